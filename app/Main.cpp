@@ -1,0 +1,405 @@
+#include "app/Main.h"
+
+#include "app/Messages.h"
+#include "clients/ClientSelection.h"
+#include "device/UpdateRules.h"
+#include "platform/Help.h"
+#include "platform/QtTimer.h"
+#include "widgets/Chart.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QWindow>
+
+namespace brx {
+namespace {
+
+constexpr int kClientWidth = 1051;
+constexpr int kClientHeight = 595;
+
+template <class W>
+W *make(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+// Small indicator pictures of our own, drawn rather than shipped.
+QPixmap indicatorPixmap(const QString &text, const QColor &colour)
+{
+    QPixmap pm(29, 34);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(1, 4, 27, 26), 5, 5);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(9);
+    p.setFont(f);
+    p.drawText(QRectF(1, 4, 27, 26), Qt::AlignCenter, text);
+    return pm;
+}
+
+} // namespace
+
+FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindow(parent), m_ctx(context)
+{
+    if (!m_ctx.timers) {
+        m_ownTimers = std::make_unique<QtTimerFactory>(this);
+        m_ctx.timers = m_ownTimers.get();
+    }
+    if (!m_ctx.messages) {
+        m_ownMessages = std::make_unique<BoxMessages>(this);
+        m_ctx.messages = m_ownMessages.get();
+    }
+    if (!m_ctx.help) {
+        m_ownHelp = std::make_unique<SystemHelp>();
+        m_ctx.help = m_ownHelp.get();
+    }
+    if (m_ctx.executableFile.isEmpty())
+        m_ctx.executableFile = QCoreApplication::applicationFilePath();
+
+    // 1. Components with their design settings.
+    buildWindow();
+    m_timerMessage = m_ctx.timers->create("TimerMessage", 2000);
+    m_benchMessage = std::make_unique<BenchMessage>(static_cast<MessageView &>(*this), *m_timerMessage);
+
+    // 2. Initial device state: all zero; the link indicators hidden.
+    m_state = DeviceState{};
+    m_state.cleaningStep = 0;
+    ImageUsb->hide();
+    ImageWiFi->hide();
+
+    // 3. The folders.
+    m_paths = computePaths(m_ctx.executableFile);
+
+    // 6. The cleaning chart lies exactly over the scope.
+    PanelClean->setGeometry(ChartScope->geometry());
+
+    // 8. Head the flow grid.
+    for (int c = 1; c <= 6; ++c)
+        StringGrid1->setItem(0, c, new QTableWidgetItem(QString::number(c)));
+    StringGrid1->setItem(1, 0, new QTableWidgetItem(QStringLiteral("до")));
+    StringGrid1->setItem(2, 0, new QTableWidgetItem(QStringLiteral("после")));
+
+    // 9. FormCreate; an error in it skips its remaining steps.
+    try {
+        FormCreate();
+    } catch (const std::exception &e) {
+        m_startupError = QString::fromUtf8(e.what());
+    }
+
+    // 4. The idle refresh starts with the event loop, after all windows exist.
+    qApp->installEventFilter(this);
+
+    // Transient windows (message boxes, menus, the colour chooser) are not
+    // among the windows whose activation is tracked.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
+        if (!w || w->type() != Qt::Window)
+            return;
+        if (m_activation.activated(w, windowHandle()))
+            guarded(*m_ctx.messages, [this] { FormActivate(); });
+    });
+}
+
+FormMain::~FormMain()
+{
+    qApp->removeEventFilter(this);
+}
+
+void FormMain::buildWindow()
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("BrovoX Terminal"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    setFont(font);
+
+    m_central = new QWidget(this);
+    m_central->setObjectName(QStringLiteral("FormMainClient"));
+    m_central->setContentsMargins(5, 5, 5, 5);
+    setCentralWidget(m_central);
+    resize(kClientWidth + 10, kClientHeight + 10);
+
+    PageControl1 = make<QTabWidget>(m_central, "PageControl1", {5, 13, kClientWidth, 590});
+    PageControl1->setUsesScrollButtons(false);
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet4 = new QWidget;
+    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Terminal"));
+    PageControl1->addTab(TabSheet4, QStringLiteral("Etalon"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Client"));
+
+    // Above the page control, at the right of the tab row.
+    ClearButton = make<QPushButton>(m_central, "ClearButton", {860, 8, 110, 25});
+    ClearButton->setText(QStringLiteral("Сброс графиков"));
+    BitBtnSetup = make<QPushButton>(m_central, "BitBtnSetup", {kClientWidth - 70, 8, 70, 25});
+    BitBtnSetup->setText(QStringLiteral("⚙"));
+    BitBtnSetup->setToolTip(QStringLiteral("Настройка"));
+
+    // Terminal page: the scope at the left, the keypad and the mode panel at its right.
+    PanelRx = make<QFrame>(TabSheet1, "PanelRx", {0, 3, 802, 550});
+    ChartScope = make<Chart>(PanelRx, "ChartScope", {1, 0, 800, 550});
+    for (int c = 0; c < 6; ++c)
+        m_scopeSeries[c] = ChartScope->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series%1").arg(c + 1));
+    SeriesEtalon = ChartScope->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
+    Series7 = ChartScope->addSeries(ChartSeries::Kind::Point, QStringLiteral("Series7"));
+
+    PanelClean = make<QFrame>(PanelRx, "PanelClean", {});
+    PanelClean->setFrameShape(QFrame::NoFrame);
+    PanelClean->hide();
+
+    PanelMessage = make<QFrame>(PanelRx, "PanelMessage", {161, 192, 385, 87});
+    PanelMessage->setFrameShape(QFrame::Box);
+    PanelMessage->setLineWidth(2);
+    PanelMessage->setAutoFillBackground(true);
+    PanelMessage->setStyleSheet(QStringLiteral("#PanelMessage { background: palette(highlight); }"));
+    PanelMessageText = make<QLabel>(PanelMessage, "PanelMessageText", {0, 0, 385, 87});
+    PanelMessageText->setAlignment(Qt::AlignCenter);
+    QFont messageFont = font;
+    messageFont.setPointSize(14);
+    messageFont.setBold(true);
+    PanelMessageText->setFont(messageFont);
+    PanelMessageText->setStyleSheet(QStringLiteral("color: palette(highlighted-text);"));
+    PanelMessage->setEnabled(false);
+    PanelMessage->hide();
+
+    PanelTouch = make<QFrame>(TabSheet1, "PanelTouch", {805, 3, 236, 280});
+    PanelTouch->setFrameShape(QFrame::StyledPanel);
+    ImageUsb = make<QLabel>(PanelTouch, "ImageUsb", {4, 4, 29, 34});
+    ImageUsb->setPixmap(indicatorPixmap(QStringLiteral("USB"), QColor(0x1E, 0x6F, 0xD9)));
+    ImageUsb->setToolTip(QStringLiteral("USB"));
+    ImageWiFi = make<QLabel>(PanelTouch, "ImageWiFi", {4, 4, 29, 34});
+    ImageWiFi->setPixmap(indicatorPixmap(QStringLiteral("WiFi"), QColor(0x2E, 0x9E, 0x4F)));
+    ImageWiFi->setToolTip(QStringLiteral("WiFi"));
+
+    PanelMode = make<QFrame>(TabSheet1, "PanelMode", {803, 290, 240, 255});
+    PanelMode->setFrameShape(QFrame::Box);
+    PanelMode->hide();
+    StringGridPrm = make<QTableWidget>(PanelMode, "StringGridPrm", {0, 60, 235, 140});
+    StringGridInj = make<QTableWidget>(PanelMode, "StringGridInj", {0, 220, 235, 30});
+    StringGridInj->setRowCount(1);
+    StringGridInj->setColumnCount(6);
+    for (auto *grid : {StringGridPrm, StringGridInj}) {
+        grid->horizontalHeader()->hide();
+        grid->verticalHeader()->hide();
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+    // Etalon page.
+    ChartEtalon = make<Chart>(TabSheet4, "ChartEtalon", {0, 0, 668, 430});
+    SeriesExamleEtalon = ChartEtalon->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesExamleEtalon"));
+    // The marked points live here, never drawn; the scope shows them through Series7.
+    PointSeries1 = ChartEtalon->addSeries(ChartSeries::Kind::Point, QStringLiteral("PointSeries1"));
+    PointSeries1->setVisible(false);
+
+    // Client page.
+    StringGrid1 = make<QTableWidget>(TabSheet2, "StringGrid1", {560, 300, 7 * 45 + 4, 3 * 24 + 4});
+    StringGrid1->setRowCount(3);
+    StringGrid1->setColumnCount(7);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(45);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(24);
+    ChartBar = make<Chart>(TabSheet2, "ChartBar", {0, 0, 400, 250});
+    ChartBar->addSeries(ChartSeries::Kind::Point, QStringLiteral("SeriesFlowBefore"));
+    ChartBar->addSeries(ChartSeries::Kind::Point, QStringLiteral("SeriesFlowAfter"));
+    ChartBar->hide();
+}
+
+void FormMain::connectSetup(QWidget *formSetup)
+{
+    connect(BitBtnSetup, &QPushButton::clicked, formSetup, [formSetup] {
+        formSetup->show();
+        formSetup->raise();
+        formSetup->activateWindow();
+    });
+}
+
+void FormMain::FormCreate()
+{
+    // 1. The folders once more (same result).
+    m_paths = computePaths(m_ctx.executableFile);
+    // 2. The help file, relative to the working folder.
+    m_helpFile = QStringLiteral("BrX-Terminal.chm");
+    // 3.-7. The session on the database folder and the tables; TableWork stays closed.
+    const QString folder = m_ctx.databaseFolder.isEmpty() ? m_paths.databaseFolder : m_ctx.databaseFolder;
+    m_store.open(folder);
+    // From here on each table follows its current record.
+    m_store.TableKl.afterScroll = [this](store::Table &) { clientSelection(); };
+    m_store.TableEt.afterScroll = [this](store::Table &) {
+        if (showCurrentEtalon)
+            showCurrentEtalon();
+    };
+    m_store.TableData.afterScroll = [this](store::Table &) {
+        if (visitSelection)
+            visitSelection();
+    };
+    // 8. The visits of the current client.
+    clientSelection();
+    // 9. The first page.
+    PageControl1->setCurrentIndex(0);
+    // 10. The report chart.
+    createChartReport();
+    // 11. The positions of the last run.
+    m_store.restorePositions();
+}
+
+void FormMain::clientSelection()
+{
+    selectClientVisits(m_store.TableKl, m_store.TableData);
+    if (visitSelection)
+        visitSelection();
+}
+
+void FormMain::createChartReport()
+{
+    m_chartReport = std::make_unique<Chart>();
+    m_chartReport->setObjectName(QStringLiteral("ChartReport"));
+    m_chartReport->resize(400, 250);
+    m_chartReport->assignSettings(*ChartScope);
+    m_chartReport->legend->setVisible(false);
+    for (int c = 0; c < 6; ++c)
+        seriesTable[6 + c] = m_chartReport->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeries%1").arg(c + 1));
+    seriesTable[13] = m_chartReport->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeriesEtalon"));
+    seriesTable[14] = m_chartReport->addSeries(ChartSeries::Kind::Point, QStringLiteral("ReportPoints"));
+    seriesTable[14]->assignFrom(*PointSeries1);
+}
+
+void FormMain::FormActivate()
+{
+    for (int c = 0; c < 6; ++c)
+        seriesTable[c] = m_scopeSeries[c];
+    PointSeries1->clear();
+    Series7->clear();
+    if (!m_store.TableBrovo.isActive())
+        return;
+    for (int c = 0; c < 6; ++c)
+        m_scopeSeries[c]->setColor(colorFromValue(m_store.TableBrovo.asInteger(QStringLiteral("Color%1").arg(c + 1))));
+    const QColor etalon = colorFromValue(m_store.TableBrovo.asInteger(QStringLiteral("ColorEt")));
+    SeriesExamleEtalon->setColor(etalon);
+    SeriesEtalon->setColor(etalon);
+    if (m_chartReport) {
+        for (int c = 0; c < 6; ++c)
+            seriesTable[6 + c]->setColor(seriesTable[c]->color());
+        seriesTable[13]->setColor(SeriesExamleEtalon->color());
+    }
+    ChartScope->replot();
+}
+
+void FormMain::FormClose()
+{
+    m_ctx.help->quit();
+    if (!m_store.TableBrovo.isActive())
+        return;
+    // Whatever was typed is kept; a record the store refuses is reported, and
+    // the positions are saved all the same.
+    guarded(*m_ctx.messages, [this] { m_store.postPending(); });
+    guarded(*m_ctx.messages, [this] { m_store.savePositions(); });
+    m_store.closeAtShutdown();
+}
+
+void FormMain::FormKeyUp(int key)
+{
+    if (key != Qt::Key_F1)
+        return;
+    const QString problem = m_ctx.help->showTopic(m_helpFile, 100);
+    if (!problem.isEmpty())
+        m_ctx.messages->error(problem);
+}
+
+bool FormMain::eventFilter(QObject *watched, QEvent *e)
+{
+    // Key preview: F1 works whatever control has the focus. The release is
+    // taken here, so it is not handed on to each parent of that control again.
+    if (e->type() == QEvent::KeyRelease) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        auto *key = static_cast<QKeyEvent *>(e);
+        if (w && w->window() == this && !key->isAutoRepeat() && key->key() == Qt::Key_F1) {
+            FormKeyUp(key->key());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void FormMain::closeEvent(QCloseEvent *e)
+{
+    FormClose();
+    QMainWindow::closeEvent(e);
+    qApp->quit();
+}
+
+void FormMain::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    // The page control follows all four sides of the window.
+    if (PageControl1 && m_central)
+        PageControl1->setGeometry(5, 13, m_central->width() - 10, m_central->height() - 18);
+}
+
+void FormMain::decodeFrame(const std::uint8_t *data, std::size_t size) { brx::decodeFrame(m_state, data, size, *this); }
+
+void FormMain::decodeDatagram(const std::uint8_t *data, std::size_t size)
+{
+    brx::decodeDatagram(m_state, data, size, *this);
+}
+
+void FormMain::updateDerivedState()
+{
+    updateElapsedAndInfo(m_state);
+    updateMasks(m_state);
+    updateChannelMap(m_state);
+    updateFlow(m_state);
+}
+
+bool FormMain::hasCurrentDevice() const { return currentDevice && currentDevice(); }
+void FormMain::sendKeepAlive()
+{
+    if (keepAliveSend)
+        keepAliveSend();
+}
+void FormMain::linkAlive()
+{
+    if (usbWatchdogRestart)
+        usbWatchdogRestart();
+}
+void FormMain::benchMessage(int code) { m_benchMessage->apply(code); }
+void FormMain::restartKeepAlive()
+{
+    if (keepAliveRestart)
+        keepAliveRestart();
+}
+void FormMain::datagramReceived()
+{
+    if (wifiTimerRestart)
+        wifiTimerRestart();
+}
+
+void FormMain::showMessage(const std::string &utf8)
+{
+    PanelMessageText->setText(QString::fromStdString(utf8));
+    PanelMessage->show();
+    PanelMessage->raise();
+}
+
+void FormMain::hideMessage() { PanelMessage->hide(); }
+
+} // namespace brx

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "app/ActivationFilter.h"
+#include "app/Paths.h"
+#include "app/StoreSession.h"
+#include "device/BenchMessage.h"
+#include "device/DeviceState.h"
+#include "device/FrameDecoder.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace brx {
+
+class Chart;
+class ChartSeries;
+class Help;
+class Messages;
+class Timer;
+class TimerFactory;
+
+// What the main window is built on; tests hand in their own.
+struct FormMainContext {
+    TimerFactory *timers = nullptr; // default: real timers
+    Messages *messages = nullptr;   // default: message boxes
+    Help *help = nullptr;           // default: the system's help viewer
+    QString executableFile;         // default: this program's executable
+    QString databaseFolder;         // default: derived from executableFile
+};
+
+// The main window. It wires the components together; the logic lives in the
+// classes it calls.
+class FormMain : public QMainWindow, private DecoderHooks, private MessageView {
+    Q_OBJECT
+public:
+    explicit FormMain(const FormMainContext &context = {}, QWidget *parent = nullptr);
+    ~FormMain() override;
+
+    // BitBtnSetup shows this settings dialog, without making it modal.
+    void connectSetup(QWidget *formSetup);
+
+    // The error that stopped FormCreate, or empty when start-up completed.
+    QString startupError() const { return m_startupError; }
+
+    DeviceState &deviceState() { return m_state; }
+    StoreSession &store() { return m_store; }
+    const PathTable &paths() const { return m_paths; }
+
+    // The fifteen chart series shared by the live view, the visit curves and the report.
+    std::array<ChartSeries *, 15> seriesTable{};
+    Chart *chartReport() const { return m_chartReport.get(); }
+
+    // Entry points of the device links (user-interface thread).
+    void decodeFrame(const std::uint8_t *data, std::size_t size);
+    void decodeDatagram(const std::uint8_t *data, std::size_t size);
+    // Brings the derived device state up to date, as each idle pass does.
+    void updateDerivedState();
+
+    // Reactions that later parts of the program provide.
+    std::function<void()> visitSelection;     // the current visit changed
+    std::function<void()> showCurrentEtalon;  // the current etalon changed
+    std::function<bool()> currentDevice;      // a bench is claimed over USB
+    std::function<void()> keepAliveSend;      // answer a frame
+    std::function<void()> usbWatchdogRestart; // frames are flowing
+    std::function<void()> keepAliveRestart;   // restart the keep-alive timer
+    std::function<void()> wifiTimerRestart;   // a complete datagram came
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void buildWindow();
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void FormKeyUp(int key);
+    void clientSelection();
+    void createChartReport();
+
+    // DecoderHooks
+    bool hasCurrentDevice() const override;
+    void sendKeepAlive() override;
+    void linkAlive() override;
+    void benchMessage(int code) override;
+    void restartKeepAlive() override;
+    void datagramReceived() override;
+    // MessageView
+    void showMessage(const std::string &utf8) override;
+    void hideMessage() override;
+
+    FormMainContext m_ctx;
+    std::unique_ptr<TimerFactory> m_ownTimers;
+    std::unique_ptr<Messages> m_ownMessages;
+    std::unique_ptr<Help> m_ownHelp;
+
+    DeviceState m_state;
+    PathTable m_paths;
+    QString m_helpFile;
+    StoreSession m_store;
+    QString m_startupError;
+    ActivationFilter m_activation;
+
+    std::unique_ptr<Timer> m_timerMessage;
+    std::unique_ptr<BenchMessage> m_benchMessage;
+
+    QWidget *m_central = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet4 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QPushButton *ClearButton = nullptr;
+    QPushButton *BitBtnSetup = nullptr;
+    QFrame *PanelRx = nullptr;
+    Chart *ChartScope = nullptr;
+    QFrame *PanelMessage = nullptr;
+    QLabel *PanelMessageText = nullptr;
+    QFrame *PanelClean = nullptr;
+    QFrame *PanelTouch = nullptr;
+    QLabel *ImageUsb = nullptr;
+    QLabel *ImageWiFi = nullptr;
+    QFrame *PanelMode = nullptr;
+    QTableWidget *StringGridInj = nullptr;
+    QTableWidget *StringGridPrm = nullptr;
+    Chart *ChartEtalon = nullptr;
+    QTableWidget *StringGrid1 = nullptr;
+    Chart *ChartBar = nullptr;
+    std::unique_ptr<Chart> m_chartReport; // off-screen, never shown
+    std::array<ChartSeries *, 6> m_scopeSeries{};
+    ChartSeries *SeriesEtalon = nullptr;
+    ChartSeries *Series7 = nullptr;
+    ChartSeries *SeriesExamleEtalon = nullptr;
+    ChartSeries *PointSeries1 = nullptr;
+};
+
+} // namespace brx

@@ -1,0 +1,33 @@
+#include "app/Main.h"
+#include "app/Setup.h"
+#include "etalon/ViewImage.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("BrovoX Terminal"));
+    try {
+        auto formMain = std::make_unique<brx::FormMain>();
+        if (!formMain->startupError().isEmpty()) {
+            // Without its store the program has nothing to work on: say why and end.
+            QMessageBox::critical(nullptr, QStringLiteral("BrovoX Terminal"), formMain->startupError());
+            return 1;
+        }
+        brx::FormImage formImage;
+        brx::FormSetup formSetup;
+        formMain->connectSetup(&formSetup);
+        formMain->show();
+        return app.exec();
+    } catch (const std::exception &e) {
+        QMessageBox::critical(nullptr, QStringLiteral("BrovoX Terminal"), QString::fromUtf8(e.what()));
+    } catch (...) {
+        QMessageBox::critical(nullptr, QStringLiteral("BrovoX Terminal"), QString());
+    }
+    return 1;
+}

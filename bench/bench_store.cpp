@@ -1,0 +1,204 @@
+// Speed of the store at workshop size: 10,000 clients and about 50,000 visits
+// (without curves), one client with 500 visits.
+//
+//   BM_StartUp            open the session and the seven tables as the main
+//                         window does, select the visits of the current client,
+//                         then restore the saved client position (target <= 1.5 s)
+//   BM_SwitchToBigClient  move to the client with 500 visits; its after-scroll
+//                         selects the visits and reads the count and the first
+//                         visit (target <= 20 ms)
+//   BM_SwitchToClient     the same for a client with 5 visits
+
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+#include "store/Table.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+using namespace brx::store;
+
+namespace {
+
+constexpr int kClients = 10000;
+constexpr int kVisitsEach = 5;
+constexpr int kBigClientNr = 1234; // the client with 500 visits
+constexpr int kBigVisits = 500;
+constexpr int kSavedPosition = 5000; // PosKl of the settings row
+
+QString g_folder;
+
+// Registration numbers in an order unrelated to Nr, so that record numbers
+// and client numbers differ as they do in a real workshop.
+int rankOf(int nr) { return int((qint64(nr - 1) * 7919) % kClients); }
+QString nrAvtoOf(int nr) { return QStringLiteral("K%1").arg(rankOf(nr), 5, 10, QLatin1Char('0')); }
+
+void check(bool ok, const QSqlQuery &q)
+{
+    if (!ok)
+        throw StoreError(q.lastError().text());
+}
+
+void generate(const QString &folder)
+{
+    Database::create(folder);
+    const QString name = QStringLiteral("bench_generate");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QDir(folder).filePath(QString::fromLatin1(kStoreFileName)));
+        if (!db.open())
+            throw StoreError(db.lastError().text());
+        db.transaction();
+        QSqlQuery q(db);
+
+        check(q.prepare(QStringLiteral("INSERT INTO dt_klient (Nr, NrAvto, Car, Injector, Email, Comment, Date) "
+                                       "VALUES (?, ?, 'Lada', 'Bosch 0280', 'client@example.org', 'note', '2024-01-02')")),
+              q);
+        for (int nr = 1; nr <= kClients; ++nr) {
+            q.bindValue(0, nr);
+            q.bindValue(1, nrAvtoOf(nr));
+            check(q.exec(), q);
+        }
+
+        check(q.prepare(QStringLiteral("INSERT INTO dt_data (Nr, Date, Odometr, Comment, TestA_1, TestA_2, TestA_3, "
+                                       "TestA_4, TestB_1, TestB_2, TestB_3, TestB_4, Prm1, Prm2) "
+                                       "VALUES (?, ?, '123456', 'visit', 80, 81, 82, 83, 90, 91, 92, 93, 1.5, 2.5)")),
+              q);
+        const QDateTime base(QDate(2020, 1, 1), QTime(8, 0));
+        int written = 0;
+        int bigLeft = kBigVisits - kVisitsEach;
+        const auto visit = [&](int nr) {
+            q.bindValue(0, nr);
+            q.bindValue(1, base.addSecs(qint64(written) * 600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            check(q.exec(), q);
+            ++written;
+        };
+        // Visits come in rounds over all clients; the big client's extra visits
+        // are spread through the whole table.
+        for (int round = 0; round < kVisitsEach; ++round)
+            for (int nr = 1; nr <= kClients; ++nr) {
+                visit(nr);
+                if (bigLeft > 0 && written % 100 == 0) {
+                    visit(kBigClientNr);
+                    --bigLeft;
+                }
+            }
+        while (bigLeft-- > 0)
+            visit(kBigClientNr);
+
+        q.exec(QStringLiteral("UPDATE dt_brovo SET PosKl = %1, PosEt = 1").arg(kSavedPosition));
+        if (!db.commit())
+            throw StoreError(db.lastError().text());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The main window's tables, with client selection as the client table's after-scroll.
+struct Session {
+    Database db;
+    Table car{db, carTable()};
+    Table inj{db, injTable()};
+    Table comment{db, commentTable()};
+    Table et{db, etalonTable()};
+    Table kl{db, clientTable()};
+    Table data{db, visitTable()};
+    Table brovo{db, settingsTable()};
+    int visitsSeen = 0;
+
+    void selectClient()
+    {
+        data.setFiltered(false);
+        data.setFilter(QStringLiteral("Nr=") + QString::number(kl.asInteger(QStringLiteral("Nr"))));
+        data.setFiltered(true);
+        benchmark::DoNotOptimize(data.asDateTime(QStringLiteral("Date")));
+    }
+
+    void start()
+    {
+        db.open(g_folder);
+        for (Table *t : {&car, &inj, &comment, &et, &kl, &data, &brovo})
+            t->open();
+        selectClient();
+        kl.afterScroll = [this](Table &) { selectClient(); };
+        kl.setRecNo(brovo.asInteger(QStringLiteral("PosKl")));
+        et.setRecNo(brovo.asInteger(QStringLiteral("PosEt")));
+    }
+};
+
+void BM_StartUp(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto s = std::make_unique<Session>();
+        s->start();
+        benchmark::DoNotOptimize(s->kl.recNo());
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+
+void switchTo(benchmark::State &state, int clientNr, int expectedVisits)
+{
+    Session s;
+    s.start();
+    s.kl.afterScroll = [&](Table &) {
+        s.selectClient();
+        s.visitsSeen = s.data.recordCount();
+        benchmark::DoNotOptimize(s.data.asString(QStringLiteral("Odometr")));
+    };
+    const int target = rankOf(clientNr) + 1;
+    const int elsewhere = target == 1 ? 2 : 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.kl.setRecNo(elsewhere);
+        state.ResumeTiming();
+        s.kl.setRecNo(target);
+    }
+    if (s.kl.asInteger(QStringLiteral("Nr")) != clientNr || s.visitsSeen != expectedVisits)
+        state.SkipWithError("the switch did not reach the expected client and visits");
+}
+
+void BM_SwitchToBigClient(benchmark::State &state) { switchTo(state, kBigClientNr, kBigVisits); }
+BENCHMARK(BM_SwitchToBigClient)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchToClient(benchmark::State &state) { switchTo(state, 4321, kVisitsEach); }
+BENCHMARK(BM_SwitchToClient)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    QTemporaryDir tmp;
+    g_folder = tmp.filePath(QStringLiteral("Base"));
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        generate(g_folder);
+    } catch (const StoreError &e) {
+        std::fprintf(stderr, "cannot make the benchmark store: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "store of %d clients made in %lld ms\n", kClients, timer.elapsed());
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace brx {
+
+// The help system: one help file, opened at a topic number.
+class Help {
+public:
+    virtual ~Help() = default;
+    // Returns an empty text when the viewer was started, otherwise the message to show.
+    virtual QString showTopic(const QString &helpFile, int topic) = 0;
+    // The program is ending: close the viewer if we own one.
+    virtual void quit() = 0;
+};
+
+// Opens the file, found relative to the working folder, with the platform's
+// help viewer: the HTML Help viewer at the topic's map id on Windows, the
+// desktop's handler for the file elsewhere.
+class SystemHelp : public Help {
+public:
+    QString showTopic(const QString &helpFile, int topic) override;
+    void quit() override;
+};
+
+} // namespace brx

@@ -1,0 +1,214 @@
+#include "store/Schema.h"
+
+namespace brx::store {
+
+namespace {
+
+FieldDef str(const char *name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
+FieldDef of(const char *name, FieldType type) { return {QString::fromLatin1(name), type, 0}; }
+
+QString quoted(const QString &identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
+
+TableDef makeClients()
+{
+    TableDef t;
+    t.name = QStringLiteral("dt_klient");
+    t.fields = {
+        str("NrAvto", 12),
+        of("Nr", FieldType::AutoInc),
+        str("Car", 25),
+        str("Injector", 25),
+        str("Email", 30),
+        str("Comment", 80),
+        of("Date", FieldType::Date),
+    };
+    t.orderBy = QStringLiteral("NrAvto");
+    t.uniqueKeys = {QStringLiteral("NrAvto")};
+    return t;
+}
+
+TableDef makeVisits()
+{
+    TableDef t;
+    t.name = QStringLiteral("dt_data");
+    t.fields = {
+        of("Nr", FieldType::Integer),
+        of("Date", FieldType::DateTime),
+        str("Odometr", 20),
+        of("Comment", FieldType::Memo),
+    };
+    for (const char *series : {"TestA_", "TestB_"})
+        for (int ch = 1; ch <= 6; ++ch)
+            t.fields.push_back({QString::fromLatin1(series) + QString::number(ch), FieldType::Integer, 0});
+    t.fields.push_back(of("Prm1", FieldType::Float));
+    t.fields.push_back(of("Prm2", FieldType::Float));
+    QStringList curves;
+    for (int ch = 1; ch <= 6; ++ch)
+        curves << QStringLiteral("Data%1").arg(ch);
+    curves << QStringLiteral("DataEt") << QStringLiteral("DataPoint");
+    for (const QString &c : curves) {
+        t.fields.push_back({c + QStringLiteral("_X"), FieldType::Blob, 0});
+        t.fields.push_back({c + QStringLiteral("_Y"), FieldType::Blob, 0});
+    }
+    // Client selection filters on Nr every time the current client changes.
+    t.indexes = {QStringLiteral("Nr")};
+    return t;
+}
+
+TableDef makeEtalons()
+{
+    TableDef t;
+    t.name = QStringLiteral("dt_etalon");
+    t.fields = {
+        str("Injector", 40),
+        str("Car", 40),
+        str("Engine", 40),
+        of("Date", FieldType::DateTime),
+        of("Comment", FieldType::Memo),
+        of("InjType", FieldType::Integer),
+        of("Photo", FieldType::Blob),
+        of("SeriesEtalonX", FieldType::Blob),
+        of("SeriesEtalonY", FieldType::Blob),
+    };
+    return t;
+}
+
+TableDef makeSettings()
+{
+    TableDef t;
+    t.name = QStringLiteral("dt_brovo");
+    for (int i = 1; i <= 6; ++i)
+        t.fields.push_back({QStringLiteral("Color%1").arg(i), FieldType::Integer, 0});
+    t.fields.push_back(of("ColorEt", FieldType::Integer));
+    t.fields.push_back(of("PosKl", FieldType::Integer));
+    t.fields.push_back(of("PosEt", FieldType::Integer));
+    t.fields.push_back(of("Privat", FieldType::Memo));
+    t.fields.push_back(str("Email", 60));
+    return t;
+}
+
+// The three look-up tables are opened at start-up but no field of them is used.
+TableDef makeNameList(const char *name)
+{
+    TableDef t;
+    t.name = QString::fromLatin1(name);
+    t.fields = {str("Name", 40)};
+    return t;
+}
+
+QString sqlType(const FieldDef &f)
+{
+    switch (f.type) {
+    case FieldType::Integer:
+        return QStringLiteral("INTEGER");
+    case FieldType::AutoInc:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Float:
+        return QStringLiteral("REAL");
+    case FieldType::Blob:
+        return QStringLiteral("BLOB");
+    case FieldType::String:
+    case FieldType::Date:
+    case FieldType::DateTime:
+    case FieldType::Memo:
+        // Dates are text on purpose: the text form carries no fraction of a second.
+        return QStringLiteral("TEXT");
+    }
+    return QStringLiteral("TEXT");
+}
+
+} // namespace
+
+const FieldDef *TableDef::field(const QString &name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? nullptr : &fields[size_t(i)];
+}
+
+int TableDef::indexOf(const QString &name) const
+{
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QString keyColumn(const TableDef &def)
+{
+    for (const FieldDef &f : def.fields)
+        if (f.type == FieldType::AutoInc)
+            return f.name;
+    return QString::fromLatin1(kHiddenKeyColumn);
+}
+
+QStringList createStatements(const TableDef &def)
+{
+    QStringList columns;
+    const QString key = keyColumn(def);
+    if (key == QLatin1String(kHiddenKeyColumn))
+        columns << quoted(key) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    for (const FieldDef &f : def.fields)
+        columns << quoted(f.name) + QLatin1Char(' ') + sqlType(f);
+
+    QStringList sql;
+    sql << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), columns.join(QStringLiteral(", ")));
+    for (const QString &k : def.uniqueKeys)
+        sql << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3 COLLATE BINARY)")
+                   .arg(quoted(def.name + QLatin1Char('_') + k), quoted(def.name), quoted(k));
+    for (const QString &k : def.indexes)
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                   .arg(quoted(def.name + QLatin1Char('_') + k), quoted(def.name), quoted(k));
+    return sql;
+}
+
+const TableDef &clientTable()
+{
+    static const TableDef t = makeClients();
+    return t;
+}
+
+const TableDef &visitTable()
+{
+    static const TableDef t = makeVisits();
+    return t;
+}
+
+const TableDef &etalonTable()
+{
+    static const TableDef t = makeEtalons();
+    return t;
+}
+
+const TableDef &settingsTable()
+{
+    static const TableDef t = makeSettings();
+    return t;
+}
+
+const TableDef &carTable()
+{
+    static const TableDef t = makeNameList("dt_car");
+    return t;
+}
+
+const TableDef &injTable()
+{
+    static const TableDef t = makeNameList("dt_inj");
+    return t;
+}
+
+const TableDef &commentTable()
+{
+    static const TableDef t = makeNameList("dt_comment");
+    return t;
+}
+
+const std::vector<const TableDef *> &allTables()
+{
+    static const std::vector<const TableDef *> all = {&clientTable(), &visitTable(),  &etalonTable(),
+                                                      &settingsTable(), &carTable(), &injTable(),
+                                                      &commentTable()};
+    return all;
+}
+
+} // namespace brx::store

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace brx::store {
+
+enum class FieldType {
+    String,   // text of at most `size` characters
+    Integer,  // 32-bit signed
+    AutoInc,  // assigned by the engine on the first post, read-only
+    Float,    // double
+    Date,     // calendar day, stored as text yyyy-MM-dd
+    DateTime, // local day and time to the second, stored as text yyyy-MM-dd HH:mm:ss
+    Memo,     // text of any length
+    Blob,     // bytes of any length
+};
+
+struct FieldDef {
+    QString name;
+    FieldType type;
+    int size = 0; // String only
+};
+
+struct TableDef {
+    QString name;                 // SQL table name, e.g. dt_klient
+    std::vector<FieldDef> fields; // in stored order
+    QString orderBy;              // record order; empty: insertion order
+    QStringList uniqueKeys;       // fields with a unique index
+    QStringList indexes;          // further fields with a plain index
+
+    // The field of that name (names compare without regard to case, as the
+    // engine does), or nullptr.
+    const FieldDef *field(const QString &name) const;
+    // Its place in `fields`, or -1.
+    int indexOf(const QString &name) const;
+};
+
+// Tables without an AutoInc field get this hidden integer key column; it is the
+// record identity and insertion order, but not one of the listed fields.
+inline constexpr const char *kHiddenKeyColumn = "RecId";
+
+// The column that identifies a record: the AutoInc field where the table has
+// one, otherwise the hidden key column.
+QString keyColumn(const TableDef &def);
+
+// The SQL that makes the table and its indexes in an empty store.
+QStringList createStatements(const TableDef &def);
+
+// The seven tables of the workshop store.
+const TableDef &clientTable();   // dt_klient
+const TableDef &visitTable();    // dt_data
+const TableDef &etalonTable();   // dt_etalon
+const TableDef &settingsTable(); // dt_brovo
+const TableDef &carTable();      // dt_car
+const TableDef &injTable();      // dt_inj
+const TableDef &commentTable();  // dt_comment
+const std::vector<const TableDef *> &allTables();
+
+// Base colours of the settings row (0x00BBGGRR): Color1..Color6, then ColorEt.
+inline constexpr int kBaseColours[7] = {0x0000FF, 0x008000, 0xFF0000, 0x00FFFF, 0xBFBF00, 0x808080, 0x000000};
+
+} // namespace brx::store

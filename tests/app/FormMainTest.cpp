@@ -1,0 +1,299 @@
+#include "app/Main.h"
+#include "app/Messages.h"
+#include "app/Setup.h"
+#include "platform/Help.h"
+#include "platform/ManualClock.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "store/Table.h"
+#include "widgets/Chart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+
+namespace {
+
+struct RecordedMessages : Messages {
+    QStringList errors, infos, warnings;
+    void error(const QString &t) override { errors << t; }
+    void information(const QString &t) override { infos << t; }
+    void warning(const QString &t) override { warnings << t; }
+};
+
+struct FakeHelp : Help {
+    QString file;
+    int topic = -1;
+    QString answer;
+    QString showTopic(const QString &f, int t) override
+    {
+        file = f;
+        topic = t;
+        return answer;
+    }
+    void quit() override {}
+};
+
+// A temporary program folder with a store in Base/ holding a few clients and etalons.
+class FormMainTest : public ::testing::Test {
+protected:
+    std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
+    ManualClock clock;
+    RecordedMessages messages;
+    FakeHelp help;
+
+    QString exe() const { return dir->filePath(QStringLiteral("BrX-Terminal")); }
+    QString base() const { return dir->filePath(QStringLiteral("Base/")); }
+
+    void makeStore(int clients, int etalons, int posKl, int posEt)
+    {
+        store::Database::create(base());
+        store::Database db(QStringLiteral("fixture"));
+        db.open(base());
+        store::Table kl(db, store::clientTable());
+        kl.open();
+        for (int i = 0; i < clients; ++i) {
+            kl.insert();
+            kl.setString(QStringLiteral("NrAvto"), QStringLiteral("A%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+            kl.post();
+        }
+        store::Table et(db, store::etalonTable());
+        et.open();
+        for (int i = 0; i < etalons; ++i) {
+            et.insert();
+            et.setString(QStringLiteral("Injector"), QStringLiteral("Inj %1").arg(i + 1));
+            et.post();
+        }
+        store::Table settings(db, store::settingsTable());
+        settings.open();
+        settings.edit();
+        settings.setInteger(QStringLiteral("PosKl"), posKl);
+        settings.setInteger(QStringLiteral("PosEt"), posEt);
+        settings.setInteger(QStringLiteral("Color3"), 0x123456);
+        settings.setInteger(QStringLiteral("ColorEt"), 0x00AA00);
+        settings.post();
+    }
+
+    std::unique_ptr<FormMain> start()
+    {
+        FormMainContext ctx;
+        ctx.timers = &clock;
+        ctx.messages = &messages;
+        ctx.help = &help;
+        ctx.executableFile = exe();
+        return std::make_unique<FormMain>(ctx);
+    }
+};
+
+template <class T>
+T *child(QWidget &w, const char *name)
+{
+    return w.findChild<T *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST_F(FormMainTest, AMissingStoreIsReportedWithItsFolderAndNeverCreated)
+{
+    auto form = start();
+    EXPECT_TRUE(form->startupError().contains(QDir::toNativeSeparators(base()))
+                || form->startupError().contains(base()))
+        << form->startupError().toStdString();
+    EXPECT_FALSE(QFile::exists(base() + QString::fromLatin1(store::kStoreFileName)));
+    EXPECT_FALSE(form->store().TableKl.isActive());
+}
+
+TEST_F(FormMainTest, TheWindowHasItsCaptionPagesAndButtons)
+{
+    makeStore(1, 1, 0, 0);
+    auto form = start();
+    ASSERT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("BrovoX Terminal"));
+    auto *pages = child<QTabWidget>(*form, "PageControl1");
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Terminal"));
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("Etalon"));
+    EXPECT_EQ(pages->tabText(2), QStringLiteral("Client"));
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_NE(child<QPushButton>(*form, "ClearButton"), nullptr);
+    EXPECT_NE(child<QPushButton>(*form, "BitBtnSetup"), nullptr);
+    EXPECT_TRUE(child<QLabel>(*form, "ImageUsb")->isHidden());
+    EXPECT_TRUE(child<QLabel>(*form, "ImageWiFi")->isHidden());
+    EXPECT_EQ(child<QWidget>(*form, "PanelClean")->geometry(), child<QWidget>(*form, "ChartScope")->geometry());
+    EXPECT_FALSE(form->store().TableWork.isActive());
+}
+
+TEST_F(FormMainTest, TheReportChartIsOffScreenWithItsSeriesInTheSeriesTable)
+{
+    makeStore(1, 1, 0, 0);
+    auto form = start();
+    Chart *report = form->chartReport();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->size(), QSize(400, 250));
+    EXPECT_FALSE(report->legend->visible());
+    EXPECT_FALSE(report->isVisible());
+    for (int slot : {6, 7, 8, 9, 10, 11, 13})
+        EXPECT_EQ(form->seriesTable[slot]->kind(), ChartSeries::Kind::FastLine) << slot;
+    EXPECT_EQ(form->seriesTable[14]->kind(), ChartSeries::Kind::Point);
+    EXPECT_EQ(form->seriesTable[12], nullptr);
+    EXPECT_EQ(report->series().size(), 8);
+}
+
+TEST_F(FormMainTest, SavedPositionsAreRestoredWithTheirReactions)
+{
+    struct Case {
+        int posKl, posEt, expectKl, expectEt;
+    };
+    // Positions the tables do not have leave them on their first record.
+    const Case cases[] = {{5, 3, 5, 3}, {0, 0, 1, 1}, {8, 5, 1, 1}, {-1, 4, 1, 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.posKl << "," << c.posEt);
+        dir = std::make_unique<QTemporaryDir>();
+        makeStore(7, 4, c.posKl, c.posEt);
+        auto form = start();
+        ASSERT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
+        auto &s = form->store();
+        EXPECT_EQ(s.TableKl.recNo(), c.expectKl);
+        EXPECT_EQ(s.TableEt.recNo(), c.expectEt);
+        // Client selection ran for the restored client: its visits are listed.
+        EXPECT_TRUE(s.TableData.filtered());
+        EXPECT_EQ(s.TableData.filter(), QStringLiteral("Nr=%1").arg(s.TableKl.asInteger(QStringLiteral("Nr"))));
+    }
+}
+
+TEST_F(FormMainTest, ClosingSavesThePositionsAndTheNextStartRestoresThem)
+{
+    makeStore(7, 4, 0, 0);
+    {
+        auto form = start();
+        int etalonShown = 0;
+        form->showCurrentEtalon = [&] { ++etalonShown; };
+        form->store().TableKl.setRecNo(6);
+        form->store().TableEt.setRecNo(2);
+        EXPECT_EQ(etalonShown, 1);
+        form->close();
+        EXPECT_FALSE(form->store().TableKl.isActive());
+    }
+    auto form = start();
+    EXPECT_EQ(form->store().TableKl.recNo(), 6);
+    EXPECT_EQ(form->store().TableKl.asString(QStringLiteral("NrAvto")), QStringLiteral("A006"));
+    EXPECT_EQ(form->store().TableEt.recNo(), 2);
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
+}
+
+TEST_F(FormMainTest, ClosingKeepsAClientTheUserLeftTyped)
+{
+    makeStore(2, 1, 0, 0);
+    {
+        auto form = start();
+        auto &kl = form->store().TableKl;
+        kl.insert();
+        kl.setString(QStringLiteral("NrAvto"), QStringLiteral("B777"));
+        form->close();
+    }
+    auto form = start();
+    EXPECT_EQ(form->store().TableKl.recordCount(), 3);
+    // The saved position is that of the posted client.
+    EXPECT_EQ(form->store().TableKl.asString(QStringLiteral("NrAvto")), QStringLiteral("B777"));
+}
+
+TEST_F(FormMainTest, ActivationFromAnotherProgramWindowAppliesTheColoursAndClearsMarkedPoints)
+{
+    makeStore(1, 1, 0, 0);
+    auto form = start();
+    FormSetup setup;
+    form->connectSetup(&setup);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_NE(form->seriesTable[2], nullptr);
+    EXPECT_EQ(form->seriesTable[2]->color(), colorFromValue(0x123456));
+    EXPECT_EQ(form->seriesTable[6 + 2]->color(), colorFromValue(0x123456));
+    EXPECT_EQ(form->seriesTable[0]->color(), colorFromValue(0x0000FF));
+    EXPECT_EQ(form->seriesTable[13]->color(), colorFromValue(0x00AA00));
+
+    // The user changes a colour in the settings dialog and returns.
+    child<QPushButton>(*form, "BitBtnSetup")->click();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&setup));
+    auto &settings = form->store().TableBrovo;
+    settings.edit();
+    settings.setInteger(QStringLiteral("Color1"), 0x00FF00);
+    settings.post();
+    auto *points = form->findChild<Chart *>(QStringLiteral("ChartEtalon"))->seriesByName(QStringLiteral("PointSeries1"));
+    points->addPoint(1.0, 2.0);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(form->seriesTable[0]->color(), colorFromValue(0x00FF00));
+    EXPECT_EQ(form->seriesTable[6]->color(), colorFromValue(0x00FF00));
+    EXPECT_EQ(points->count(), 0);
+}
+
+TEST_F(FormMainTest, F1OpensTheHelpFileAtTopic100OrSaysWhyNot)
+{
+    makeStore(1, 1, 0, 0);
+    auto form = start();
+    form->show();
+    QWidget *target = child<QWidget>(*form, "ChartScope");
+    QTest::keyRelease(target, Qt::Key_F2);
+    EXPECT_EQ(help.topic, -1);
+    QTest::keyRelease(target, Qt::Key_F1);
+    EXPECT_EQ(help.file, QStringLiteral("BrX-Terminal.chm"));
+    EXPECT_EQ(help.topic, 100);
+    EXPECT_TRUE(messages.errors.isEmpty());
+    help.answer = QStringLiteral("no help here");
+    QTest::keyRelease(target, Qt::Key_F1);
+    EXPECT_EQ(messages.errors, QStringList{QStringLiteral("no help here")});
+}
+
+TEST(SystemHelp, AMissingHelpFileNamesTheFileAndTheFolder)
+{
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QString text = SystemHelp().showTopic(QStringLiteral("BrX-Terminal.chm"), 100);
+    QDir::setCurrent(old);
+    EXPECT_TRUE(text.contains(QStringLiteral("BrX-Terminal.chm")));
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(dir.path())));
+}
+
+TEST_F(FormMainTest, FramesReachTheStateOnlyWithABenchAndDriveTheMessagePanel)
+{
+    makeStore(1, 1, 0, 0);
+    auto form = start();
+    std::uint8_t frame[64] = {};
+    frame[7] = 2;    // page 2: injector type and message code
+    frame[2] = 0x21; // message 2, type LPG
+    form->decodeFrame(frame, sizeof frame);
+    EXPECT_EQ(form->deviceState().injectorType, 0) << "no bench claimed: frame ignored";
+
+    bool claimed = true;
+    int keepAlives = 0;
+    form->currentDevice = [&] { return claimed; };
+    form->keepAliveSend = [&] { ++keepAlives; };
+    form->decodeFrame(frame, sizeof frame);
+    EXPECT_EQ(form->deviceState().injectorType, 1);
+    EXPECT_EQ(keepAlives, 1);
+    auto *panel = child<QFrame>(*form, "PanelMessage");
+    auto *text = child<QLabel>(*form, "PanelMessageText");
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(text->text(), QStringLiteral("Нет подключенных форсунок"));
+
+    frame[2] = 0x30; // code 3: "Connect" for 2000 ms
+    form->decodeFrame(frame, sizeof frame);
+    EXPECT_EQ(text->text(), QStringLiteral("Connect"));
+    clock.advance(1999);
+    EXPECT_FALSE(panel->isHidden());
+    clock.advance(1);
+    EXPECT_TRUE(panel->isHidden());
+}

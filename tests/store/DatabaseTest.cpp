@@ -1,0 +1,207 @@
+#include "StoreTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+using namespace brx::store;
+using namespace brx::store::test;
+
+namespace {
+
+struct BadStore {
+    const char *name;
+    std::function<void(const QString &folder, const QString &file)> make;
+    const char *verdict; // "missing" or "damaged"
+    const char *detail;  // a piece of the reason
+};
+
+} // namespace
+
+TEST(StoreOpen, RefusesABadStoreWithATextNamingTheFolder)
+{
+    const BadStore cases[] = {
+        {"no folder", [](const QString &, const QString &) {}, "missing", "folder does not exist"},
+        {"no file", [](const QString &folder, const QString &) { QDir().mkpath(folder); }, "missing",
+         kStoreFileName},
+        {"not a database",
+         [](const QString &folder, const QString &file) {
+             QDir().mkpath(folder);
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(4096, 'x'));
+         },
+         "damaged", "not a database"},
+        {"a field is missing",
+         [](const QString &folder, const QString &file) {
+             Database::create(folder);
+             rawExec(file, {QStringLiteral("ALTER TABLE dt_klient DROP COLUMN Email")});
+         },
+         "damaged", "Email"},
+        {"a table is missing",
+         [](const QString &folder, const QString &file) {
+             Database::create(folder);
+             rawExec(file, {QStringLiteral("DROP TABLE dt_inj")});
+         },
+         "damaged", "dt_inj"},
+        {"the hidden record key is missing",
+         [](const QString &folder, const QString &file) {
+             Database::create(folder);
+             rawExec(file, {QStringLiteral("DROP TABLE dt_car"), QStringLiteral("CREATE TABLE dt_car (Name TEXT)")});
+         },
+         "damaged", kHiddenKeyColumn},
+    };
+
+    for (const BadStore &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tmp, good;
+        const QString folder = tmp.filePath(QStringLiteral("Base"));
+        const QString file = QDir(folder).filePath(QString::fromLatin1(kStoreFileName));
+        c.make(folder, file);
+        const bool fileWasThere = QFileInfo::exists(file);
+
+        Database db;
+        const QString text = errorOf([&] { db.open(folder); });
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.verdict))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.detail))) << text.toStdString();
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_EQ(QFileInfo::exists(file), fileWasThere) << "open must never create the store";
+
+        // The failed open leaves the session free for a good store.
+        Database::create(good.path());
+        EXPECT_NO_THROW(db.open(good.path()));
+        EXPECT_TRUE(db.isOpen());
+    }
+}
+
+TEST(StoreOpen, FindsTheStoreInAFolderWhoseNameNeedsEscaping)
+{
+    // The store is opened through a file URI; these names must survive it.
+    for (const QString &name : {QStringLiteral("with space"), QStringLiteral("Мастерская"), QStringLiteral("a#b%20c")}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir tmp;
+        const QString folder = QDir(tmp.path()).filePath(name + QStringLiteral("/Base"));
+        Database::create(folder);
+        Database db;
+        ASSERT_NO_THROW(db.open(folder));
+        Table s(db, settingsTable());
+        s.open();
+        EXPECT_EQ(s.asInteger(QStringLiteral("Color1")), kBaseColours[0]);
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{name});
+    }
+}
+
+TEST(StoreOpen, ASecondSessionOfTheSameNameIsRefused)
+{
+    QTemporaryDir tmp;
+    Database::create(tmp.path());
+    Database first(QStringLiteral("S")), second(QStringLiteral("S"));
+    first.open(tmp.path());
+    EXPECT_THROW(second.open(tmp.path()), StoreError);
+    // ...and the refusal did not take the first session's connection away.
+    Table settings(first, settingsTable());
+    EXPECT_NO_THROW(settings.open());
+    EXPECT_EQ(settings.recordCount(), 1);
+}
+
+TEST(StoreCreate, MakesTheFolderAllTablesEmptyAndTheSettingsRowWithBaseColours)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("deep/er/Base"));
+    Database::create(folder);
+    EXPECT_TRUE(Database::exists(folder));
+
+    Database db;
+    db.open(folder);
+    for (const TableDef *def : allTables()) {
+        SCOPED_TRACE(def->name.toStdString());
+        Table t(db, *def);
+        t.open();
+        EXPECT_EQ(t.recordCount(), def == &settingsTable() ? 1 : 0);
+    }
+
+    Table s(db, settingsTable());
+    s.open();
+    const char *colours[] = {"Color1", "Color2", "Color3", "Color4", "Color5", "Color6", "ColorEt"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(s.asInteger(QLatin1String(colours[i])), kBaseColours[i]) << colours[i];
+    EXPECT_EQ(s.value(QStringLiteral("PosKl")), QVariant(0));
+    EXPECT_EQ(s.value(QStringLiteral("PosEt")), QVariant(0));
+    EXPECT_EQ(s.asString(QStringLiteral("Privat")), QString());
+    EXPECT_EQ(s.asString(QStringLiteral("Email")), QString());
+
+    // Every post must reach the disk before it counts as done.
+    EXPECT_EQ(rawValue(db, QStringLiteral("PRAGMA synchronous")).toInt(), 2);
+    EXPECT_EQ(rawValue(db, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+}
+
+TEST(StoreCreate, RefusesToOverwriteAnExistingStore)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("Base"));
+    Database::create(folder);
+    {
+        Database db;
+        db.open(folder);
+        Table s(db, settingsTable());
+        s.open();
+        s.edit();
+        s.setInteger(QStringLiteral("PosKl"), 7);
+        s.post();
+    }
+
+    const QString text = errorOf([&] { Database::create(folder); });
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("already exists"))) << text.toStdString();
+
+    Database db;
+    db.open(folder);
+    Table s(db, settingsTable());
+    s.open();
+    EXPECT_EQ(s.asInteger(QStringLiteral("PosKl")), 7);
+}
+
+TEST(MakeStoreTool, CreatesTheStoreOnceAndThenLeavesItAlone)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("Base"));
+    const auto run = [](const QStringList &args, QString *output = nullptr) {
+        QProcess p;
+        p.start(QStringLiteral(BRX_MAKESTORE), args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        if (output)
+            *output = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+
+    EXPECT_EQ(run({folder}), 0);
+    ASSERT_TRUE(Database::exists(folder));
+    {
+        Database db;
+        db.open(folder);
+        Table s(db, settingsTable());
+        s.open();
+        s.edit();
+        s.setInteger(QStringLiteral("PosEt"), 3);
+        s.post();
+    }
+
+    QString said;
+    EXPECT_EQ(run({folder}, &said), 0);
+    EXPECT_TRUE(said.startsWith(QLatin1String("Store already exists: "))) << said.toStdString();
+    {
+        Database db;
+        db.open(folder);
+        Table s(db, settingsTable());
+        s.open();
+        EXPECT_EQ(s.asInteger(QStringLiteral("PosEt")), 3);
+    }
+
+    // A folder that cannot be made (a file stands in the way) is an error.
+    QFile blocker(tmp.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(run({tmp.filePath(QStringLiteral("blocker/Base"))}, &said), 1);
+    EXPECT_FALSE(said.trimmed().isEmpty());
+}
