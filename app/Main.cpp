@@ -102,7 +102,11 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
         m_startupError = QString::fromUtf8(e.what());
     }
 
-    // 4. The idle refresh starts with the event loop, after all windows exist.
+    // 4. The idle refresh: a pass every 20 ms once the event loop runs, that is
+    // after all windows exist.
+    m_idle = m_ctx.timers->create("ApplicationIdle", 20, true);
+    m_idle->onTimeout = [this] { guarded(*m_ctx.messages, [this] { applicationIdle(); }); };
+
     qApp->installEventFilter(this);
 
     // Transient windows (message boxes, menus, the colour chooser) are not
@@ -362,7 +366,7 @@ void FormMain::decodeDatagram(const std::uint8_t *data, std::size_t size)
     brx::decodeDatagram(m_state, data, size, *this);
 }
 
-void FormMain::updateDerivedState()
+void FormMain::applicationIdle()
 {
     updateElapsedAndInfo(m_state);
     updateMasks(m_state);

@@ -63,8 +63,8 @@ public:
     // Entry points of the device links (user-interface thread).
     void decodeFrame(const std::uint8_t *data, std::size_t size);
     void decodeDatagram(const std::uint8_t *data, std::size_t size);
-    // Brings the derived device state up to date, as each idle pass does.
-    void updateDerivedState();
+    // One idle pass: brings the page up to date with the device state.
+    void applicationIdle();
 
     // Reactions that later parts of the program provide.
     std::function<void()> visitSelection;     // the current visit changed
@@ -112,6 +112,7 @@ private:
     QString m_startupError;
     ActivationFilter m_activation;
 
+    std::unique_ptr<Timer> m_idle;
     std::unique_ptr<Timer> m_timerMessage;
     std::unique_ptr<BenchMessage> m_benchMessage;
 

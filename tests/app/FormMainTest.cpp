@@ -297,3 +297,29 @@ TEST_F(FormMainTest, FramesReachTheStateOnlyWithABenchAndDriveTheMessagePanel)
     clock.advance(1);
     EXPECT_TRUE(panel->isHidden());
 }
+
+TEST_F(FormMainTest, EachIdlePassRebuildsTheChannelMapThatRoutesTheNextSamples)
+{
+    makeStore(1, 1, 0, 0);
+    auto form = start();
+    form->currentDevice = [] { return true; };
+    std::uint8_t frame[64] = {};
+    frame[5] = 0b000101; // channels 1 and 3 present
+    frame[7] = 0;        // sample block 0
+    frame[0] = 7;        // present ordinal 7 mod 6 = 1
+    for (int k = 0; k < 28; ++k) {
+        frame[8 + 2 * k] = std::uint8_t(100 + k);
+        frame[9 + 2 * k] = 0;
+    }
+    form->decodeFrame(frame, sizeof frame);
+    // Before any pass the map sends everything to channel 0.
+    EXPECT_EQ(form->deviceState().samples[0][0], 100);
+
+    clock.advance(20);
+    EXPECT_EQ(form->deviceState().presentCount, 2);
+    form->decodeFrame(frame, sizeof frame);
+    const auto &third = form->deviceState().samples[2];
+    EXPECT_EQ(third[0], 100);
+    EXPECT_EQ(third[27], 127);
+    EXPECT_EQ(third[28], 0);
+}
