@@ -63,7 +63,7 @@ void generate(const QString &folder)
         QSqlQuery q(db);
 
         check(q.prepare(QStringLiteral("INSERT INTO dt_klient (Nr, NrAvto, Car, Injector, Email, Comment, Date) "
-                                       "VALUES (?, ?, 'Lada', 'Bosch 0280', 'client@example.org', 'note', '2024-01-02')")),
+                                       "VALUES (?, ?, 'Sedan', 'INJ-0280', 'client@example.org', 'note', '2024-01-02')")),
               q);
         for (int nr = 1; nr <= kClients; ++nr) {
             q.bindValue(0, nr);

@@ -162,7 +162,7 @@ TEST(StoreCreate, RefusesToOverwriteAnExistingStore)
     EXPECT_EQ(s.asInteger(QStringLiteral("PosKl")), 7);
 }
 
-TEST(MakeStoreTool, CreatesTheStoreOnceAndThenLeavesItAlone)
+TEST(StoreMakeTool, CreatesTheStoreOnceAndThenLeavesItAlone)
 {
     QTemporaryDir tmp;
     const QString folder = tmp.filePath(QStringLiteral("Base"));

@@ -11,7 +11,7 @@ const QString NrAvto = QStringLiteral("NrAvto");
 
 // A client table whose after-insert and after-scroll write to a log, with the
 // script's own step names in between, so a mismatch shows where it happened.
-class LoggedClients : public StoreTest {
+class StoreLoggedClients : public StoreTest {
 protected:
     void SetUp() override
     {
@@ -37,7 +37,7 @@ protected:
 
 } // namespace
 
-TEST_F(LoggedClients, AfterScrollAndAfterInsertAreRaisedAtExactlyTheirMoments)
+TEST_F(StoreLoggedClients, AfterScrollAndAfterInsertAreRaisedAtExactlyTheirMoments)
 {
     {
         Table setup(db, clientTable());
@@ -62,7 +62,7 @@ TEST_F(LoggedClients, AfterScrollAndAfterInsertAreRaisedAtExactlyTheirMoments)
     });
     step("edit and post", [&] {
         kl.edit();
-        kl.setString(QStringLiteral("Car"), QStringLiteral("Niva"));
+        kl.setString(QStringLiteral("Car"), QStringLiteral("Pickup"));
         kl.post();
     });
     step("filter on", [&] {
@@ -115,7 +115,7 @@ TEST_F(LoggedClients, AfterScrollAndAfterInsertAreRaisedAtExactlyTheirMoments)
     EXPECT_EQ(log, expected);
 }
 
-TEST_F(LoggedClients, AnEmptyTableRaisesAfterScrollOnOpenAndOnAcceptedMovesOnly)
+TEST_F(StoreLoggedClients, AnEmptyTableRaisesAfterScrollOnOpenAndOnAcceptedMovesOnly)
 {
     step("open", [&] {
         kl.open();

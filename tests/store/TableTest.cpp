@@ -16,7 +16,7 @@ const QString Curve = QStringLiteral("Data1_X");
 
 } // namespace
 
-class ClientTable : public StoreTest {
+class StoreClientTable : public StoreTest {
 protected:
     void SetUp() override
     {
@@ -28,7 +28,7 @@ protected:
     int scrolls = 0;
 };
 
-class VisitTable : public StoreTest {
+class StoreVisitTable : public StoreTest {
 protected:
     void SetUp() override
     {
@@ -42,7 +42,7 @@ protected:
     Table visits{db, visitTable()};
 };
 
-TEST_F(ClientTable, ASecondClientWithTheSameNrAvtoIsRefusedAndKeepsWhatWasTyped)
+TEST_F(StoreClientTable, ASecondClientWithTheSameNrAvtoIsRefusedAndKeepsWhatWasTyped)
 {
     addClients(kl, {QStringLiteral("AB123"), QStringLiteral("CD456")});
 
@@ -54,13 +54,13 @@ TEST_F(ClientTable, ASecondClientWithTheSameNrAvtoIsRefusedAndKeepsWhatWasTyped)
         else
             kl.edit();
         kl.setString(NrAvto, QStringLiteral("AB123"));
-        kl.setString(Car, QStringLiteral("Lada"));
+        kl.setString(Car, QStringLiteral("Sedan"));
 
         const QString text = errorOf([&] { kl.post(); });
         EXPECT_TRUE(text.contains(QLatin1String("UNIQUE constraint failed"))) << text.toStdString();
         EXPECT_EQ(kl.state(), mode);
         EXPECT_EQ(kl.asString(NrAvto), QStringLiteral("AB123"));
-        EXPECT_EQ(kl.asString(Car), QStringLiteral("Lada"));
+        EXPECT_EQ(kl.asString(Car), QStringLiteral("Sedan"));
 
         // Correcting the number lets it through; here the user cancels instead.
         kl.cancel();
@@ -80,7 +80,7 @@ TEST_F(ClientTable, ASecondClientWithTheSameNrAvtoIsRefusedAndKeepsWhatWasTyped)
     EXPECT_EQ(kl.recordCount(), 3);
 }
 
-TEST_F(ClientTable, ANewClientHasItsNrRightAfterPostAndNumbersAreNeverReused)
+TEST_F(StoreClientTable, ANewClientHasItsNrRightAfterPostAndNumbersAreNeverReused)
 {
     kl.insert();
     EXPECT_TRUE(kl.isNull(Nr));
@@ -102,7 +102,7 @@ TEST_F(ClientTable, ANewClientHasItsNrRightAfterPostAndNumbersAreNeverReused)
     EXPECT_EQ(kl.state(), TableState::Browse);
 }
 
-TEST_F(ClientTable, RecordNumbersFollowTheBinaryOrderOfNrAvto)
+TEST_F(StoreClientTable, RecordNumbersFollowTheBinaryOrderOfNrAvto)
 {
     addClients(kl, {QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("A")});
     const QStringList order = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("a")};
@@ -119,7 +119,7 @@ TEST_F(ClientTable, RecordNumbersFollowTheBinaryOrderOfNrAvto)
     EXPECT_EQ(kl.asString(NrAvto), QStringLiteral("0"));
 }
 
-TEST_F(ClientTable, ARecordNumberTheTableDoesNotHaveChangesNothing)
+TEST_F(StoreClientTable, ARecordNumberTheTableDoesNotHaveChangesNothing)
 {
     addClients(kl, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     kl.setRecNo(2);
@@ -151,7 +151,7 @@ TEST_F(ClientTable, ARecordNumberTheTableDoesNotHaveChangesNothing)
               QStringLiteral("typed"));
 }
 
-TEST_F(ClientTable, LeavingAnEditedRecordPostsItUnlessTheEngineRefuses)
+TEST_F(StoreClientTable, LeavingAnEditedRecordPostsItUnlessTheEngineRefuses)
 {
     addClients(kl, {QStringLiteral("A"), QStringLiteral("B")});
     kl.first();
@@ -173,19 +173,19 @@ TEST_F(ClientTable, LeavingAnEditedRecordPostsItUnlessTheEngineRefuses)
     EXPECT_EQ(kl.asString(NrAvto), QStringLiteral("A"));
 }
 
-TEST_F(ClientTable, PostingAnEditWritesOnlyTheChangedFields)
+TEST_F(StoreClientTable, PostingAnEditWritesOnlyTheChangedFields)
 {
     addClients(kl, {QStringLiteral("A")});
     kl.edit();
-    kl.setString(Car, QStringLiteral("Volga"));
+    kl.setString(Car, QStringLiteral("Wagon"));
     // Someone else changed another field of the record meanwhile.
     rawUpdate(db, QStringLiteral("UPDATE dt_klient SET Injector = 'elsewhere'"));
     kl.post();
-    EXPECT_EQ(kl.asString(Car), QStringLiteral("Volga"));
+    EXPECT_EQ(kl.asString(Car), QStringLiteral("Wagon"));
     EXPECT_EQ(kl.asString(QStringLiteral("Injector")), QStringLiteral("elsewhere"));
 }
 
-TEST_F(ClientTable, RemovingMakesTheNextRecordOrTheNewLastCurrent)
+TEST_F(StoreClientTable, RemovingMakesTheNextRecordOrTheNewLastCurrent)
 {
     addClients(kl, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     struct Step {
@@ -208,7 +208,7 @@ TEST_F(ClientTable, RemovingMakesTheNextRecordOrTheNewLastCurrent)
     EXPECT_THROW(kl.remove(), StoreError);
 }
 
-TEST_F(ClientTable, FieldMisuseIsRefusedAndChangesNothing)
+TEST_F(StoreClientTable, FieldMisuseIsRefusedAndChangesNothing)
 {
     addClients(kl, {QStringLiteral("A")});
     struct Misuse {
@@ -271,7 +271,7 @@ TEST_F(ClientTable, FieldMisuseIsRefusedAndChangesNothing)
     EXPECT_EQ(kl.asString(NrAvto), QStringLiteral("123456789012"));
 }
 
-TEST_F(ClientTable, ClosingDropsWhatWasNotPostedAndBarsFieldAccess)
+TEST_F(StoreClientTable, ClosingDropsWhatWasNotPostedAndBarsFieldAccess)
 {
     addClients(kl, {QStringLiteral("A")});
     kl.edit();
@@ -290,7 +290,7 @@ TEST_F(ClientTable, ClosingDropsWhatWasNotPostedAndBarsFieldAccess)
     EXPECT_EQ(kl.asString(Comment), QString());
 }
 
-TEST_F(ClientTable, GridValuesMatchTheRecordsAcrossPagesAndFollowPosts)
+TEST_F(StoreClientTable, GridValuesMatchTheRecordsAcrossPagesAndFollowPosts)
 {
     QStringList numbers;
     for (int i = 0; i < 150; ++i)
@@ -311,7 +311,7 @@ TEST_F(ClientTable, GridValuesMatchTheRecordsAcrossPagesAndFollowPosts)
     EXPECT_FALSE(kl.valueAt(64, Car).isValid());
 }
 
-TEST_F(VisitTable, TheFilterShowsOneClientsVisitsInInsertionOrder)
+TEST_F(StoreVisitTable, TheFilterShowsOneClientsVisitsInInsertionOrder)
 {
     visits.setFilter(QStringLiteral("Nr=5"));
     EXPECT_EQ(visits.recordCount(), 5) << "a filter that is not switched on filters nothing";
@@ -336,7 +336,7 @@ TEST_F(VisitTable, TheFilterShowsOneClientsVisitsInInsertionOrder)
     EXPECT_EQ(visits.asString(Odometr), QString());
 }
 
-TEST_F(VisitTable, FilterTextsAreReadLeniently)
+TEST_F(StoreVisitTable, FilterTextsAreReadLeniently)
 {
     struct Case {
         const char *text;
@@ -353,7 +353,7 @@ TEST_F(VisitTable, FilterTextsAreReadLeniently)
     }
 }
 
-TEST_F(VisitTable, ABadFilterTextIsRefusedByNameAndTheOldFilterStays)
+TEST_F(StoreVisitTable, ABadFilterTextIsRefusedByNameAndTheOldFilterStays)
 {
     visits.setFilter(QStringLiteral("Nr=5"));
     visits.setFiltered(true);
@@ -367,7 +367,7 @@ TEST_F(VisitTable, ABadFilterTextIsRefusedByNameAndTheOldFilterStays)
     }
 }
 
-TEST_F(VisitTable, FindFirstMovesToTheFirstRecordPassingTheFilter)
+TEST_F(StoreVisitTable, FindFirstMovesToTheFirstRecordPassingTheFilter)
 {
     int scrolls = 0;
     visits.afterScroll = [&](Table &) { ++scrolls; };
@@ -389,7 +389,7 @@ TEST_F(VisitTable, FindFirstMovesToTheFirstRecordPassingTheFilter)
     EXPECT_EQ(visits.asString(Odometr), QStringLiteral("v0"));
 }
 
-TEST_F(VisitTable, APostedVisitThatFailsTheFilterLeavesTheView)
+TEST_F(StoreVisitTable, APostedVisitThatFailsTheFilterLeavesTheView)
 {
     visits.setFilter(QStringLiteral("Nr=5"));
     visits.setFiltered(true);
@@ -402,7 +402,7 @@ TEST_F(VisitTable, APostedVisitThatFailsTheFilterLeavesTheView)
     EXPECT_EQ(visits.recNo(), 2);
 }
 
-TEST_F(VisitTable, RefreshShowsRecordsStoredElsewhereAndKeepsTheCurrentOne)
+TEST_F(StoreVisitTable, RefreshShowsRecordsStoredElsewhereAndKeepsTheCurrentOne)
 {
     visits.setRecNo(3);
     rawUpdate(db, QStringLiteral("INSERT INTO dt_data (Nr, Odometr) VALUES (9, 'v5')"));
@@ -417,7 +417,7 @@ TEST_F(VisitTable, RefreshShowsRecordsStoredElsewhereAndKeepsTheCurrentOne)
     EXPECT_EQ(visits.recNo(), 3);
 }
 
-TEST_F(VisitTable, AFieldWithoutAValueReadsAsNothingOfItsKind)
+TEST_F(StoreVisitTable, AFieldWithoutAValueReadsAsNothingOfItsKind)
 {
     visits.insert();
     for (int pass = 0; pass < 2; ++pass) {
@@ -435,7 +435,7 @@ TEST_F(VisitTable, AFieldWithoutAValueReadsAsNothingOfItsKind)
     }
 }
 
-TEST_F(VisitTable, NumbersAndTextConvertBothWays)
+TEST_F(StoreVisitTable, NumbersAndTextConvertBothWays)
 {
     visits.insert();
     visits.setString(QStringLiteral("TestA_1"), QStringLiteral(" 42 "));
@@ -464,7 +464,7 @@ struct BlobCase {
 
 } // namespace
 
-TEST_F(VisitTable, BlobsKeepZeroBytesApartFromNoValueAndReplaceOldContent)
+TEST_F(StoreVisitTable, BlobsKeepZeroBytesApartFromNoValueAndReplaceOldContent)
 {
     const QByteArray old("old content, longer than the new");
     const BlobCase cases[] = {
@@ -501,7 +501,7 @@ TEST_F(VisitTable, BlobsKeepZeroBytesApartFromNoValueAndReplaceOldContent)
     EXPECT_EQ(visits.valueAt(visits.recordCount() - 1, Curve).toByteArray(), QByteArray());
 }
 
-TEST_F(VisitTable, BlobStreamsWriteAndReadPieceByPiece)
+TEST_F(StoreVisitTable, BlobStreamsWriteAndReadPieceByPiece)
 {
     QByteArray bytes(1000, '\0');
     for (int i = 0; i < bytes.size(); ++i)
