@@ -2,9 +2,13 @@
 
 #include "app/Messages.h"
 #include "clients/ClientSelection.h"
+#include "device/HidController.h"
+#include "device/UdpLink.h"
 #include "device/UpdateRules.h"
 #include "platform/Help.h"
+#include "platform/HidApiBackend.h"
 #include "platform/QtTimer.h"
+#include "view/KeypadPanel.h"
 #include "widgets/Chart.h"
 
 #include <QApplication>
@@ -76,6 +80,7 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
     buildWindow();
     m_timerMessage = m_ctx.timers->create("TimerMessage", 2000);
     m_benchMessage = std::make_unique<BenchMessage>(static_cast<MessageView &>(*this), *m_timerMessage);
+    createLinks();
 
     // 2. Initial device state: all zero; the link indicators hidden.
     m_state = DeviceState{};
@@ -122,6 +127,40 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
 FormMain::~FormMain()
 {
     qApp->removeEventFilter(this);
+    // The bench is released before the access layer that holds it goes.
+    m_usb.reset();
+}
+
+void FormMain::createLinks()
+{
+    // USB: the access layer, the bench link with its watchdog, commands and keypad.
+    if (!m_ctx.hid) {
+        if (!m_ctx.hidBackend) {
+            m_ownHidBackend = std::make_unique<HidApiBackend>();
+            m_ctx.hidBackend = m_ownHidBackend.get();
+        }
+        m_ownHid = std::make_unique<HidController>(*m_ctx.hidBackend);
+        m_ctx.hid = m_ownHid.get();
+    }
+    m_timerUsb = m_ctx.timers->create("TimerUsb", 1000);
+    m_usb = std::make_unique<UsbLink>(*m_ctx.hid, *m_timerUsb, static_cast<LinkIndicators &>(*this));
+    m_usb->onFrame = [this](const std::uint8_t *frame, std::size_t size) { decodeFrame(frame, size); };
+    m_commands = std::make_unique<CommandOutput>(*m_usb);
+    m_timerKey = m_ctx.timers->create("TimerKey", 700);
+    m_imHere = m_ctx.timers->create("ImHere", 200);
+    m_keypad = std::make_unique<Keypad>([this](std::uint8_t code) { m_commands->send(code); }, *m_timerKey, *m_imHere);
+    m_keys = buildKeypad(
+        PanelTouch, 2, 40, [this](int code) { m_keypad->press(code); }, [this] { m_keypad->release(); });
+    connect(StringGridPrm, &QTableWidget::cellClicked, this,
+            [this](int row, int column) { m_keypad->parameterClick(row, column); });
+
+    // WiFi: status datagrams; a port in use switches the link off, not the program.
+    m_timerUdp = m_ctx.timers->create("TimerUDP", 2500, true);
+    m_timerUdp->onTimeout = [this] { setWifiVisible(false); };
+    m_udp = new UdpLink([this](const std::uint8_t *d, std::size_t n) { decodeDatagram(d, n); }, this);
+    const QString udpProblem = m_udp->listen(quint16(m_ctx.udpPort));
+    if (!udpProblem.isEmpty())
+        m_ctx.messages->warning(udpProblem);
 }
 
 void FormMain::buildWindow()
@@ -184,16 +223,16 @@ void FormMain::buildWindow()
     PanelMessage->setEnabled(false);
     PanelMessage->hide();
 
-    PanelTouch = make<QFrame>(TabSheet1, "PanelTouch", {805, 3, 236, 280});
+    PanelTouch = make<QFrame>(TabSheet1, "PanelTouch", {805, 3, 236, 274});
     PanelTouch->setFrameShape(QFrame::StyledPanel);
-    ImageUsb = make<QLabel>(PanelTouch, "ImageUsb", {4, 4, 29, 34});
+    ImageUsb = make<QLabel>(PanelTouch, "ImageUsb", {4, 3, 29, 34});
     ImageUsb->setPixmap(indicatorPixmap(QStringLiteral("USB"), QColor(0x1E, 0x6F, 0xD9)));
     ImageUsb->setToolTip(QStringLiteral("USB"));
-    ImageWiFi = make<QLabel>(PanelTouch, "ImageWiFi", {4, 4, 29, 34});
+    ImageWiFi = make<QLabel>(PanelTouch, "ImageWiFi", {4, 3, 29, 34});
     ImageWiFi->setPixmap(indicatorPixmap(QStringLiteral("WiFi"), QColor(0x2E, 0x9E, 0x4F)));
     ImageWiFi->setToolTip(QStringLiteral("WiFi"));
 
-    PanelMode = make<QFrame>(TabSheet1, "PanelMode", {803, 290, 240, 255});
+    PanelMode = make<QFrame>(TabSheet1, "PanelMode", {803, 282, 240, 255});
     PanelMode->setFrameShape(QFrame::Box);
     PanelMode->hide();
     StringGridPrm = make<QTableWidget>(PanelMode, "StringGridPrm", {0, 60, 235, 140});
@@ -372,29 +411,27 @@ void FormMain::applicationIdle()
     updateMasks(m_state);
     updateChannelMap(m_state);
     updateFlow(m_state);
+    m_keypad->sendPendingParameter();
 }
 
-bool FormMain::hasCurrentDevice() const { return currentDevice && currentDevice(); }
-void FormMain::sendKeepAlive()
-{
-    if (keepAliveSend)
-        keepAliveSend();
-}
-void FormMain::linkAlive()
-{
-    if (usbWatchdogRestart)
-        usbWatchdogRestart();
-}
+bool FormMain::hasCurrentDevice() const { return m_usb->currentDevice() != nullptr; }
+void FormMain::sendKeepAlive() { m_commands->send(Keypad::kKeepAlive); }
+void FormMain::linkAlive() { m_usb->watchdogRestart(); }
 void FormMain::benchMessage(int code) { m_benchMessage->apply(code); }
-void FormMain::restartKeepAlive()
-{
-    if (keepAliveRestart)
-        keepAliveRestart();
-}
+void FormMain::restartKeepAlive() { m_keypad->keepAliveRestart(); }
 void FormMain::datagramReceived()
 {
-    if (wifiTimerRestart)
-        wifiTimerRestart();
+    m_timerUdp->restart();
+    setWifiVisible(true);
+}
+
+void FormMain::setUsbVisible(bool on) { ImageUsb->setVisible(on); }
+void FormMain::setModePanelVisible(bool on) { PanelMode->setVisible(on); }
+void FormMain::setWifiVisible(bool on)
+{
+    // Both indicators share one place; USB, the link that drives the bench, wins.
+    ImageWiFi->setVisible(on);
+    ImageUsb->raise();
 }
 
 void FormMain::showMessage(const std::string &utf8)

@@ -4,8 +4,11 @@
 #include "app/Paths.h"
 #include "app/StoreSession.h"
 #include "device/BenchMessage.h"
+#include "device/CommandOutput.h"
 #include "device/DeviceState.h"
 #include "device/FrameDecoder.h"
+#include "device/Keypad.h"
+#include "device/UsbLink.h"
 
 #include <QMainWindow>
 
@@ -25,6 +28,10 @@ namespace brx {
 class Chart;
 class ChartSeries;
 class Help;
+class HidAccess;
+class HidBackend;
+class KeyButton;
+class UdpLink;
 class Messages;
 class Timer;
 class TimerFactory;
@@ -36,11 +43,14 @@ struct FormMainContext {
     Help *help = nullptr;           // default: the system's help viewer
     QString executableFile;         // default: this program's executable
     QString databaseFolder;         // default: derived from executableFile
+    HidAccess *hid = nullptr;       // default: the HID access layer over hidBackend
+    HidBackend *hidBackend = nullptr; // default: the system's HID devices
+    int udpPort = 8080;             // the bench's status datagrams
 };
 
 // The main window. It wires the components together; the logic lives in the
 // classes it calls.
-class FormMain : public QMainWindow, private DecoderHooks, private MessageView {
+class FormMain : public QMainWindow, private DecoderHooks, private MessageView, private LinkIndicators {
     Q_OBJECT
 public:
     explicit FormMain(const FormMainContext &context = {}, QWidget *parent = nullptr);
@@ -66,14 +76,13 @@ public:
     // One idle pass: brings the page up to date with the device state.
     void applicationIdle();
 
+    UsbLink &usbLink() { return *m_usb; }
+    Keypad &keypad() { return *m_keypad; }
+    UdpLink &udpLink() { return *m_udp; }
+
     // Reactions that later parts of the program provide.
-    std::function<void()> visitSelection;     // the current visit changed
-    std::function<void()> showCurrentEtalon;  // the current etalon changed
-    std::function<bool()> currentDevice;      // a bench is claimed over USB
-    std::function<void()> keepAliveSend;      // answer a frame
-    std::function<void()> usbWatchdogRestart; // frames are flowing
-    std::function<void()> keepAliveRestart;   // restart the keep-alive timer
-    std::function<void()> wifiTimerRestart;   // a complete datagram came
+    std::function<void()> visitSelection;    // the current visit changed
+    std::function<void()> showCurrentEtalon; // the current etalon changed
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -99,6 +108,11 @@ private:
     // MessageView
     void showMessage(const std::string &utf8) override;
     void hideMessage() override;
+    // LinkIndicators
+    void setUsbVisible(bool on) override;
+    void setModePanelVisible(bool on) override;
+    void setWifiVisible(bool on) override;
+    void createLinks();
 
     FormMainContext m_ctx;
     std::unique_ptr<TimerFactory> m_ownTimers;
@@ -115,6 +129,17 @@ private:
     std::unique_ptr<Timer> m_idle;
     std::unique_ptr<Timer> m_timerMessage;
     std::unique_ptr<BenchMessage> m_benchMessage;
+    std::unique_ptr<HidBackend> m_ownHidBackend;
+    std::unique_ptr<HidAccess> m_ownHid;
+    std::unique_ptr<Timer> m_timerUsb;
+    std::unique_ptr<Timer> m_timerKey;
+    std::unique_ptr<Timer> m_imHere;
+    std::unique_ptr<Timer> m_timerUdp;
+    std::unique_ptr<UsbLink> m_usb;
+    std::unique_ptr<CommandOutput> m_commands;
+    std::unique_ptr<Keypad> m_keypad;
+    UdpLink *m_udp = nullptr;
+    std::array<KeyButton *, 12> m_keys{};
 
     QWidget *m_central = nullptr;
     QTabWidget *PageControl1 = nullptr;

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "app/Setup.h"
+#include "device/DemoBackend.h"
 #include "etalon/ViewImage.h"
 
 #include <QApplication>
@@ -12,8 +13,15 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("BrovoX Terminal"));
+    // --demo: a simulated bench on USB instead of the system's HID devices.
+    std::unique_ptr<brx::DemoBackend> demo;
+    brx::FormMainContext context;
+    if (QApplication::arguments().contains(QStringLiteral("--demo"))) {
+        demo = std::make_unique<brx::DemoBackend>();
+        context.hidBackend = demo.get();
+    }
     try {
-        auto formMain = std::make_unique<brx::FormMain>();
+        auto formMain = std::make_unique<brx::FormMain>(context);
         if (!formMain->startupError().isEmpty()) {
             // Without its store the program has nothing to work on: say why and end.
             QMessageBox::critical(nullptr, QStringLiteral("BrovoX Terminal"), formMain->startupError());

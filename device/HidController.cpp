@@ -1,1 +1,344 @@
 #include "device/HidController.h"
+
+#include <QMetaObject>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <utility>
+
+namespace brx {
+
+namespace {
+
+// Reports never exceed this on any HID stack we run on; the reader's buffer is
+// at least this big so that a device whose descriptor could not be read still
+// gets its reports whole.
+constexpr int kMinReadBuffer = 4096;
+
+bool sameList(const std::vector<HidDeviceEntry> &a, const std::vector<HidDeviceEntry> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const HidDeviceEntry &x, const HidDeviceEntry &y) {
+                          return x.path == y.path && x.productName == y.productName;
+                      });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// State shared by a device, its reader thread and the hand-overs it posted.
+// A hand-over keeps the link alive after its device is gone, which is how it
+// learns that the device was checked in and drops its report.
+
+struct HidController::Device::Link {
+    std::mutex mutex;
+    std::condition_variable cv; // every change below is announced with notify_all
+
+    // Guarded by mutex.
+    bool stop = false;
+    bool portBusy = false;     // a read or a write is inside the port
+    int writersWaiting = 0;    // the reader lets these go first
+    std::uint64_t posted = 0;  // reports the reader has handed over
+    std::uint64_t handled = 0; // reports the UI thread has finished with
+
+    // Filled by the reader before it posts a report; read by the UI thread
+    // while the reader waits for that report's hand-over to finish.
+    std::vector<std::uint8_t> buffer;
+
+    // UI thread only. The handlers are held by shared pointer so that a
+    // handler may replace itself, or check its own device in, while it runs.
+    bool checkedIn = false;
+    std::shared_ptr<const DataHandler> dataHandler;
+    std::shared_ptr<const std::function<void(int)>> errorHandler;
+};
+
+namespace {
+
+using Link = HidController::Device::Link;
+
+// Runs on the UI thread: hands the report in the link's buffer to the data
+// handler, unless the device was checked in since the reader posted it.
+void deliverReport(const std::shared_ptr<Link> &link, int size, std::uint64_t ticket)
+{
+    // Release the reader however the handler leaves (it could even throw).
+    struct Done {
+        Link &l;
+        std::uint64_t ticket;
+        ~Done()
+        {
+            {
+                std::lock_guard lock(l.mutex);
+                l.handled = ticket;
+            }
+            l.cv.notify_all();
+        }
+    } done{*link, ticket};
+
+    if (link->checkedIn)
+        return;
+    const auto handler = link->dataHandler;
+    if (handler && *handler)
+        (*handler)(link->buffer[0], link->buffer.data() + 1, std::size_t(size - 1));
+}
+
+void deliverError(const std::shared_ptr<Link> &link, int code)
+{
+    if (link->checkedIn)
+        return;
+    const auto handler = link->errorHandler;
+    if (handler && *handler)
+        (*handler)(code);
+}
+
+// The reader thread of one claimed device. `context` is the controller: the
+// hand-overs are queued to its thread, and it outlives the reader.
+void runReader(std::shared_ptr<Link> link, HidPort *port, QObject *context)
+{
+    Link &l = *link;
+    for (;;) {
+        {
+            std::unique_lock lock(l.mutex);
+            // Take turns with writers: the port is free between two reads, and a
+            // writer that waits for it goes first.
+            l.cv.wait(lock, [&] { return l.stop || (!l.portBusy && l.writersWaiting == 0); });
+            if (l.stop)
+                return;
+            l.portBusy = true;
+        }
+        int n = port->read(l.buffer.data(), l.buffer.size(), HidController::kReadTimeoutMs);
+        const int error = n < 0 ? port->lastError() : 0;
+        {
+            std::lock_guard lock(l.mutex);
+            l.portBusy = false;
+        }
+        l.cv.notify_all();
+
+        if (n == 0)
+            continue; // nothing within the timeout: look for a stop or a writer, read again
+
+        if (n > 0) {
+            n = std::min(n, int(l.buffer.size()));
+            std::uint64_t ticket;
+            {
+                std::lock_guard lock(l.mutex);
+                ticket = ++l.posted;
+            }
+            // Not a blocking queued call: check-in joins this thread from the UI
+            // thread, so the reader must wait in a way that a stop can end.
+            QMetaObject::invokeMethod(
+                context, [link, n, ticket] { deliverReport(link, n, ticket); },
+                Qt::QueuedConnection);
+            std::unique_lock lock(l.mutex);
+            l.cv.wait(lock, [&] { return l.stop || l.handled >= ticket; });
+            if (l.stop)
+                return;
+        } else {
+            QMetaObject::invokeMethod(
+                context, [link, error] { deliverError(link, error); }, Qt::QueuedConnection);
+            std::unique_lock lock(l.mutex);
+            if (l.cv.wait_for(lock, std::chrono::milliseconds(HidController::kRetryDelayMs),
+                              [&] { return l.stop; }))
+                return;
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+HidController::Device::Device(HidController &owner, std::string path, std::unique_ptr<HidPort> port)
+    : m_owner(owner)
+    , m_path(std::move(path))
+    , m_port(std::move(port))
+    , m_link(std::make_shared<Link>())
+{
+    // The port is asked once; the reader may be inside read() whenever the UI
+    // thread wants a length later.
+    m_inputLength = m_port->inputReportLength();
+    m_outputLength = m_port->outputReportLength();
+    m_link->buffer.resize(std::size_t(std::max(m_inputLength, kMinReadBuffer)));
+    m_reader = std::thread(runReader, m_link, m_port.get(), static_cast<QObject *>(&m_owner));
+}
+
+HidController::Device::~Device()
+{
+    shutdown();
+}
+
+void HidController::Device::shutdown()
+{
+    // From here on, a hand-over still queued for this device finds it checked in.
+    m_link->checkedIn = true;
+    {
+        std::lock_guard lock(m_link->mutex);
+        m_link->stop = true;
+    }
+    m_link->cv.notify_all();
+    if (m_reader.joinable())
+        m_reader.join();
+    m_port.reset();
+}
+
+void HidController::Device::assertUiThread() const
+{
+    m_owner.assertUiThread();
+}
+
+void HidController::Device::setDataHandler(DataHandler handler)
+{
+    assertUiThread();
+    m_link->dataHandler = std::make_shared<const DataHandler>(std::move(handler));
+}
+
+void HidController::Device::setErrorHandler(std::function<void(int code)> handler)
+{
+    assertUiThread();
+    m_link->errorHandler = std::make_shared<const std::function<void(int)>>(std::move(handler));
+}
+
+void HidController::Device::setInputBuffers(int count)
+{
+    assertUiThread();
+    m_inputBuffers = count;
+}
+
+void HidController::Device::setOverlappedBuffers(int count)
+{
+    assertUiThread();
+    m_overlappedBuffers = count;
+}
+
+bool HidController::Device::writeOutputReport(const std::uint8_t *report, std::size_t size)
+{
+    assertUiThread();
+    if (report == nullptr || size == 0 || !m_port)
+        return false;
+    Link &l = *m_link;
+    {
+        std::unique_lock lock(l.mutex);
+        ++l.writersWaiting;
+        l.cv.wait(lock, [&] { return !l.portBusy; });
+        --l.writersWaiting;
+        l.portBusy = true;
+    }
+    const int n = m_port->write(report, size);
+    {
+        std::lock_guard lock(l.mutex);
+        l.portBusy = false;
+    }
+    l.cv.notify_all();
+    return n >= 0;
+}
+
+// ---------------------------------------------------------------------------
+
+HidController::HidController(HidBackend &backend, QObject *parent)
+    : QObject(parent)
+    , m_backend(backend)
+    , m_poll(new QTimer(this))
+{
+    // The list is polled rather than watched through the platform's hot-plug
+    // notifications: the same code on every system, nothing more to link, and
+    // a change is seen within one interval.
+    m_poll->setObjectName(QStringLiteral("HidDevicePoll"));
+    m_poll->setInterval(kDefaultPollIntervalMs);
+    connect(m_poll, &QTimer::timeout, this, &HidController::pollNow);
+    m_poll->start();
+    QTimer::singleShot(0, this, &HidController::initialEnumeration);
+}
+
+HidController::~HidController()
+{
+    m_poll->stop();
+    // Stop every reader before the QObject part goes: the readers post to it.
+    for (auto &device : m_claimed)
+        device->shutdown();
+    m_claimed.clear();
+}
+
+void HidController::assertUiThread() const
+{
+    Q_ASSERT_X(QThread::currentThread() == thread(), "HidController",
+               "called off the user-interface thread");
+}
+
+int HidController::deviceCount() const
+{
+    assertUiThread();
+    return int(m_entries.size());
+}
+
+std::string HidController::productName(int index) const
+{
+    assertUiThread();
+    if (index < 0 || index >= deviceCount())
+        return {};
+    return m_entries[std::size_t(index)].productName;
+}
+
+HidDevice *HidController::checkOut(int index)
+{
+    assertUiThread();
+    if (index < 0 || index >= deviceCount())
+        return nullptr;
+    const std::string &path = m_entries[std::size_t(index)].path;
+    // Exclusive: a second reader on the same device would split its reports.
+    for (const auto &claimed : m_claimed)
+        if (claimed->path() == path)
+            return nullptr;
+    std::unique_ptr<HidPort> port = m_backend.open(path);
+    if (!port)
+        return nullptr;
+    m_claimed.push_back(std::unique_ptr<Device>(new Device(*this, path, std::move(port))));
+    return m_claimed.back().get();
+}
+
+void HidController::checkIn(HidDevice *device)
+{
+    assertUiThread();
+    const auto it = std::find_if(m_claimed.begin(), m_claimed.end(),
+                                 [device](const auto &d) { return d.get() == device; });
+    if (it == m_claimed.end())
+        return;
+    std::unique_ptr<Device> released = std::move(*it);
+    m_claimed.erase(it);
+    released->shutdown();
+}
+
+void HidController::setPollInterval(int ms)
+{
+    assertUiThread();
+    m_poll->setInterval(ms);
+}
+
+int HidController::pollInterval() const
+{
+    return m_poll->interval();
+}
+
+void HidController::pollNow()
+{
+    assertUiThread();
+    std::vector<HidDeviceEntry> entries = m_backend.enumerate();
+    if (sameList(entries, m_entries))
+        return;
+    m_entries = std::move(entries);
+    // A copy: the handler may assign a new one while it runs.
+    if (const auto notify = onDeviceListChange)
+        notify();
+}
+
+void HidController::initialEnumeration()
+{
+    m_entries = m_backend.enumerate();
+    if (const auto notify = onDeviceListChange)
+        notify();
+}
+
+} // namespace brx

@@ -6,6 +6,8 @@
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "store/Table.h"
+#include "tests/support/FakeHid.h"
+#include "tests/support/RecordedMessages.h"
 #include "widgets/Chart.h"
 
 #include <QDir>
@@ -23,13 +25,6 @@
 using namespace brx;
 
 namespace {
-
-struct RecordedMessages : Messages {
-    QStringList errors, infos, warnings;
-    void error(const QString &t) override { errors << t; }
-    void information(const QString &t) override { infos << t; }
-    void warning(const QString &t) override { warnings << t; }
-};
 
 struct FakeHelp : Help {
     QString file;
@@ -49,8 +44,9 @@ class FormMainTest : public ::testing::Test {
 protected:
     std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
     ManualClock clock;
-    RecordedMessages messages;
+    test::RecordedMessages messages;
     FakeHelp help;
+    test::FakeHidAccess hid;
 
     QString exe() const { return dir->filePath(QStringLiteral("BrX-Terminal")); }
     QString base() const { return dir->filePath(QStringLiteral("Base/")); }
@@ -91,6 +87,8 @@ protected:
         ctx.messages = &messages;
         ctx.help = &help;
         ctx.executableFile = exe();
+        ctx.hid = &hid;
+        ctx.udpPort = 0; // any free port: these tests do not listen for the bench
         return std::make_unique<FormMain>(ctx);
     }
 };
@@ -277,20 +275,20 @@ TEST_F(FormMainTest, FramesReachTheStateOnlyWithABenchAndDriveTheMessagePanel)
     form->decodeFrame(frame, sizeof frame);
     EXPECT_EQ(form->deviceState().injectorType, 0) << "no bench claimed: frame ignored";
 
-    bool claimed = true;
-    int keepAlives = 0;
-    form->currentDevice = [&] { return claimed; };
-    form->keepAliveSend = [&] { ++keepAlives; };
-    form->decodeFrame(frame, sizeof frame);
+    hid.names = {"BrovoX HID"};
+    hid.change();
+    auto *bench = hid.claimed();
+    ASSERT_NE(bench, nullptr);
+    bench->deliver(std::vector<std::uint8_t>(frame, frame + sizeof frame));
     EXPECT_EQ(form->deviceState().injectorType, 1);
-    EXPECT_EQ(keepAlives, 1);
+    EXPECT_EQ(bench->codes(), std::vector<int>{240});
     auto *panel = child<QFrame>(*form, "PanelMessage");
     auto *text = child<QLabel>(*form, "PanelMessageText");
     EXPECT_FALSE(panel->isHidden());
     EXPECT_EQ(text->text(), QStringLiteral("Нет подключенных форсунок"));
 
     frame[2] = 0x30; // code 3: "Connect" for 2000 ms
-    form->decodeFrame(frame, sizeof frame);
+    bench->deliver(std::vector<std::uint8_t>(frame, frame + sizeof frame));
     EXPECT_EQ(text->text(), QStringLiteral("Connect"));
     clock.advance(1999);
     EXPECT_FALSE(panel->isHidden());
@@ -302,7 +300,8 @@ TEST_F(FormMainTest, EachIdlePassRebuildsTheChannelMapThatRoutesTheNextSamples)
 {
     makeStore(1, 1, 0, 0);
     auto form = start();
-    form->currentDevice = [] { return true; };
+    hid.names = {"BrovoX HID"};
+    hid.change();
     std::uint8_t frame[64] = {};
     frame[5] = 0b000101; // channels 1 and 3 present
     frame[7] = 0;        // sample block 0

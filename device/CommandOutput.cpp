@@ -1,0 +1,27 @@
+#include "device/CommandOutput.h"
+
+#include "device/UsbLink.h"
+
+#include <algorithm>
+
+namespace brx {
+
+void CommandOutput::buildReport(std::vector<std::uint8_t> &report, int outputLength, std::uint8_t code)
+{
+    // A device that declares a shorter report still gets the whole command.
+    report.assign(std::size_t(std::max(outputLength, 4)), 0);
+    report[1] = 0x05;
+    report[2] = code;
+    report[3] = 0x55;
+}
+
+void CommandOutput::send(std::uint8_t code)
+{
+    HidDevice *device = m_usb.currentDevice();
+    if (!device)
+        return;
+    buildReport(m_report, device->outputReportLength(), code);
+    device->writeOutputReport(m_report.data(), m_report.size());
+}
+
+} // namespace brx

@@ -1,0 +1,150 @@
+#include "app/Main.h"
+#include "app/Messages.h"
+#include "platform/ManualClock.h"
+#include "store/Database.h"
+#include "tests/support/FakeHid.h"
+#include "tests/support/RecordedMessages.h"
+#include "view/KeypadPanel.h"
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+
+namespace {
+
+// The main window with a scripted bench on USB and time under the test's hand.
+class DeviceLinkTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    ManualClock clock;
+    test::RecordedMessages messages;
+    test::FakeHidAccess hid;
+    std::unique_ptr<FormMain> form;
+
+    void SetUp() override
+    {
+        store::Database::create(dir.filePath(QStringLiteral("Base/")));
+        FormMainContext ctx;
+        ctx.timers = &clock;
+        ctx.messages = &messages;
+        ctx.hid = &hid;
+        ctx.udpPort = 0;
+        ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
+        form = std::make_unique<FormMain>(ctx);
+        ASSERT_TRUE(form->startupError().isEmpty());
+    }
+
+    QWidget *key(const char *name) { return form->findChild<QWidget *>(QString::fromLatin1(name)); }
+    std::vector<int> codesExceptKeepAlive() const
+    {
+        std::vector<int> v;
+        if (auto *d = hid.claimed())
+            for (int c : d->codes())
+                if (c != 240)
+                    v.push_back(c);
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(DeviceLinkTest, TheTwelveKeysSendTheirCodes)
+{
+    hid.names = {"BrovoX HID"};
+    hid.change();
+    struct Case {
+        const char *name;
+        int code;
+        const char *hint;
+    };
+    const Case cases[] = {
+        {"BitBtn3", 3, "Тест"},     {"BitBtn7", 7, "Расход"},    {"BitBtn11", 11, "Чистка"},
+        {"BitBtn2", 2, "Размагничивание"}, {"BitBtn6", 6, "LPG"}, {"BitBtn10", 10, "Подрежим"},
+        {"BitBtn1", 1, ""},         {"BitBtn5", 5, ""},          {"BitBtn9", 9, ""},
+        {"BitBtn0", 12, "Настройка"}, {"BitBtn4", 4, ""},        {"BitBtn18", 8, "Пуск/Стоп"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *k = key(c.name);
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->size(), QSize(75, 56));
+        EXPECT_EQ(k->toolTip(), QString::fromUtf8(c.hint));
+        hid.claimed()->writes.clear();
+        QTest::mousePress(k, Qt::RightButton); // any button presses a key
+        QTest::mouseRelease(k, Qt::RightButton);
+        EXPECT_EQ(codesExceptKeepAlive(), std::vector<int>{c.code});
+    }
+}
+
+TEST_F(DeviceLinkTest, HoldingTheLeftArrowRepeatsUntilReleased)
+{
+    hid.names = {"BrovoX HID"};
+    hid.change();
+    QTest::mousePress(key("BitBtn1"), Qt::LeftButton);
+    clock.advance(1000);
+    QTest::mouseRelease(key("BitBtn1"), Qt::LeftButton);
+    clock.advance(1000);
+    EXPECT_EQ(codesExceptKeepAlive(), (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(DeviceLinkTest, ASettingsRowClickIsSentOnceByTheNextPass)
+{
+    hid.names = {"BrovoX HID"};
+    hid.change();
+    auto *grid = form->findChild<QTableWidget *>(QStringLiteral("StringGridPrm"));
+    grid->setRowCount(14);
+    grid->setColumnCount(2);
+    emit grid->cellClicked(3, 1);
+    EXPECT_TRUE(codesExceptKeepAlive().empty());
+    clock.advance(20);
+    clock.advance(100);
+    EXPECT_EQ(codesExceptKeepAlive(), std::vector<int>{0x13});
+}
+
+TEST_F(DeviceLinkTest, FramesEvery50MsAreAnsweredOnceEachThenKeepAlivesEvery200Ms)
+{
+    hid.names = {"BrovoX HID"};
+    hid.change();
+    auto *bench = hid.claimed();
+    for (int i = 0; i < 20; ++i) {
+        bench->deliver(std::vector<std::uint8_t>(64, 0));
+        clock.advance(50);
+    }
+    EXPECT_EQ(bench->codes(), std::vector<int>(20, 240));
+    bench->writes.clear();
+    clock.advance(150 + 200 + 200); // last frame at 950: timer sends at 1150, 1350, 1550
+    EXPECT_EQ(bench->codes(), std::vector<int>(3, 240));
+}
+
+TEST_F(DeviceLinkTest, WithoutABenchKeysAndTimersSendNothingAndRaiseNothing)
+{
+    QTest::mousePress(key("BitBtn1"), Qt::LeftButton);
+    clock.advance(1000);
+    QTest::mouseRelease(key("BitBtn1"), Qt::LeftButton);
+    QTest::mouseClick(key("BitBtn18"), Qt::LeftButton);
+    EXPECT_TRUE(hid.checkOuts.empty());
+    EXPECT_TRUE(messages.all().isEmpty());
+}
+
+TEST_F(DeviceLinkTest, TheUsbIndicatorAndModePanelFollowTheFrames)
+{
+    auto *usb = form->findChild<QLabel *>(QStringLiteral("ImageUsb"));
+    auto *mode = form->findChild<QWidget *>(QStringLiteral("PanelMode"));
+    hid.names = {"BrovoX HID"};
+    hid.change();
+    EXPECT_FALSE(usb->isHidden());
+    EXPECT_TRUE(mode->isHidden());
+    hid.claimed()->deliver(std::vector<std::uint8_t>(64, 0));
+    EXPECT_FALSE(mode->isHidden());
+    clock.advance(1000);
+    EXPECT_TRUE(usb->isHidden());
+    EXPECT_TRUE(mode->isHidden());
+    hid.claimed()->deliver(std::vector<std::uint8_t>(64, 0));
+    EXPECT_FALSE(usb->isHidden());
+    EXPECT_FALSE(mode->isHidden());
+}
