@@ -8,7 +8,9 @@
 #include "platform/Help.h"
 #include "platform/HidApiBackend.h"
 #include "platform/QtTimer.h"
-#include "view/KeypadPanel.h"
+#include "view/IdlePass.h"
+#include "view/ScopeInteraction.h"
+#include "view/TerminalPage.h"
 #include "widgets/Chart.h"
 
 #include <QApplication>
@@ -36,25 +38,6 @@ W *make(QWidget *parent, const char *name, QRect geometry)
     w->setObjectName(QString::fromLatin1(name));
     w->setGeometry(geometry);
     return w;
-}
-
-// Small indicator pictures of our own, drawn rather than shipped.
-QPixmap indicatorPixmap(const QString &text, const QColor &colour)
-{
-    QPixmap pm(29, 34);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(colour);
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(1, 4, 27, 26), 5, 5);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(9);
-    p.setFont(f);
-    p.drawText(QRectF(1, 4, 27, 26), Qt::AlignCenter, text);
-    return pm;
 }
 
 } // namespace
@@ -85,14 +68,17 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
     // 2. Initial device state: all zero; the link indicators hidden.
     m_state = DeviceState{};
     m_state.cleaningStep = 0;
-    ImageUsb->hide();
-    ImageWiFi->hide();
+    m_terminal->ImageUsb->hide();
+    m_terminal->ImageWiFi->hide();
 
     // 3. The folders.
     m_paths = computePaths(m_ctx.executableFile);
 
     // 6. The cleaning chart lies exactly over the scope.
     PanelClean->setGeometry(ChartScope->geometry());
+    // 7. Marked points stay in the order added; the scope shows them through Series7.
+    Series7->shareDataWith(*PointSeries1);
+    Series7->setMarkText([this](int i) { return QString::fromStdString(view::markText(PointSeries1->x(i))); });
 
     // 8. Head the flow grid.
     for (int c = 1; c <= 6; ++c)
@@ -149,9 +135,7 @@ void FormMain::createLinks()
     m_timerKey = m_ctx.timers->create("TimerKey", 700);
     m_imHere = m_ctx.timers->create("ImHere", 200);
     m_keypad = std::make_unique<Keypad>([this](std::uint8_t code) { m_commands->send(code); }, *m_timerKey, *m_imHere);
-    m_keys = buildKeypad(
-        PanelTouch, 2, 40, [this](int code) { m_keypad->press(code); }, [this] { m_keypad->release(); });
-    connect(StringGridPrm, &QTableWidget::cellClicked, this,
+    connect(m_terminal, &TerminalPage::parameterChosen, this,
             [this](int row, int column) { m_keypad->parameterClick(row, column); });
 
     // WiFi: status datagrams; a port in use switches the link off, not the program.
@@ -197,57 +181,26 @@ void FormMain::buildWindow()
     BitBtnSetup->setToolTip(QStringLiteral("Настройка"));
 
     // Terminal page: the scope at the left, the keypad and the mode panel at its right.
-    PanelRx = make<QFrame>(TabSheet1, "PanelRx", {0, 3, 802, 550});
-    ChartScope = make<Chart>(PanelRx, "ChartScope", {1, 0, 800, 550});
-    for (int c = 0; c < 6; ++c)
-        m_scopeSeries[c] = ChartScope->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series%1").arg(c + 1));
-    SeriesEtalon = ChartScope->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
-    Series7 = ChartScope->addSeries(ChartSeries::Kind::Point, QStringLiteral("Series7"));
+    m_terminal = new TerminalPage(
+        TabSheet1, [this](int code) { m_keypad->press(code); }, [this] { m_keypad->release(); });
+    m_terminal->setObjectName(QStringLiteral("TerminalPage"));
+    ChartScope = m_terminal->ChartScope;
+    SeriesEtalon = m_terminal->SeriesEtalon;
+    Series7 = m_terminal->Series7;
+    PanelMessage = m_terminal->PanelMessage;
+    PanelClean = m_terminal->PanelClean;
+    PanelMode = m_terminal->PanelMode;
 
-    PanelClean = make<QFrame>(PanelRx, "PanelClean", {});
-    PanelClean->setFrameShape(QFrame::NoFrame);
-    PanelClean->hide();
-
-    PanelMessage = make<QFrame>(PanelRx, "PanelMessage", {161, 192, 385, 87});
-    PanelMessage->setFrameShape(QFrame::Box);
-    PanelMessage->setLineWidth(2);
-    PanelMessage->setAutoFillBackground(true);
-    PanelMessage->setStyleSheet(QStringLiteral("#PanelMessage { background: palette(highlight); }"));
-    PanelMessageText = make<QLabel>(PanelMessage, "PanelMessageText", {0, 0, 385, 87});
-    PanelMessageText->setAlignment(Qt::AlignCenter);
-    QFont messageFont = font;
-    messageFont.setPointSize(14);
-    messageFont.setBold(true);
-    PanelMessageText->setFont(messageFont);
-    PanelMessageText->setStyleSheet(QStringLiteral("color: palette(highlighted-text);"));
-    PanelMessage->setEnabled(false);
-    PanelMessage->hide();
-
-    PanelTouch = make<QFrame>(TabSheet1, "PanelTouch", {805, 3, 236, 274});
-    PanelTouch->setFrameShape(QFrame::StyledPanel);
-    ImageUsb = make<QLabel>(PanelTouch, "ImageUsb", {4, 3, 29, 34});
-    ImageUsb->setPixmap(indicatorPixmap(QStringLiteral("USB"), QColor(0x1E, 0x6F, 0xD9)));
-    ImageUsb->setToolTip(QStringLiteral("USB"));
-    ImageWiFi = make<QLabel>(PanelTouch, "ImageWiFi", {4, 3, 29, 34});
-    ImageWiFi->setPixmap(indicatorPixmap(QStringLiteral("WiFi"), QColor(0x2E, 0x9E, 0x4F)));
-    ImageWiFi->setToolTip(QStringLiteral("WiFi"));
-
-    PanelMode = make<QFrame>(TabSheet1, "PanelMode", {803, 282, 240, 255});
-    PanelMode->setFrameShape(QFrame::Box);
-    PanelMode->hide();
-    StringGridPrm = make<QTableWidget>(PanelMode, "StringGridPrm", {0, 60, 235, 140});
-    StringGridInj = make<QTableWidget>(PanelMode, "StringGridInj", {0, 220, 235, 30});
-    StringGridInj->setRowCount(1);
-    StringGridInj->setColumnCount(6);
-    for (auto *grid : {StringGridPrm, StringGridInj}) {
-        grid->horizontalHeader()->hide();
-        grid->verticalHeader()->hide();
-        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
+    connect(ChartScope, &Chart::mouseUp, this, [this](Qt::MouseButton b, QPointF at) {
+        guarded(*m_ctx.messages, [&] { ChartScopeMouseUp(b, at); });
+    });
+    connect(ClearButton, &QPushButton::clicked, this, [this] { guarded(*m_ctx.messages, [this] { ClearButtonClick(); }); });
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this](int index) { guarded(*m_ctx.messages, [&] { PageControl1Change(index); }); });
 
     // Etalon page.
     ChartEtalon = make<Chart>(TabSheet4, "ChartEtalon", {0, 0, 668, 430});
+    ChartEtalon->xAxis->setRange(0, 24);
     SeriesExamleEtalon = ChartEtalon->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesExamleEtalon"));
     // The marked points live here, never drawn; the scope shows them through Series7.
     PointSeries1 = ChartEtalon->addSeries(ChartSeries::Kind::Point, QStringLiteral("PointSeries1"));
@@ -329,13 +282,12 @@ void FormMain::createChartReport()
 void FormMain::FormActivate()
 {
     for (int c = 0; c < 6; ++c)
-        seriesTable[c] = m_scopeSeries[c];
+        seriesTable[c] = m_terminal->traces[c];
     PointSeries1->clear();
-    Series7->clear();
     if (!m_store.TableBrovo.isActive())
         return;
     for (int c = 0; c < 6; ++c)
-        m_scopeSeries[c]->setColor(colorFromValue(m_store.TableBrovo.asInteger(QStringLiteral("Color%1").arg(c + 1))));
+        seriesTable[c]->setColor(colorFromValue(m_store.TableBrovo.asInteger(QStringLiteral("Color%1").arg(c + 1))));
     const QColor etalon = colorFromValue(m_store.TableBrovo.asInteger(QStringLiteral("ColorEt")));
     SeriesExamleEtalon->setColor(etalon);
     SeriesEtalon->setColor(etalon);
@@ -407,11 +359,44 @@ void FormMain::decodeDatagram(const std::uint8_t *data, std::size_t size)
 
 void FormMain::applicationIdle()
 {
-    updateElapsedAndInfo(m_state);
-    updateMasks(m_state);
-    updateChannelMap(m_state);
-    updateFlow(m_state);
+    const view::PageModel model = view::computePass(m_state, m_traces);
+    m_terminal->apply(model, m_traces, PageControl1->currentIndex() == 0);
     m_keypad->sendPendingParameter();
+}
+
+void FormMain::ChartScopeMouseUp(Qt::MouseButton button, QPointF pixel)
+{
+    const QPointF at = ChartScope->toAxes(pixel);
+    const auto b = button == Qt::LeftButton    ? view::MouseButton::Left
+                   : button == Qt::RightButton ? view::MouseButton::Right
+                                               : view::MouseButton::Other;
+    switch (view::scopeMouseUp(b, m_state.mode, at.x(), PointSeries1->count())) {
+    case view::PointAction::Add: PointSeries1->addPoint(at.x(), at.y()); break;
+    case view::PointAction::RemoveLast: PointSeries1->removeLast(); break;
+    case view::PointAction::None: return;
+    }
+    ChartScope->replot();
+}
+
+void FormMain::ClearButtonClick()
+{
+    for (auto &buffer : m_state.samples)
+        buffer.fill(0);
+    for (int c = 0; c < 6; ++c)
+        if (seriesTable[c])
+            seriesTable[c]->clear();
+    PointSeries1->clear();
+    m_terminal->invalidateTraces();
+    ChartScope->replot();
+}
+
+void FormMain::PageControl1Change(int index)
+{
+    ClearButton->setVisible(index == 0);
+    if (index == 1) {
+        ChartEtalon->xAxis->setRangeUpper(view::etalonAxisMax(m_state.pulseWidth));
+        ChartEtalon->replot();
+    }
 }
 
 bool FormMain::hasCurrentDevice() const { return m_usb->currentDevice() != nullptr; }
@@ -425,18 +410,18 @@ void FormMain::datagramReceived()
     setWifiVisible(true);
 }
 
-void FormMain::setUsbVisible(bool on) { ImageUsb->setVisible(on); }
+void FormMain::setUsbVisible(bool on) { m_terminal->ImageUsb->setVisible(on); }
 void FormMain::setModePanelVisible(bool on) { PanelMode->setVisible(on); }
 void FormMain::setWifiVisible(bool on)
 {
     // Both indicators share one place; USB, the link that drives the bench, wins.
-    ImageWiFi->setVisible(on);
-    ImageUsb->raise();
+    m_terminal->ImageWiFi->setVisible(on);
+    m_terminal->ImageUsb->raise();
 }
 
 void FormMain::showMessage(const std::string &utf8)
 {
-    PanelMessageText->setText(QString::fromStdString(utf8));
+    m_terminal->PanelMessageText->setText(QString::fromStdString(utf8));
     PanelMessage->show();
     PanelMessage->raise();
 }

@@ -9,6 +9,7 @@
 #include "device/FrameDecoder.h"
 #include "device/Keypad.h"
 #include "device/UsbLink.h"
+#include "view/PageModel.h"
 
 #include <QMainWindow>
 
@@ -31,6 +32,7 @@ class Help;
 class HidAccess;
 class HidBackend;
 class KeyButton;
+class TerminalPage;
 class UdpLink;
 class Messages;
 class Timer;
@@ -96,6 +98,9 @@ private:
     void FormClose();
     void FormKeyUp(int key);
     void clientSelection();
+    void ChartScopeMouseUp(Qt::MouseButton button, QPointF pixel);
+    void ClearButtonClick();
+    void PageControl1Change(int index);
     void createChartReport();
 
     // DecoderHooks
@@ -139,7 +144,7 @@ private:
     std::unique_ptr<CommandOutput> m_commands;
     std::unique_ptr<Keypad> m_keypad;
     UdpLink *m_udp = nullptr;
-    std::array<KeyButton *, 12> m_keys{};
+    view::TraceSet m_traces;
 
     QWidget *m_central = nullptr;
     QTabWidget *PageControl1 = nullptr;
@@ -148,22 +153,15 @@ private:
     QWidget *TabSheet2 = nullptr;
     QPushButton *ClearButton = nullptr;
     QPushButton *BitBtnSetup = nullptr;
-    QFrame *PanelRx = nullptr;
+    TerminalPage *m_terminal = nullptr;
     Chart *ChartScope = nullptr;
     QFrame *PanelMessage = nullptr;
-    QLabel *PanelMessageText = nullptr;
     QFrame *PanelClean = nullptr;
-    QFrame *PanelTouch = nullptr;
-    QLabel *ImageUsb = nullptr;
-    QLabel *ImageWiFi = nullptr;
     QFrame *PanelMode = nullptr;
-    QTableWidget *StringGridInj = nullptr;
-    QTableWidget *StringGridPrm = nullptr;
     Chart *ChartEtalon = nullptr;
     QTableWidget *StringGrid1 = nullptr;
     Chart *ChartBar = nullptr;
     std::unique_ptr<Chart> m_chartReport; // off-screen, never shown
-    std::array<ChartSeries *, 6> m_scopeSeries{};
     ChartSeries *SeriesEtalon = nullptr;
     ChartSeries *Series7 = nullptr;
     ChartSeries *SeriesExamleEtalon = nullptr;

@@ -1,5 +1,6 @@
 #include "device/HidController.h"
 
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <utility>
 
@@ -47,7 +49,8 @@ struct HidController::Device::Link {
     std::uint64_t handled = 0; // reports the UI thread has finished with
 
     // Filled by the reader before it posts a report; read by the UI thread
-    // while the reader waits for that report's hand-over to finish.
+    // while the reader waits for that report's hand-over to finish. The
+    // hand-over queue's mutex orders the filling before the reading.
     std::vector<std::uint8_t> buffer;
 
     // UI thread only. The handlers are held by shared pointer so that a
@@ -60,6 +63,14 @@ struct HidController::Device::Link {
 namespace {
 
 using Link = HidController::Device::Link;
+
+// One report or read error on its way from a reader to the UI thread.
+struct HandOver {
+    std::shared_ptr<Link> link;
+    int size = 0;             // > 0: a report of that many bytes in the link's buffer
+    std::uint64_t ticket = 0; // of the report
+    int error = 0;            // size 0: the read failed with this code
+};
 
 // Runs on the UI thread: hands the report in the link's buffer to the data
 // handler, unless the device was checked in since the reader posted it.
@@ -95,9 +106,69 @@ void deliverError(const std::shared_ptr<Link> &link, int code)
         (*handler)(code);
 }
 
-// The reader thread of one claimed device. `context` is the controller: the
-// hand-overs are queued to its thread, and it outlives the reader.
-void runReader(std::shared_ptr<Link> link, HidPort *port, QObject *context)
+} // namespace
+
+// Carries the hand-overs of all readers of one controller to the UI thread, a
+// child of the controller. A reader queues its hand-over here, under our own
+// mutex, and then wakes the UI thread with a queued call that carries nothing
+// of ours: the call event is made, queued and freed inside Qt alone. So the
+// report buffer and the hand-over are published through a std::mutex, which a
+// thread checker sees, and not only through the locking inside Qt's event
+// queue, which it cannot see unless Qt itself is built for it.
+//
+// One wake-up per hand-over, and each delivers the oldest one, so that the
+// order and the number of deliveries are those of one event per report, a
+// nested event loop inside a handler included.
+class HidHandOverQueue final : public QObject {
+    Q_OBJECT
+public:
+    explicit HidHandOverQueue(QObject *parent)
+        : QObject(parent)
+        , m_wake(staticMetaObject.method(staticMetaObject.indexOfMethod("deliverNext()")))
+    {
+        setObjectName(QStringLiteral("HidHandOver"));
+        Q_ASSERT(m_wake.isValid());
+    }
+
+    // Reader thread.
+    void post(HandOver handOver)
+    {
+        // The wake-up is posted under the lock as well: deliverNext() takes the
+        // lock before anything else, so whatever Qt allocated for the call is
+        // also published to the UI thread through this mutex before Qt frees it there.
+        std::lock_guard lock(m_mutex);
+        m_pending.push_back(std::move(handOver));
+        m_wake.invoke(this, Qt::QueuedConnection);
+    }
+
+    // UI thread, once for each post().
+    Q_INVOKABLE void deliverNext()
+    {
+        HandOver next;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_pending.empty())
+                return;
+            next = std::move(m_pending.front());
+            m_pending.pop_front();
+        }
+        if (next.size > 0)
+            deliverReport(next.link, next.size, next.ticket);
+        else
+            deliverError(next.link, next.error);
+    }
+
+private:
+    const QMetaMethod m_wake;
+    std::mutex m_mutex;
+    std::deque<HandOver> m_pending; // guarded by m_mutex
+};
+
+namespace {
+
+// The reader thread of one claimed device. The queue belongs to the
+// controller and outlives the reader.
+void runReader(std::shared_ptr<Link> link, HidPort *port, HidHandOverQueue *queue)
 {
     Link &l = *link;
     for (;;) {
@@ -130,16 +201,13 @@ void runReader(std::shared_ptr<Link> link, HidPort *port, QObject *context)
             }
             // Not a blocking queued call: check-in joins this thread from the UI
             // thread, so the reader must wait in a way that a stop can end.
-            QMetaObject::invokeMethod(
-                context, [link, n, ticket] { deliverReport(link, n, ticket); },
-                Qt::QueuedConnection);
+            queue->post({link, n, ticket, 0});
             std::unique_lock lock(l.mutex);
             l.cv.wait(lock, [&] { return l.stop || l.handled >= ticket; });
             if (l.stop)
                 return;
         } else {
-            QMetaObject::invokeMethod(
-                context, [link, error] { deliverError(link, error); }, Qt::QueuedConnection);
+            queue->post({link, 0, 0, error});
             std::unique_lock lock(l.mutex);
             if (l.cv.wait_for(lock, std::chrono::milliseconds(HidController::kRetryDelayMs),
                               [&] { return l.stop; }))
@@ -163,7 +231,9 @@ HidController::Device::Device(HidController &owner, std::string path, std::uniqu
     m_inputLength = m_port->inputReportLength();
     m_outputLength = m_port->outputReportLength();
     m_link->buffer.resize(std::size_t(std::max(m_inputLength, kMinReadBuffer)));
-    m_reader = std::thread(runReader, m_link, m_port.get(), static_cast<QObject *>(&m_owner));
+    auto *queue = m_owner.findChild<HidHandOverQueue *>(QStringLiteral("HidHandOver"), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(queue);
+    m_reader = std::thread(runReader, m_link, m_port.get(), queue);
 }
 
 HidController::Device::~Device()
@@ -250,13 +320,15 @@ HidController::HidController(HidBackend &backend, QObject *parent)
     m_poll->setInterval(kDefaultPollIntervalMs);
     connect(m_poll, &QTimer::timeout, this, &HidController::pollNow);
     m_poll->start();
+    new HidHandOverQueue(this);
     QTimer::singleShot(0, this, &HidController::initialEnumeration);
 }
 
 HidController::~HidController()
 {
     m_poll->stop();
-    // Stop every reader before the QObject part goes: the readers post to it.
+    // Stop every reader before the QObject part goes: the readers post to its
+    // hand-over queue, a child.
     for (auto &device : m_claimed)
         device->shutdown();
     m_claimed.clear();
@@ -342,3 +414,5 @@ void HidController::initialEnumeration()
 }
 
 } // namespace brx
+
+#include "HidController.moc"

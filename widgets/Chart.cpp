@@ -1,22 +1,184 @@
 #include "widgets/Chart.h"
 
 namespace brx {
+namespace {
 
-ChartSeries::ChartSeries(QCustomPlot *plot, Kind kind, const QString &name) : m_kind(kind)
+// Tick labels through a formatter of our own (the charts' own label formats).
+class FormatTicker : public QCPAxisTickerFixed {
+public:
+    FormatTicker(std::function<QString(double)> f, double step) : m_format(std::move(f))
+    {
+        if (step > 0) {
+            setTickStep(step);
+            setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        } else {
+            m_free = true;
+        }
+    }
+    bool m_free = false;
+
+protected:
+    QString getTickLabel(double tick, const QLocale &, QChar, int) override { return m_format(tick); }
+    double getTickStep(const QCPRange &range) override
+    {
+        return m_free ? QCPAxisTicker::getTickStep(range) : QCPAxisTickerFixed::getTickStep(range);
+    }
+
+private:
+    std::function<QString(double)> m_format;
+};
+
+// A legend entry with a check box: a click hides or shows its series.
+class CheckLegendItem : public QCPAbstractLegendItem {
+public:
+    CheckLegendItem(QCPLegend *legend, QCPAbstractPlottable *plottable)
+        : QCPAbstractLegendItem(legend), m_plottable(plottable)
+    {
+        setAntialiased(true);
+    }
+    QCPAbstractPlottable *plottable() const { return m_plottable; }
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        const QRect r = mRect;
+        const int box = 11;
+        const QRect check(r.left(), r.top() + (r.height() - box) / 2, box, box);
+        painter->setPen(QPen(QColor(0x60, 0x60, 0x60)));
+        painter->setBrush(Qt::white);
+        painter->drawRect(check);
+        if (m_plottable->visible()) {
+            QPen tick(QColor(0x20, 0x20, 0x20), 1.8);
+            painter->setPen(tick);
+            painter->drawLine(QPointF(check.left() + 2.5, check.center().y() + 0.5),
+                              QPointF(check.left() + 4.5, check.bottom() - 2.5));
+            painter->drawLine(QPointF(check.left() + 4.5, check.bottom() - 2.5),
+                              QPointF(check.right() - 2, check.top() + 2.5));
+        }
+        const int lineLeft = check.right() + 5;
+        QPen line = m_plottable->pen();
+        line.setWidthF(3);
+        painter->setPen(line);
+        const int y = r.top() + r.height() / 2;
+        painter->drawLine(QLineF(lineLeft, y, lineLeft + 18, y));
+        painter->setPen(QPen(mTextColor));
+        painter->setFont(mFont);
+        painter->drawText(QRect(lineLeft + 24, r.top(), r.width(), r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          m_plottable->name());
+    }
+    QSize minimumOuterSizeHint() const override
+    {
+        const QFontMetrics fm(mFont);
+        const QSize text = fm.size(0, m_plottable->name());
+        return QSize(11 + 5 + 18 + 6 + text.width(), std::max(text.height(), 13)) + QSize(mMargins.left() + mMargins.right(), mMargins.top() + mMargins.bottom());
+    }
+
+private:
+    QCPAbstractPlottable *m_plottable;
+};
+
+// A point series whose points may carry a text mark beside them.
+class MarkedCurve : public QCPCurve {
+public:
+    using QCPCurve::QCPCurve;
+    std::function<QString(int)> markText;
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        QCPCurve::draw(painter);
+        if (!markText)
+            return;
+        painter->setPen(QPen(pen().color()));
+        painter->setFont(parentPlot()->font());
+        const QFontMetrics fm(painter->font());
+        int i = 0;
+        for (auto it = data()->constBegin(); it != data()->constEnd(); ++it, ++i) {
+            const QString text = markText(i);
+            if (text.isEmpty())
+                continue;
+            const QPointF p = coordsToPixels(it->key, it->value);
+            // Right-aligned, five pixels above the point.
+            const QRectF box(p.x() - fm.horizontalAdvance(text), p.y() - 5 - fm.height(),
+                             fm.horizontalAdvance(text), fm.height());
+            painter->drawText(box, Qt::AlignRight | Qt::AlignBottom, text);
+        }
+    }
+};
+
+} // namespace
+
+class ColouredBars : public QCPBars {
+public:
+    using QCPBars::QCPBars;
+    QVector<QColor> colours;
+    QVector<QString> labels;
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        int i = 0;
+        for (auto it = data()->constBegin(); it != data()->constEnd(); ++it, ++i) {
+            const QRectF r = getBarRect(it->key, it->value);
+            painter->setPen(QPen(colours.value(i).darker(130)));
+            painter->setBrush(colours.value(i));
+            painter->drawRect(r);
+        }
+    }
+};
+
+ChartBarSeries::ChartBarSeries(Chart *chart, const QString &name)
+    : m_chart(chart), m_bars(new ColouredBars(chart->xAxis, chart->yAxis)),
+      m_ticker(new QCPAxisTickerText)
+{
+    m_bars->setObjectName(name);
+    m_bars->setName(name);
+    m_bars->setWidth(0.6);
+    m_bars->removeFromLegend();
+    chart->xAxis->setTicker(m_ticker);
+}
+
+void ChartBarSeries::clear()
+{
+    m_bars->data()->clear();
+    m_bars->colours.clear();
+    m_bars->labels.clear();
+    m_ticker->clear();
+}
+
+void ChartBarSeries::addBar(double value, const QString &label, const QColor &colour)
+{
+    const double key = m_bars->data()->size() + 1;
+    m_bars->addData(key, value);
+    m_bars->colours.push_back(colour);
+    m_bars->labels.push_back(label);
+    m_ticker->addTick(key, label);
+    // The bottom axis follows the bars.
+    m_chart->xAxis->setRange(0.4, key + 0.6);
+}
+
+int ChartBarSeries::count() const { return m_bars->data()->size(); }
+double ChartBarSeries::value(int i) const { return (m_bars->data()->constBegin() + i)->value; }
+QString ChartBarSeries::label(int i) const { return m_bars->labels.value(i); }
+QColor ChartBarSeries::colour(int i) const { return m_bars->colours.value(i); }
+QCPBars *ChartBarSeries::plottable() const { return m_bars; }
+
+ChartSeries::ChartSeries(Chart *chart, Kind kind, const QString &name) : m_chart(chart), m_kind(kind)
 {
     if (kind == Kind::FastLine) {
-        auto *g = new QCPGraph(plot->xAxis, plot->yAxis);
+        auto *g = new QCPGraph(chart->xAxis, chart->yAxis);
         g->setAdaptiveSampling(true);
         m_plottable = g;
     } else {
         // A curve keeps its points in the order added, which marked points need.
-        auto *c = new QCPCurve(plot->xAxis, plot->yAxis);
+        auto *c = new MarkedCurve(chart->xAxis, chart->yAxis);
         c->setLineStyle(QCPCurve::lsNone);
-        c->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 6));
+        c->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 7));
         m_plottable = c;
     }
     m_plottable->setObjectName(name);
     m_plottable->setName(name);
+    m_plottable->removeFromLegend();
 }
 
 QString ChartSeries::name() const { return m_plottable->objectName(); }
@@ -36,10 +198,33 @@ void ChartSeries::setColor(const QColor &c)
 }
 
 QColor ChartSeries::color() const { return m_plottable->pen().color(); }
+
+void ChartSeries::setLineWidth(double width)
+{
+    QPen pen = m_plottable->pen();
+    pen.setWidthF(width);
+    m_plottable->setPen(pen);
+}
+
 void ChartSeries::setTitle(const QString &t) { m_plottable->setName(t); }
 QString ChartSeries::title() const { return m_plottable->name(); }
 void ChartSeries::setVisible(bool on) { m_plottable->setVisible(on); }
 bool ChartSeries::isVisible() const { return m_plottable->visible(); }
+
+void ChartSeries::setInLegend(bool on)
+{
+    QCPLegend *legend = m_chart->legend;
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        auto *item = dynamic_cast<CheckLegendItem *>(legend->item(i));
+        if (item && item->plottable() == m_plottable) {
+            if (!on)
+                legend->removeItem(i);
+            return;
+        }
+    }
+    if (on)
+        legend->addItem(new CheckLegendItem(legend, m_plottable));
+}
 
 int ChartSeries::count() const { return m_plottable->interface1D()->dataCount(); }
 double ChartSeries::x(int i) const { return m_plottable->interface1D()->dataMainKey(i); }
@@ -55,13 +240,33 @@ void ChartSeries::clear()
 
 void ChartSeries::setPoints(const QVector<double> &xs, const QVector<double> &ys)
 {
+    setPoints(xs.constData(), ys.constData(), int(std::min(xs.size(), ys.size())));
+}
+
+void ChartSeries::setPoints(const double *xs, const double *ys, int n)
+{
     if (m_kind == Kind::FastLine) {
-        static_cast<QCPGraph *>(m_plottable)->setData(xs, ys);
+        auto data = static_cast<QCPGraph *>(m_plottable)->data();
+        // Same size: overwrite in place; the traces keep their length from pass to pass.
+        if (data->size() != n) {
+            data->clear();
+            QVector<QCPGraphData> points(n);
+            for (int i = 0; i < n; ++i)
+                points[i] = QCPGraphData(xs[i], ys[i]);
+            data->set(points, true);
+            return;
+        }
+        int i = 0;
+        for (auto it = data->begin(); it != data->end(); ++it, ++i) {
+            it->key = xs[i];
+            it->value = ys[i];
+        }
     } else {
-        QVector<double> t(xs.size());
-        for (int i = 0; i < t.size(); ++i)
-            t[i] = i;
-        static_cast<QCPCurve *>(m_plottable)->setData(t, xs, ys, true);
+        auto data = static_cast<QCPCurve *>(m_plottable)->data();
+        QVector<QCPCurveData> points(n);
+        for (int i = 0; i < n; ++i)
+            points[i] = QCPCurveData(i, xs[i], ys[i]);
+        data->set(points, true);
     }
 }
 
@@ -90,10 +295,29 @@ void ChartSeries::removeLast()
     }
 }
 
+void ChartSeries::setMarkText(std::function<QString(int)> text)
+{
+    if (m_kind == Kind::Point)
+        static_cast<MarkedCurve *>(m_plottable)->markText = std::move(text);
+}
+
+void ChartSeries::shareDataWith(const ChartSeries &other)
+{
+    if (m_kind == Kind::Point && other.m_kind == Kind::Point)
+        static_cast<QCPCurve *>(m_plottable)->setData(static_cast<QCPCurve *>(other.m_plottable)->data());
+}
+
 void ChartSeries::assignFrom(const ChartSeries &other)
 {
     m_plottable->setPen(other.m_plottable->pen());
     m_plottable->setVisible(other.m_plottable->visible());
+    if (m_kind == Kind::Point && other.m_kind == Kind::Point) {
+        auto *to = static_cast<QCPCurve *>(m_plottable);
+        const auto *from = static_cast<const QCPCurve *>(other.m_plottable);
+        to->setScatterStyle(from->scatterStyle());
+        to->setLineStyle(from->lineStyle());
+        static_cast<MarkedCurve *>(m_plottable)->markText = static_cast<const MarkedCurve *>(from)->markText;
+    }
     QVector<double> xs, ys;
     for (int i = 0; i < other.count(); ++i) {
         xs.push_back(other.x(i));
@@ -102,7 +326,15 @@ void ChartSeries::assignFrom(const ChartSeries &other)
     setPoints(xs, ys);
 }
 
-Chart::Chart(QWidget *parent) : QCustomPlot(parent) {}
+Chart::Chart(QWidget *parent) : QCustomPlot(parent)
+{
+    legend->setVisible(false);
+    connect(this, &QCustomPlot::legendClick, this, [this](QCPLegend *, QCPAbstractLegendItem *item, QMouseEvent *) {
+        if (auto *check = dynamic_cast<CheckLegendItem *>(item))
+            legendToggled(check->plottable());
+    });
+    connect(selectionRect(), &QCPSelectionRect::accepted, this, &Chart::onRectAccepted);
+}
 
 Chart::~Chart() { qDeleteAll(m_series); }
 
@@ -121,6 +353,106 @@ ChartSeries *Chart::seriesByName(const QString &name) const
     return nullptr;
 }
 
+void Chart::setTitle(const QString &title)
+{
+    if (!m_title) {
+        plotLayout()->insertRow(0);
+        m_title = new QCPTextElement(this, title, QFont(font().family(), 11, QFont::Bold));
+        m_title->setObjectName(QStringLiteral("title"));
+        plotLayout()->addElement(0, 0, m_title);
+    }
+    m_title->setText(title);
+}
+
+QString Chart::title() const { return m_title ? m_title->text() : QString(); }
+
+void Chart::setLabelFormat(QCPAxis *axis, std::function<QString(double)> format, double step)
+{
+    axis->setTicker(QSharedPointer<QCPAxisTicker>(new FormatTicker(std::move(format), step)));
+}
+
+void Chart::fitValueAxis()
+{
+    if (!m_valueAuto || m_zoomed)
+        return;
+    bool found = false;
+    QCPRange all;
+    for (int i = 0; i < plottableCount(); ++i) {
+        QCPAbstractPlottable *p = plottable(i);
+        if (!p->visible() || p->interface1D()->dataCount() == 0)
+            continue;
+        bool ok = false;
+        const QCPRange r = p->getValueRange(ok, QCP::sdBoth, xAxis->range());
+        if (!ok)
+            continue;
+        all = found ? QCPRange(std::min(all.lower, r.lower), std::max(all.upper, r.upper)) : r;
+        found = true;
+    }
+    if (!found)
+        return;
+    if (all.size() <= 0)
+        all = QCPRange(all.lower - 0.5, all.upper + 0.5);
+    yAxis->setRange(all);
+}
+
+void Chart::setZoomEnabled(bool on)
+{
+    m_zoomEnabled = on;
+    setSelectionRectMode(on ? QCP::srmCustom : QCP::srmNone);
+    selectionRect()->setPen(QPen(Qt::black, 1, Qt::DotLine));
+    selectionRect()->setBrush(Qt::NoBrush);
+}
+
+QPointF Chart::toAxes(const QPointF &pixel) const
+{
+    return {xAxis->pixelToCoord(pixel.x()), yAxis->pixelToCoord(pixel.y())};
+}
+
+void Chart::mousePressEvent(QMouseEvent *event)
+{
+    // A press on the legend is a click on a check box, never the start of a
+    // zoom: with the rectangle active the legend would not see the click.
+    m_pressOnLegend = legend->visible() && legend->selectTest(event->position(), false) >= 0;
+    m_pressPos = event->position();
+    if (m_zoomEnabled)
+        setSelectionRectMode(m_pressOnLegend ? QCP::srmNone : QCP::srmCustom);
+    QCustomPlot::mousePressEvent(event);
+}
+
+void Chart::mouseReleaseEvent(QMouseEvent *event)
+{
+    QCustomPlot::mouseReleaseEvent(event);
+    if (m_zoomEnabled)
+        setSelectionRectMode(QCP::srmCustom);
+    const bool onLegend = m_pressOnLegend;
+    m_pressOnLegend = false;
+    if (!onLegend)
+        emit mouseUp(event->button(), event->position());
+}
+
+void Chart::onRectAccepted(const QRect &rect, QMouseEvent *event)
+{
+    const QPointF end = event->position();
+    const QPointF start = m_pressPos;
+    // Dragged to the right and down: zoom in. Up or to the left: back to the whole view.
+    const bool zoomIn = end.x() > start.x() && end.y() > start.y();
+    if (zoomIn && rect.width() > 2 && rect.height() > 2) {
+        xAxis->setRange(xAxis->pixelToCoord(rect.left()), xAxis->pixelToCoord(rect.right()));
+        yAxis->setRange(yAxis->pixelToCoord(rect.bottom()), yAxis->pixelToCoord(rect.top()));
+        m_zoomed = true;
+    } else if (!zoomIn) {
+        m_zoomed = false;
+        fitValueAxis();
+    }
+    replot();
+}
+
+void Chart::legendToggled(QCPAbstractPlottable *p)
+{
+    p->setVisible(!p->visible());
+    replot();
+}
+
 void Chart::assignSettings(const Chart &o)
 {
     setBackground(o.background());
@@ -133,28 +465,17 @@ void Chart::assignSettings(const Chart &o)
         to->setLabel(from->label());
         to->setLabelFont(from->labelFont());
         to->setTickLabelFont(from->tickLabelFont());
-        to->setNumberFormat(from->numberFormat());
-        to->setNumberPrecision(from->numberPrecision());
+        to->setTicker(from->ticker());
         to->setBasePen(from->basePen());
         to->grid()->setVisible(from->grid()->visible());
         to->grid()->setPen(from->grid()->pen());
     }
+    axisRect()->setBackground(o.axisRect()->background());
     legend->setVisible(o.legend->visible());
     legend->setFont(o.legend->font());
-    if (o.plotLayout()->elementCount() > 0 && plotLayout()->elementCount() > 0) {
-        // Titles live in extra layout rows; copy the text of a title row when there is one.
-        if (auto *title = qobject_cast<QCPTextElement *>(o.plotLayout()->element(0, 0))) {
-            auto *mine = qobject_cast<QCPTextElement *>(plotLayout()->element(0, 0));
-            if (!mine) {
-                plotLayout()->insertRow(0);
-                mine = new QCPTextElement(this, title->text(), title->font());
-                plotLayout()->addElement(0, 0, mine);
-            } else {
-                mine->setText(title->text());
-                mine->setFont(title->font());
-            }
-        }
-    }
+    m_valueAuto = o.m_valueAuto;
+    if (!o.title().isEmpty())
+        setTitle(o.title());
 }
 
 QColor colorFromValue(int v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }

@@ -5,15 +5,20 @@
 #include <QVector>
 #include <qcustomplot.h>
 
+#include <functional>
+
 namespace brx {
 
+class Chart;
+
 // One series of a chart: a fast line (points sorted by time, drawn joined) or
-// a point series (points kept in the order added, drawn as marks).
+// a point series (points kept in the order added, drawn as circles with an
+// optional text mark beside each).
 class ChartSeries {
 public:
     enum class Kind { FastLine, Point };
 
-    ChartSeries(QCustomPlot *plot, Kind kind, const QString &name);
+    ChartSeries(Chart *chart, Kind kind, const QString &name);
 
     Kind kind() const { return m_kind; }
     QString name() const;
@@ -21,28 +26,42 @@ public:
 
     void setColor(const QColor &c);
     QColor color() const;
+    void setLineWidth(double width);
     void setTitle(const QString &legendTitle);
     QString title() const;
     void setVisible(bool on);
     bool isVisible() const;
+    // Listed in the chart's legend (with a check box that hides and shows it).
+    void setInLegend(bool on);
 
     int count() const;
     double x(int i) const;
     double y(int i) const;
     void clear();
     void setPoints(const QVector<double> &xs, const QVector<double> &ys);
+    // Replaces the points, reusing the series' storage (no allocation once grown).
+    void setPoints(const double *xs, const double *ys, int n);
     void addPoint(double x, double y);
     void removeLast();
 
-    // Takes over look and points of another series (used by the report copy of the scope).
+    // Point series: the text shown beside point i (empty: no mark).
+    void setMarkText(std::function<QString(int)> text);
+    // Point series: show the points of another point series, sharing them, so
+    // that every change of one shows in the other at once.
+    void shareDataWith(const ChartSeries &other);
+
+    // Takes over look and points of another series (the report copy of the scope).
     void assignFrom(const ChartSeries &other);
 
 private:
+    Chart *m_chart;
     Kind m_kind;
     QCPAbstractPlottable *m_plottable;
 };
 
-// A chart on QCustomPlot, owning its series.
+// A chart on QCustomPlot, owning its series: optional title, axis label
+// formats, a legend whose entries carry check boxes, and zoom by dragging a
+// dotted rectangle with the left button (dragging up and to the left undoes it).
 class Chart : public QCustomPlot {
     Q_OBJECT
 public:
@@ -53,12 +72,65 @@ public:
     const QVector<ChartSeries *> &series() const { return m_series; }
     ChartSeries *seriesByName(const QString &name) const;
 
+    void setTitle(const QString &title);
+    QString title() const;
+    // Tick labels of the axis through a formatter of our own, every `step` axis
+    // units (0: a step the chart chooses).
+    static void setLabelFormat(QCPAxis *axis, std::function<QString(double)> format, double step = 0);
+    // The value axis follows the data (unless the user zoomed in).
+    void setValueAxisAutomatic(bool on) { m_valueAuto = on; }
+    bool valueAxisAutomatic() const { return m_valueAuto; }
+    // Fits the value axis to the visible data, when it is automatic and not zoomed.
+    void fitValueAxis();
+    void setZoomEnabled(bool on);
+    bool zoomed() const { return m_zoomed; }
+
+    // Pixel position to axis values (bottom axis, left axis).
+    QPointF toAxes(const QPointF &pixel) const;
+
     // Takes over the chart's own settings (axes, titles, legend, background);
     // the series stay as they are.
     void assignSettings(const Chart &other);
 
+signals:
+    // A mouse button went up over the chart (after any zoom it ended).
+    void mouseUp(Qt::MouseButton button, QPointF pixel);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
+    void onRectAccepted(const QRect &rect, QMouseEvent *event);
+    friend class ChartSeries;
+    void legendToggled(QCPAbstractPlottable *p);
+
     QVector<ChartSeries *> m_series;
+    QCPTextElement *m_title = nullptr;
+    bool m_valueAuto = false;
+    bool m_zoomEnabled = false;
+    bool m_zoomed = false;
+    bool m_pressOnLegend = false;
+    QPointF m_pressPos;
+};
+
+// A bar series in which every bar has its own colour and its own label on the
+// bottom axis; bars stand at 1, 2, 3 ... in the order added.
+class ChartBarSeries {
+public:
+    ChartBarSeries(Chart *chart, const QString &name);
+    void clear();
+    void addBar(double value, const QString &label, const QColor &colour);
+    int count() const;
+    double value(int i) const;
+    QString label(int i) const;
+    QColor colour(int i) const;
+    QCPBars *plottable() const;
+
+private:
+    Chart *m_chart;
+    class ColouredBars *m_bars;
+    QSharedPointer<QCPAxisTickerText> m_ticker;
 };
 
 // A colour value of the store (0x00BBGGRR, red in the lowest byte) as a QColor, and back.

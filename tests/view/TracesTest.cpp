@@ -1,0 +1,231 @@
+#include "ViewTestSupport.h"
+
+#include "view/Traces.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace brx;
+using namespace brx::view;
+using brx::test::ViewState;
+using ::testing::Each;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+const double kPeriod = double(0.0071420004f);
+
+// A value that is exactly a single-precision number.
+bool isSingle(double v)
+{
+    return double(float(v)) == v;
+}
+
+// ---- SmoothSamples -------------------------------------------------------------
+
+TEST(SmoothSamples, LowPassFromZeroLeavesTheLastSample)
+{
+    struct Case {
+        std::vector<std::int16_t> in;
+        int percent;
+        std::vector<std::int16_t> out;
+    };
+    const Case cases[] = {
+        {{800, 800, 800}, 90, {80, 152, 800}},
+        // Truncation toward zero, while the running value keeps its fraction:
+        // 0.7 stores 0, then 0.7 + 0.63 stores 1.
+        {{7, 7, 7}, 90, {0, 1, 7}},
+        {{-7, -7, -7}, 90, {0, -1, -7}},
+        {{-800, -800, -800}, 90, {-80, -152, -800}},
+        {{1000, 0, 0, 0}, 90, {100, 90, 81, 0}},
+        {{32767, 32767, -32768, -32768}, 90, {3276, 6225, 2326, -32768}},
+        {{500, -20, 7}, 0, {500, -20, 7}},  // no memory: unchanged
+        {{500, -20, 7}, 100, {0, 0, 7}},    // all memory: stays at the start value 0
+        {{123}, 90, {123}},                 // one sample: nothing to smooth
+        {{}, 90, {}},
+        // Outside 0..100 the filter amplifies; it saturates instead of wrapping.
+        {{30000, 30000, 1}, -100, {32767, 0, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("percent " + std::to_string(c.percent) + ", " + std::to_string(c.in.size()) + " samples");
+        std::vector<std::int16_t> buf = c.in;
+        buf.push_back(4321); // past the count: never touched
+        smoothSamples(buf.data(), int(c.in.size()), c.percent);
+        std::vector<std::int16_t> expected = c.out;
+        expected.push_back(4321);
+        EXPECT_THAT(buf, ElementsAreArray(expected));
+    }
+}
+
+// ---- PlotChannel ---------------------------------------------------------------
+
+TEST(PlotChannel, ThreeSamplesAtPoint1Ohm)
+{
+    ViewState v;
+    v.s.resistor = 10;
+    v.s.samples[4][0] = v.s.samples[4][1] = v.s.samples[4][2] = 800;
+    std::vector<double> x, y;
+    plotChannel(v.s, 4, 3, x, y);
+
+    EXPECT_THAT(x, ElementsAreArray({0.0, kPeriod, 2 * kPeriod}));
+    EXPECT_NEAR(x[2], 0.0142840007, 1e-10);
+    ASSERT_EQ(y.size(), 3u);
+    EXPECT_FLOAT_EQ(float(y[0]), 0.8f);
+    EXPECT_FLOAT_EQ(float(y[1]), 1.52f);
+    EXPECT_FLOAT_EQ(float(y[2]), 8.0f);
+    for (double p : y)
+        EXPECT_TRUE(isSingle(p)) << p;
+
+    // Smoothing ran in the work buffer; the sample buffer is as the frames left it.
+    EXPECT_EQ(v.s.work[0], 80);
+    EXPECT_EQ(v.s.work[1], 152);
+    EXPECT_EQ(v.s.work[2], 800);
+    EXPECT_EQ(v.s.samples[4][0], 800);
+    EXPECT_EQ(v.s.samples[4][1], 800);
+}
+
+TEST(PlotChannel, PeakComesFromTheSmoothedBufferIncludingItsLastSample)
+{
+    // Smoothed 100, 1000: the peak is the unsmoothed last sample.
+    // A = float(1000/800*0.005/47 + 0.0005), B = float(0.47).
+    ViewState v;
+    v.s.resistor = 47;
+    v.s.samples[0][0] = v.s.samples[0][1] = 1000;
+    std::vector<double> x, y;
+    plotChannel(v.s, 0, 2, x, y);
+    ASSERT_EQ(y.size(), 2u);
+    EXPECT_FLOAT_EQ(float(y[0]), 0.13467632f);
+    EXPECT_FLOAT_EQ(float(y[1]), 1.3467632f);
+}
+
+TEST(PlotChannel, NegativeSamplesOnlyUseTheBaseGainAndPlotBelowZero)
+{
+    ViewState v;
+    v.s.resistor = 10;
+    v.s.samples[1][0] = v.s.samples[1][1] = v.s.samples[1][2] = -800;
+    std::vector<double> x, y;
+    plotChannel(v.s, 1, 3, x, y);
+    ASSERT_EQ(y.size(), 3u);
+    // Peak 0, so A = 0.0005 and B = 0.1.
+    EXPECT_FLOAT_EQ(float(y[0]), -0.4f);
+    EXPECT_FLOAT_EQ(float(y[1]), -0.76f);
+    EXPECT_FLOAT_EQ(float(y[2]), -4.0f);
+}
+
+TEST(PlotChannel, ResistorZeroLeavesTheTraceUntouched)
+{
+    ViewState v;
+    v.s.samples[0].fill(500);
+    std::vector<double> x = {1.0, 2.0}, y = {3.0, 4.0};
+    plotChannel(v.s, 0, 100, x, y);
+    EXPECT_THAT(x, ElementsAreArray({1.0, 2.0}));
+    EXPECT_THAT(y, ElementsAreArray({3.0, 4.0}));
+}
+
+TEST(PlotChannel, CountIsKeptWithinTheBuffers)
+{
+    ViewState v;
+    v.s.resistor = 10;
+    v.s.samples[5].fill(100);
+    std::vector<double> x, y;
+    for (int count : {2550, 2501, 100000}) {
+        plotChannel(v.s, 5, count, x, y);
+        ASSERT_EQ(x.size(), 2500u) << count;
+        EXPECT_EQ(y.size(), 2500u);
+        EXPECT_DOUBLE_EQ(x.back(), 2499 * kPeriod);
+    }
+    plotChannel(v.s, 5, -3, x, y);
+    EXPECT_TRUE(x.empty());
+    EXPECT_TRUE(y.empty());
+}
+
+// ---- The Test-mode plot -------------------------------------------------------------
+
+TEST(TestModePlot, PlotsPresentEnabledChannelsAndClearsTheOthers)
+{
+    // Present channels 0, 2, 4, 5 (ordinals 0..3); ordinals 0, 1 and 3 enabled:
+    // channels 0, 2 and 5 are plotted, channel 4 is present but disabled.
+    ViewState v;
+    v.s.presentMask = 0b110101;
+    v.s.enabledMask = 0b1011;
+    v.s.resistor = 10;
+    v.s.traceLength = 40;
+    for (int c = 0; c < kChannels; ++c)
+        v.s.samples[std::size_t(c)].fill(std::int16_t(100 * (c + 1)));
+    TraceSet t;
+    for (int c = 0; c < kChannels; ++c)
+        t.x[std::size_t(c)] = t.y[std::size_t(c)] = {9.0};
+
+    plotTestTraces(v.s, t);
+    for (int c = 0; c < kChannels; ++c) {
+        const std::size_t expected = (c == 0 || c == 2 || c == 5) ? 40 : 0;
+        EXPECT_EQ(t.x[std::size_t(c)].size(), expected) << "channel " << c;
+        EXPECT_EQ(t.y[std::size_t(c)].size(), expected) << "channel " << c;
+    }
+    // Channel 5's own buffer: 600 at the end gives A = 0.000875, 600 * A / 0.1.
+    EXPECT_FLOAT_EQ(float(t.y[5].back()), 5.25f);
+
+    // Ordinal 3 disabled: channel 5 loses its trace at the next pass.
+    v.s.enabledMask = 0b0011;
+    plotTestTraces(v.s, t);
+    EXPECT_TRUE(t.x[5].empty());
+    EXPECT_EQ(t.x[2].size(), 40u);
+}
+
+TEST(TestModePlot, ResistorZeroOrTraceLengthZeroEmptiesEveryTrace)
+{
+    struct Case {
+        int resistor, length;
+    };
+    for (const Case c : {Case{0, 2000}, Case{10, 0}}) {
+        SCOPED_TRACE("R " + std::to_string(c.resistor) + ", length " + std::to_string(c.length));
+        ViewState v;
+        v.s.presentMask = v.s.enabledMask = 0b111111;
+        v.s.resistor = c.resistor;
+        v.s.traceLength = c.length;
+        for (auto &buf : v.s.samples)
+            buf.fill(900);
+        TraceSet t;
+        for (int ch = 0; ch < kChannels; ++ch)
+            t.x[std::size_t(ch)] = t.y[std::size_t(ch)] = {1.0, 2.0};
+        plotTestTraces(v.s, t);
+        for (int ch = 0; ch < kChannels; ++ch) {
+            EXPECT_TRUE(t.x[std::size_t(ch)].empty()) << ch;
+            EXPECT_TRUE(t.y[std::size_t(ch)].empty()) << ch;
+        }
+    }
+}
+
+TEST(TestModePlot, TraceLengthAbove2500IsLimitedAndBuffersAreReusedBetweenPasses)
+{
+    ViewState v;
+    v.s.presentMask = v.s.enabledMask = 0b111111;
+    v.s.resistor = 10;
+    v.s.traceLength = 2550;
+    for (auto &buf : v.s.samples)
+        buf.fill(1200);
+    const auto samplesBefore = v.s.samples;
+    TraceSet t;
+    plotTestTraces(v.s, t);
+    std::array<const double *, kChannels> xData{}, yData{};
+    for (int c = 0; c < kChannels; ++c) {
+        ASSERT_EQ(t.x[std::size_t(c)].size(), 2500u);
+        xData[std::size_t(c)] = t.x[std::size_t(c)].data();
+        yData[std::size_t(c)] = t.y[std::size_t(c)].data();
+    }
+    EXPECT_EQ(v.s.samples, samplesBefore);
+
+    v.s.traceLength = 1000;
+    plotTestTraces(v.s, t);
+    v.s.traceLength = 2500;
+    plotTestTraces(v.s, t);
+    for (int c = 0; c < kChannels; ++c) {
+        EXPECT_EQ(t.x[std::size_t(c)].data(), xData[std::size_t(c)]) << c;
+        EXPECT_EQ(t.y[std::size_t(c)].data(), yData[std::size_t(c)]) << c;
+    }
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+// Contents of the Terminal page's grids and of the cleaning chart, computed
+// from the device state. Texts are UTF-8.
+
+#include "device/DeviceState.h"
+#include "view/PageModel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brx::view {
+
+inline constexpr int kSettingsRows = 14;
+
+// Injector type names, seven characters each; "" for a type the bench does not name (5 and above).
+const char *injectorTypeName(int type);
+// Name of settings row 0..13; "" outside.
+const char *parameterName(int row);
+
+// Text of a 16-byte field in the bench's single-byte Cyrillic code page
+// (Windows-1251), up to the first NUL byte or the end of the field, as UTF-8.
+std::string cp1251ToUtf8(const std::uint8_t *bytes, std::size_t size);
+
+// Value of the Flow pulse row: µs from frame bytes 12-13, volts from 15-16.
+std::string flowPulseText(int injectorType, int microseconds, int volts);
+
+// The parameter grid of each mode. Each rewrites every cell it has.
+PrmGridModel testGrid(const DeviceState &state);
+// Flow: Dynamic and Auto get the three rows and first bring the cursor row and
+// the flow values up to date (update rule 4); any other sub-mode gets the time row.
+PrmGridModel flowGrid(DeviceState &state);
+PrmGridModel cleaningGrid(const DeviceState &state);
+PrmGridModel demagnetisationGrid(const DeviceState &state);
+// Settings: all fourteen names; the values of the current page (0: rows 0-9,
+// 1: rows 10-13); rows of the other page, and every row on another page, nullopt.
+PrmGridModel settingsGrid(const DeviceState &state);
+
+// The channel-list step: update rule 3 (channel map and present count, modes
+// below 14 only) together with the injector cells " 3"/"-4" of the present
+// channels. nullopt when the grid is not touched: mode 14 and above, or no
+// channel present (the grid then keeps its columns and texts).
+std::optional<InjGridModel> channelListStep(DeviceState &state);
+
+// Channel enable mode: six cells "+1"/"-2" from the present mask (by channel).
+InjGridModel channelEnableGrid(const DeviceState &state);
+
+// Cleaning chart: one bar per present channel whose ordinal is enabled.
+std::vector<CleaningBar> cleaningBars(const DeviceState &state);
+
+} // namespace brx::view

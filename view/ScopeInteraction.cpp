@@ -1,0 +1,25 @@
+#include "view/ScopeInteraction.h"
+
+#include <cstdio>
+
+namespace brx::view {
+
+PointAction scopeMouseUp(MouseButton button, int mode, double t, int markedCount)
+{
+    switch (button) {
+    case MouseButton::Left: return mode == 0 && t > 0 ? PointAction::Add : PointAction::None;
+    case MouseButton::Right: return markedCount > 0 ? PointAction::RemoveLast : PointAction::None;
+    default: return PointAction::None;
+    }
+}
+
+std::string markText(double t)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%1.2f", double(float(t)));
+    return buf;
+}
+
+double etalonAxisMax(int pulseWidth) { return pulseWidth / 10.0 + 1.0; }
+
+} // namespace brx::view

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace brx::view {
+
+enum class MouseButton { Left, Right, Other };
+enum class PointAction { None, Add, RemoveLast };
+
+// What a mouse release on the scope does with the marked points: the left button
+// marks the time t under it in Test mode (only right of time 0); the right button
+// takes back the last mark in any mode.
+PointAction scopeMouseUp(MouseButton button, int mode, double t, int markedCount);
+
+// The mark beside a marked point: its time in ms, "%1.2f" of the single-precision value.
+std::string markText(double t);
+
+// The etalon chart's time axis end when its page is opened: one ms past the scope's.
+double etalonAxisMax(int pulseWidth);
+
+} // namespace brx::view

@@ -1,0 +1,349 @@
+#include "view/TerminalPage.h"
+
+#include "widgets/Chart.h"
+#include "widgets/NumberFormats.h"
+#include "widgets/StringGrid.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+
+namespace brx {
+namespace {
+
+template <class W>
+W *make(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+QFont tahoma(int pixelSize, bool bold = false)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+// Small indicator pictures of our own, drawn rather than shipped.
+QPixmap indicatorPixmap(const QString &text, const QColor &colour)
+{
+    QPixmap pm(29, 34);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(1, 4, 27, 26), 5, 5);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(9);
+    p.setFont(f);
+    p.drawText(QRectF(1, 4, 27, 26), Qt::AlignCenter, text);
+    return pm;
+}
+
+QColor textColour(view::TextColour c, const QWidget *w)
+{
+    switch (c) {
+    case view::TextColour::Red: return QColor(0xFF, 0, 0);
+    case view::TextColour::Blue: return QColor(0, 0, 0xFF);
+    default: return w->palette().color(QPalette::Active, QPalette::WindowText);
+    }
+}
+
+void setLabel(QLabel *label, const view::LabelText &t, QColor windowText)
+{
+    const QString text = QString::fromStdString(t.text);
+    if (label->text() != text)
+        label->setText(text);
+    const QColor c = t.colour == view::TextColour::WindowText ? windowText : textColour(t.colour, label);
+    if (label->palette().color(QPalette::WindowText) != c) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, c);
+        label->setPalette(p);
+    }
+}
+
+struct LayoutGeometry {
+    int rows, top, height, pointSize;
+    bool scrollBar, clicks;
+};
+
+LayoutGeometry geometryOf(view::PrmLayout l)
+{
+    switch (l) {
+    case view::PrmLayout::OneRow: return {1, 75, 30, 14, false, false};
+    case view::PrmLayout::ThreeRow: return {3, 75, 80, 14, false, false};
+    case view::PrmLayout::Settings: return {14, 20, 230, 8, true, true};
+    }
+    return {1, 75, 30, 14, false, false};
+}
+
+} // namespace
+
+TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std::function<void()> keyUp)
+    : QObject(page)
+{
+    // The scope, with the message panel and the cleaning chart over it.
+    PanelRx = make<QFrame>(page, "PanelRx", {0, 3, 802, 550});
+    ChartScope = make<Chart>(PanelRx, "ChartScope", {1, 0, 800, 550});
+    ChartScope->setTitle(QStringLiteral("Ток форсунки"));
+    ChartScope->setCursor(Qt::CrossCursor);
+    ChartScope->xAxis->setLabel(QStringLiteral("Время, ms"));
+    ChartScope->xAxis->setRange(0, 24);
+    Chart::setLabelFormat(ChartScope->xAxis, formatGrouped2, 0.5);
+    ChartScope->yAxis->setLabel(QStringLiteral("Ток форсунки, A"));
+    Chart::setLabelFormat(ChartScope->yAxis, formatUpTo2);
+    ChartScope->setValueAxisAutomatic(true);
+    ChartScope->xAxis2->setLabel(QStringLiteral("Время чистки"));
+    ChartScope->xAxis2->setVisible(false);
+    ChartScope->setZoomEnabled(true);
+    ChartScope->legend->setVisible(true);
+    ChartScope->legend->setBrush(QColor(255, 255, 255, 220));
+    ChartScope->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    static const char *const titles[6] = {"1     ", "2   ", "3   ", "4", "5", "6"};
+    for (int c = 0; c < 6; ++c) {
+        traces[c] = ChartScope->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series%1").arg(c + 1));
+        traces[c]->setLineWidth(2);
+        traces[c]->setTitle(QString::fromLatin1(titles[c]));
+        traces[c]->setInLegend(true);
+    }
+    SeriesEtalon = ChartScope->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
+    SeriesEtalon->setLineWidth(2);
+    SeriesEtalon->setTitle(QStringLiteral("Etalon"));
+    Series7 = ChartScope->addSeries(ChartSeries::Kind::Point, QStringLiteral("Series7"));
+    Series7->setTitle(QStringLiteral("DataPoints"));
+
+    LabelEtalonName = make<QLabel>(ChartScope, "LabelEtalonName", {60, 4, 500, 20});
+    QFont nameFont = tahoma(16);
+    nameFont.setUnderline(true);
+    LabelEtalonName->setFont(nameFont);
+    LabelEtalonName->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    PanelClean = make<QFrame>(PanelRx, "PanelClean", ChartScope->geometry());
+    PanelClean->setFrameShape(QFrame::NoFrame);
+    PanelClean->setStyleSheet(QStringLiteral("#PanelClean { border: 6px solid navy; background: white; }"));
+    ChartBarClean = make<Chart>(PanelClean, "ChartBarClean", PanelClean->rect().adjusted(6, 6, -6, -6));
+    ChartBarClean->setTitle(QStringLiteral("Время открытия, ms"));
+    ChartBarClean->yAxis->setRange(0, 2.5);
+    ChartBarClean->xAxis->grid()->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
+    ChartBarClean->yAxis->grid()->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
+    SeriesClean = new ChartBarSeries(ChartBarClean, QStringLiteral("SeriesClean"));
+
+    PanelMessage = make<QFrame>(PanelRx, "PanelMessage", {161, 192, 385, 87});
+    PanelMessage->setFrameShape(QFrame::Box);
+    PanelMessage->setLineWidth(2);
+    PanelMessage->setAutoFillBackground(true);
+    PanelMessage->setStyleSheet(QStringLiteral("#PanelMessage { background: palette(highlight); border: 2px solid black; }"));
+    PanelMessageText = make<QLabel>(PanelMessage, "PanelMessageText", {0, 0, 385, 87});
+    PanelMessageText->setAlignment(Qt::AlignCenter);
+    PanelMessageText->setFont(tahoma(24, true));
+    PanelMessageText->setStyleSheet(QStringLiteral("color: palette(highlighted-text);"));
+    PanelMessage->setEnabled(false);
+    PanelMessage->hide();
+
+    // The keypad panel with the link indicators at its top.
+    PanelTouch = make<QFrame>(page, "PanelTouch", {805, 3, 236, 274});
+    PanelTouch->setFrameShape(QFrame::StyledPanel);
+    ImageUsb = make<QLabel>(PanelTouch, "ImageUsb", {4, 3, 29, 34});
+    ImageUsb->setPixmap(indicatorPixmap(QStringLiteral("USB"), QColor(0x1E, 0x6F, 0xD9)));
+    ImageUsb->setToolTip(QStringLiteral("USB"));
+    ImageWiFi = make<QLabel>(PanelTouch, "ImageWiFi", {4, 3, 29, 34});
+    ImageWiFi->setPixmap(indicatorPixmap(QStringLiteral("WiFi"), QColor(0x2E, 0x9E, 0x4F)));
+    ImageWiFi->setToolTip(QStringLiteral("WiFi"));
+    keys = buildKeypad(PanelTouch, 2, 40, std::move(keyDown), std::move(keyUp));
+    BitBtn6 = PanelTouch->findChild<QWidget *>(QStringLiteral("BitBtn6"));
+
+    // The mode panel.
+    // Hidden until the first frame from USB shows it.
+    PanelMode = make<QFrame>(page, "PanelMode", {803, 282, 240, 255});
+    PanelMode->setFrameShape(QFrame::Box);
+    PanelMode->hide();
+    lbTime = make<QLabel>(PanelMode, "lbTime", {2, 0, 62, 26});
+    lbInj = make<QLabel>(PanelMode, "lbInj", {64, 0, 106, 26});
+    lbState = make<QLabel>(PanelMode, "lbState", {170, 0, 68, 26});
+    lbMode = make<QLabel>(PanelMode, "lbMode", {16, 29, 222, 40});
+    LabelInj = make<QLabel>(PanelMode, "LabelInj", {0, 205, 238, 15});
+    for (QLabel *l : {lbTime, lbInj, lbState})
+        l->setFont(tahoma(17, true));
+    lbInj->resize(174, 26);
+    lbMode->setFont(tahoma(19, true));
+    LabelInj->setFont(tahoma(11));
+    LabelInj->setText(QStringLiteral("Форсунки"));
+
+    StringGridPrm = make<StringGrid>(PanelMode, "StringGridPrm", {1, 75, 232, 30});
+    StringGridPrm->setColumnCount(2);
+    StringGridPrm->setRowCount(1);
+    StringGridPrm->horizontalHeader()->setDefaultSectionSize(110);
+    StringGridPrm->verticalHeader()->setDefaultSectionSize(25);
+    StringGridPrm->setFixedCols(1);
+    StringGridPrm->setFixedRows(1);
+    StringGridPrm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGridPrm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGridPrm->setFont(tahoma(11));
+    StringGridPrm->setEnabled(false);
+    StringGridPrm->cellLook = [this](int row, int column) {
+        StringGrid::CellLook look;
+        if (column == 1 && row == m_cursorRow) {
+            look.fill = QColor(0xFF, 0xFF, 0x00);
+            look.align = Qt::AlignLeft | Qt::AlignTop;
+            look.margin = 0;
+        }
+        return look;
+    };
+    // A mouse click on a value cell, or the selection moved with the keyboard.
+    connect(StringGridPrm, &QTableWidget::cellClicked, this, &TerminalPage::parameterChosen);
+    connect(StringGridPrm, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row >= 0 && column >= 0)
+            emit parameterChosen(row, column);
+    });
+
+    StringGridInj = make<StringGrid>(PanelMode, "StringGridInj", {0, 220, 235, 30});
+    StringGridInj->setRowCount(1);
+    StringGridInj->setColumnCount(6);
+    StringGridInj->horizontalHeader()->setDefaultSectionSize(35);
+    StringGridInj->verticalHeader()->setDefaultSectionSize(25);
+    StringGridInj->setShowGrid(true);
+    StringGridInj->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGridInj->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGridInj->setFont(tahoma(19, true));
+    StringGridInj->setEnabled(false);
+    StringGridInj->cellLook = [this](int row, int column) {
+        StringGrid::CellLook look;
+        look.align = Qt::AlignCenter;
+        look.margin = 0;
+        if (m_channelEnable && row == 0 && column == m_cursorChannel)
+            look.fill = QColor(0xFF, 0xFF, 0x00);
+        return look;
+    };
+}
+
+void TerminalPage::apply(const view::PageModel &m, const view::TraceSet &traceSet, bool pageShown)
+{
+    const QColor windowText = PanelMode->palette().color(QPalette::Active, QPalette::WindowText);
+    setLabel(lbMode, m.lbMode, windowText);
+    setLabel(lbState, m.lbState, windowText);
+    setLabel(lbInj, m.lbInj, windowText);
+    setLabel(lbTime, m.lbTime, windowText);
+    if (LabelInj->text() != QString::fromStdString(m.labelInj))
+        LabelInj->setText(QString::fromStdString(m.labelInj));
+    if (lbInj->x() != m.lbInjLeft)
+        lbInj->move(m.lbInjLeft, lbInj->y());
+
+    if (m.panelCleanVisible)
+        PanelClean->setVisible(*m.panelCleanVisible);
+    applyPrm(m);
+    if (m.injVisible)
+        StringGridInj->setVisible(*m.injVisible);
+    const bool highlightMoved = m.channelEnable != m_channelEnable || m.cursorChannel != m_cursorChannel;
+    m_channelEnable = m.channelEnable;
+    m_cursorChannel = m.cursorChannel;
+    if (m.inj)
+        applyInj(*m.inj);
+    if (highlightMoved)
+        StringGridInj->viewport()->update();
+
+    if (m.plotTraces)
+        applyTraces(m, traceSet);
+    if (m.bars)
+        applyBars(*m.bars);
+    if (pageShown && BitBtn6->isVisible() != m.lpgKeyVisible)
+        BitBtn6->setVisible(m.lpgKeyVisible);
+}
+
+void TerminalPage::applyPrm(const view::PageModel &m)
+{
+    if (m.prmVisible)
+        StringGridPrm->setVisible(*m.prmVisible);
+    if (m.prmEnabled)
+        StringGridPrm->setEnabled(*m.prmEnabled);
+    if (m.cursorRow != m_cursorRow) {
+        m_cursorRow = m.cursorRow;
+        StringGridPrm->viewport()->update();
+    }
+    if (!m.prm)
+        return;
+    const view::PrmGridModel &g = *m.prm;
+    if (m_layout != g.layout) {
+        m_layout = g.layout;
+        const LayoutGeometry geo = geometryOf(g.layout);
+        const bool selectionSignals = StringGridPrm->blockSignals(true);
+        StringGridPrm->setRowCount(geo.rows);
+        // A grid of one row keeps no fixed row, and nothing adds it back.
+        if (geo.rows == 1)
+            m_fixedRowGone = true;
+        StringGridPrm->setFixedRows(m_fixedRowGone ? 0 : 1);
+        StringGridPrm->blockSignals(selectionSignals);
+        StringGridPrm->setGeometry(1, geo.top, 232, geo.height);
+        QFont f = StringGridPrm->font();
+        f.setPointSize(geo.pointSize);
+        StringGridPrm->setFont(f);
+        StringGridPrm->setVerticalScrollBarPolicy(geo.scrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        StringGridPrm->verticalHeader()->setDefaultSectionSize(25);
+    }
+    for (int r = 0; r < int(g.rows.size()) && r < StringGridPrm->rowCount(); ++r) {
+        StringGridPrm->setCell(r, 0, QString::fromStdString(g.rows[r].name));
+        if (g.rows[r].value)
+            StringGridPrm->setCell(r, 1, QString::fromStdString(*g.rows[r].value));
+    }
+}
+
+void TerminalPage::applyInj(const view::InjGridModel &inj)
+{
+    if (inj.columns > 0 && StringGridInj->columnCount() != inj.columns) {
+        StringGridInj->setColumnCount(inj.columns);
+        const int width = StringGridInj->width() / inj.columns - 2;
+        for (int c = 0; c < inj.columns; ++c)
+            StringGridInj->setColumnWidth(c, width);
+    }
+    for (int c = 0; c < inj.columns && c < 6; ++c)
+        StringGridInj->setCell(0, c, QString::fromStdString(inj.cells[c]));
+}
+
+void TerminalPage::applyTraces(const view::PageModel &m, const view::TraceSet &t)
+{
+    bool changed = false;
+    if (m.timeAxisMax != m_axisMax || ChartScope->xAxis->range() != QCPRange(0, m.timeAxisMax)) {
+        m_axisMax = m.timeAxisMax;
+        ChartScope->xAxis->setRange(0, m.timeAxisMax);
+        changed = true;
+    }
+    for (int c = 0; c < 6; ++c) {
+        if (m_tracesValid && t.x[c] == m_drawn.x[c] && t.y[c] == m_drawn.y[c])
+            continue;
+        traces[c]->setPoints(t.x[c].data(), t.y[c].data(), int(t.x[c].size()));
+        m_drawn.x[c] = t.x[c];
+        m_drawn.y[c] = t.y[c];
+        changed = true;
+    }
+    m_tracesValid = true;
+    if (changed) {
+        ChartScope->fitValueAxis();
+        ChartScope->replot(QCustomPlot::rpQueuedReplot);
+    }
+}
+
+void TerminalPage::invalidateTraces() { m_tracesValid = false; }
+
+void TerminalPage::applyBars(const std::vector<view::CleaningBar> &bars)
+{
+    std::array<QColor, 6> colours;
+    for (int c = 0; c < 6; ++c)
+        colours[c] = traces[c]->color();
+    if (bars == m_bars && colours == m_barColours && SeriesClean->count() == int(bars.size()))
+        return;
+    m_bars = bars;
+    m_barColours = colours;
+    SeriesClean->clear();
+    for (const auto &b : bars)
+        SeriesClean->addBar(b.valueMs, QString::fromStdString(b.label), colours[b.channel]);
+    ChartBarClean->replot(QCustomPlot::rpQueuedReplot);
+}
+
+} // namespace brx

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "view/KeypadPanel.h"
+#include "view/PageModel.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QWidget;
+
+namespace brx {
+
+class Chart;
+class ChartBarSeries;
+class ChartSeries;
+class StringGrid;
+
+// The widgets of the Terminal page: the scope with the message panel and the
+// cleaning chart over it, the keypad panel with the link indicators, and the
+// mode panel with its labels and grids. apply() shows what an idle pass computed;
+// it touches only what changed, so a pass over an unchanged bench costs little.
+class TerminalPage : public QObject {
+    Q_OBJECT
+public:
+    TerminalPage(QWidget *page, std::function<void(int)> keyDown, std::function<void()> keyUp);
+
+    void apply(const view::PageModel &model, const view::TraceSet &traces, bool pageShown);
+    // The traces were changed outside the passes (cleared): the next pass draws them anew.
+    void invalidateTraces();
+
+    QFrame *PanelRx;
+    Chart *ChartScope;
+    std::array<ChartSeries *, 6> traces;
+    ChartSeries *SeriesEtalon;
+    ChartSeries *Series7;
+    QLabel *LabelEtalonName;
+    QFrame *PanelMessage;
+    QLabel *PanelMessageText;
+    QFrame *PanelClean;
+    Chart *ChartBarClean;
+    ChartBarSeries *SeriesClean;
+    QFrame *PanelTouch;
+    QLabel *ImageUsb;
+    QLabel *ImageWiFi;
+    std::array<KeyButton *, 12> keys;
+    QWidget *BitBtn6;
+    QFrame *PanelMode;
+    QLabel *lbTime, *lbInj, *lbState, *lbMode, *LabelInj;
+    StringGrid *StringGridPrm;
+    StringGrid *StringGridInj;
+
+signals:
+    // The parameter grid's value cell of that row was chosen (mouse or keyboard).
+    void parameterChosen(int row, int column);
+
+private:
+    void applyPrm(const view::PageModel &m);
+    void applyInj(const view::InjGridModel &inj);
+    void applyTraces(const view::PageModel &m, const view::TraceSet &traces);
+    void applyBars(const std::vector<view::CleaningBar> &bars);
+
+    std::optional<view::PrmLayout> m_layout;
+    bool m_fixedRowGone = false;
+    int m_cursorRow = 0;
+    bool m_channelEnable = false;
+    int m_cursorChannel = 0;
+    view::TraceSet m_drawn;
+    bool m_tracesValid = false;
+    double m_axisMax = -1;
+    std::vector<view::CleaningBar> m_bars;
+    std::array<QColor, 6> m_barColours;
+};
+
+} // namespace brx

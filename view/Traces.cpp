@@ -1,0 +1,91 @@
+#include "view/Traces.h"
+
+#include <algorithm>
+
+namespace brx::view {
+
+namespace {
+
+// Truncation toward zero, kept inside the 16-bit range for any percent a
+// caller might pass (for 0..100 the running value cannot leave it).
+std::int16_t truncateToInt16(float v)
+{
+    if (v >= 32767.0f)
+        return 32767;
+    if (v <= -32768.0f)
+        return -32768;
+    return std::int16_t(v);
+}
+
+} // namespace
+
+void smoothSamples(std::int16_t *buf, int n, int percent)
+{
+    const float a = float(percent) / 100.0f;
+    // The bench's traces were tuned against a filter that forms each step at
+    // higher precision and only stores the running value in single precision.
+    // In double the products below are exact (a float times a 16-bit sample, a
+    // float times a float), so the one rounding that matters is the store into v.
+    const double keep = a;
+    const double take = 1.0 - keep;
+    float v = 0.0f;
+    for (int i = 0; i + 1 < n; ++i) {
+        v = float(take * buf[i] + keep * v);
+        buf[i] = truncateToInt16(v);
+    }
+}
+
+int plottedLength(const DeviceState &state)
+{
+    return std::clamp(state.traceLength, 0, kSamplesPerChannel);
+}
+
+void plotChannel(DeviceState &state, int channel, int count, std::vector<double> &x,
+                 std::vector<double> &y)
+{
+    const int r = state.resistor;
+    if (r == 0 || channel < 0 || channel >= kChannels)
+        return;
+    const int n = std::clamp(count, 0, kSamplesPerChannel);
+
+    std::int16_t *work = state.work.data();
+    std::copy_n(state.samples[std::size_t(channel)].data(), n, work);
+    smoothSamples(work, n, kSmoothingPercent);
+
+    // The search starts from 0: a trace below zero gets the base gain alone.
+    int peak = 0;
+    for (int i = 0; i < n; ++i)
+        peak = std::max(peak, int(work[i]));
+
+    // Gain and divisor are single-precision values; the points are formed in
+    // double from them.
+    const double gain = float((peak / 800.0 * 0.005) / r + 0.0005);
+    const double divisor = float(r / 100.0);
+    const double period = kSamplePeriodMs;
+
+    x.resize(std::size_t(n));
+    y.resize(std::size_t(n));
+    double *xs = x.data();
+    double *ys = y.data();
+    for (int i = 0; i < n; ++i) {
+        xs[i] = i * period;
+        ys[i] = float(work[i] * gain / divisor);
+    }
+}
+
+void plotTestTraces(DeviceState &state, TraceSet &traces)
+{
+    const int n = plottedLength(state);
+    int ordinal = 0;
+    for (int c = 0; c < kChannels; ++c) {
+        traces.x[std::size_t(c)].clear();
+        traces.y[std::size_t(c)].clear();
+        if (!(state.presentMask & (1 << c)))
+            continue;
+        if (state.enabledMask & (1 << ordinal))
+            plotChannel(state, c, n, traces.x[std::size_t(c)], traces.y[std::size_t(c)]);
+        ++ordinal;
+    }
+}
+
+} // namespace brx::view
