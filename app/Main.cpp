@@ -151,7 +151,8 @@ void FormMain::buildWindow()
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("BrovoX Terminal"));
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPointSize(8);
     setFont(font);
 

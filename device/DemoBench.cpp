@@ -55,7 +55,7 @@ constexpr double kChopMs = 0.05;   // period of the hold ripple
 constexpr double kRipple = 0.06;   // hold ripple, share of the hold current
 
 // Opening times of the cleaning run, by channel, in microseconds.
-constexpr int kCleaningBaseUs[6] = {2480, 2530, 2455, 2510, 2495, 2545};
+constexpr int kCleaningBaseUs[6] = {1480, 1630, 1350, 1710, 1560, 1820};
 constexpr int kCleaningStep = 25; // 0.25 ms
 
 // Identity bytes of the device-info slots; slot 12 is the model code.

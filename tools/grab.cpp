@@ -1,9 +1,12 @@
 // Renders the main window's pages to PNG files, for looking at screens without
 // a display:
-//   brx-grab <program-folder-with-Base> <output-folder> [--demo] [--wait ms]
-// With --demo the simulated bench streams for the given time before the grab.
+//   brx-grab <program-folder-with-Base> <output-folder> [--demo [scene]] [--wait ms]
+// With --demo the simulated bench streams for the given time before the grab;
+// a scene sets the bench up first: test4 (the default), test6, flowauto,
+// cleaning, chanenable, settings0, settings1.
 #include "app/Main.h"
 #include "device/DemoBackend.h"
+#include "device/DemoBench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,9 +30,29 @@ int main(int argc, char **argv)
     ctx.executableFile = QDir(args[1]).filePath(QStringLiteral("BrX-Terminal"));
     ctx.udpPort = 0;
     std::unique_ptr<brx::DemoBackend> demo;
-    if (args.contains(QStringLiteral("--demo"))) {
+    QString scene;
+    const int demoIndex = int(args.indexOf(QStringLiteral("--demo")));
+    if (demoIndex > 0) {
         demo = std::make_unique<brx::DemoBackend>();
         ctx.hidBackend = demo.get();
+        scene = demoIndex + 1 < args.size() && !args[demoIndex + 1].startsWith(QLatin1String("--"))
+                    ? args[demoIndex + 1]
+                    : QStringLiteral("test4");
+        const std::int64_t now = demo->nowUs();
+        demo->withBench([&](brx::DemoBench &b) {
+            if (scene == QLatin1String("test6"))
+                b.setPresentMask(0x3F), b.setEnabledMask(0x3F);
+            else if (scene == QLatin1String("flowauto"))
+                b.setMode(1), b.setSubMode(2), b.setRunning(true, now);
+            else if (scene == QLatin1String("cleaning"))
+                b.setMode(2), b.setRunning(true, now);
+            else if (scene == QLatin1String("chanenable"))
+                b.setMode(14);
+            else if (scene == QLatin1String("settings0"))
+                b.setMode(15);
+            else if (scene == QLatin1String("settings1"))
+                b.setMode(15), b.setSettingsRow(11);
+        });
     }
     const int waitIndex = int(args.indexOf(QStringLiteral("--wait")));
     const int waitMs = waitIndex > 0 && waitIndex + 1 < args.size() ? args[waitIndex + 1].toInt() : 0;
@@ -46,7 +69,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
         QApplication::processEvents();
-        const QString file = out.filePath(QStringLiteral("page-%1.png").arg(pages->tabText(i)));
+        const QString file = out.filePath(scene.isEmpty() ? QStringLiteral("page-%1.png").arg(pages->tabText(i))
+                                                          : QStringLiteral("page-%1-%2.png").arg(pages->tabText(i), scene));
         form->grab().save(file);
         std::printf("%s\n", qPrintable(file));
     }

@@ -6,7 +6,6 @@
 #include "view/Traces.h"
 
 #include <cstdio>
-#include <iterator>
 
 namespace brx::view {
 

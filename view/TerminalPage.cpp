@@ -23,7 +23,9 @@ W *make(QWidget *parent, const char *name, QRect geometry)
 
 QFont tahoma(int pixelSize, bool bold = false)
 {
-    QFont f(QStringLiteral("Tahoma"));
+    // Where Tahoma is missing, a face of similar width rather than a wide default.
+    QFont f;
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
@@ -171,9 +173,11 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     lbMode = make<QLabel>(PanelMode, "lbMode", {16, 29, 222, 40});
     LabelInj = make<QLabel>(PanelMode, "LabelInj", {0, 205, 238, 15});
     for (QLabel *l : {lbTime, lbInj, lbState})
-        l->setFont(tahoma(17, true));
-    lbInj->resize(174, 26);
-    lbMode->setFont(tahoma(19, true));
+        l->setFont(tahoma(16, true));
+    // Wide enough for "Настройки " and a model name when it moves to the left edge.
+    lbInj->resize(232, 26);
+    lbState->raise();
+    lbMode->setFont(tahoma(18, true));
     LabelInj->setFont(tahoma(11));
     LabelInj->setText(QStringLiteral("Форсунки"));
 
@@ -291,6 +295,12 @@ void TerminalPage::applyPrm(const view::PageModel &m)
         StringGridPrm->setCell(r, 0, QString::fromStdString(g.rows[r].name));
         if (g.rows[r].value)
             StringGridPrm->setCell(r, 1, QString::fromStdString(*g.rows[r].value));
+    }
+    // The bench's cursor may stand on a row scrolled out of sight: bring it in.
+    if (g.layout == view::PrmLayout::Settings && m_cursorRow != m_scrolledTo && m_cursorRow < StringGridPrm->rowCount()) {
+        m_scrolledTo = m_cursorRow;
+        if (QTableWidgetItem *it = StringGridPrm->item(m_cursorRow, 1))
+            StringGridPrm->scrollToItem(it);
     }
 }
 

@@ -66,6 +66,7 @@ private:
     std::optional<view::PrmLayout> m_layout;
     bool m_fixedRowGone = false;
     int m_cursorRow = 0;
+    int m_scrolledTo = -1;
     bool m_channelEnable = false;
     int m_cursorChannel = 0;
     view::TraceSet m_drawn;

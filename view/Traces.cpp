@@ -22,10 +22,11 @@ std::int16_t truncateToInt16(float v)
 void smoothSamples(std::int16_t *buf, int n, int percent)
 {
     const float a = float(percent) / 100.0f;
-    // The bench's traces were tuned against a filter that forms each step at
-    // higher precision and only stores the running value in single precision.
-    // In double the products below are exact (a float times a 16-bit sample, a
-    // float times a float), so the one rounding that matters is the store into v.
+    // Only the running value is single precision. Each step is formed in
+    // double, where both products are exact (a float times a 16-bit sample, a
+    // float times a float), so the store into v is the one rounding; forming
+    // it in float would round three times and now and then move a truncated
+    // sample by one.
     const double keep = a;
     const double take = 1.0 - keep;
     float v = 0.0f;
@@ -78,13 +79,19 @@ void plotTestTraces(DeviceState &state, TraceSet &traces)
     const int n = plottedLength(state);
     int ordinal = 0;
     for (int c = 0; c < kChannels; ++c) {
-        traces.x[std::size_t(c)].clear();
-        traces.y[std::size_t(c)].clear();
-        if (!(state.presentMask & (1 << c)))
-            continue;
-        if (state.enabledMask & (1 << ordinal))
-            plotChannel(state, c, n, traces.x[std::size_t(c)], traces.y[std::size_t(c)]);
-        ++ordinal;
+        bool plotted = false;
+        if (state.presentMask & (1 << c))
+            plotted = (state.enabledMask >> ordinal++) & 1;
+        auto &x = traces.x[std::size_t(c)];
+        auto &y = traces.y[std::size_t(c)];
+        // A plotted trace is overwritten point by point; clearing it first would
+        // only make the resize fill it with zeros again on every pass.
+        if (plotted && state.resistor != 0) {
+            plotChannel(state, c, n, x, y);
+        } else {
+            x.clear();
+            y.clear();
+        }
     }
 }
 

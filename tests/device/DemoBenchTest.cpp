@@ -482,12 +482,12 @@ TEST_F(DemoBenchTest, CleaningSendsItsStepAndOpeningTimesByPresentOrdinal)
     press({11});
     stepAt(0);
     EXPECT_EQ(state.cleaningStep, 25);
-    EXPECT_EQ(state.cleaningTimes, (std::array<int, kChannels>{2480, 2455, 2545, 0, 0, 0}));
+    EXPECT_EQ(state.cleaningTimes, (std::array<int, kChannels>{1480, 1350, 1820, 0, 0, 0}));
 
     press({8});
     stepAt(2'000'000);
-    EXPECT_NE(state.cleaningTimes[0], 2480) << "the times follow the pulse sweep while cleaning";
-    EXPECT_EQ(state.cleaningTimes[1] - state.cleaningTimes[0], 2455 - 2480);
+    EXPECT_NE(state.cleaningTimes[0], 1480) << "the times follow the pulse sweep while cleaning";
+    EXPECT_EQ(state.cleaningTimes[1] - state.cleaningTimes[0], 1350 - 1480);
     EXPECT_EQ(state.cleaningTimes[3], 0);
 }
 

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,22 @@ TEST(SmoothSamples, LowPassFromZeroLeavesTheLastSample)
     }
 }
 
+TEST(SmoothSamples, EachStepIsFormedExactlyAndOnlyTheRunningValueIsSingle)
+{
+    // Forming (1 - a) * x and a * v in single precision as well would store
+    // 887 at position 21 of a flat 985 and 1315 at position 19 of a flat 1497.
+    const struct {
+        std::int16_t level;
+        int at;
+        std::int16_t expected;
+    } cases[] = {{985, 21, 888}, {1497, 19, 1314}};
+    for (const auto &c : cases) {
+        std::vector<std::int16_t> buf(23, c.level);
+        smoothSamples(buf.data(), int(buf.size()), 90);
+        EXPECT_EQ(buf[std::size_t(c.at)], c.expected) << c.level;
+    }
+}
+
 // ---- PlotChannel ---------------------------------------------------------------
 
 TEST(PlotChannel, ThreeSamplesAtPoint1Ohm)
@@ -99,6 +116,18 @@ TEST(PlotChannel, PeakComesFromTheSmoothedBufferIncludingItsLastSample)
     ASSERT_EQ(y.size(), 2u);
     EXPECT_FLOAT_EQ(float(y[0]), 0.13467632f);
     EXPECT_FLOAT_EQ(float(y[1]), 1.3467632f);
+}
+
+TEST(PlotChannel, GainIsRoundedToSinglePrecisionBeforeScaling)
+{
+    // Peak 22 at 0.1 ohm: a double gain would give 0.11302499473 for the last point.
+    ViewState v;
+    v.s.resistor = 10;
+    v.s.samples[0][0] = v.s.samples[0][1] = v.s.samples[0][2] = 22;
+    std::vector<double> x, y;
+    plotChannel(v.s, 0, 3, x, y);
+    ASSERT_EQ(y.size(), 3u);
+    EXPECT_EQ(y[2], double(0x1.cef34ep-4f)); // 0.11302500218
 }
 
 TEST(PlotChannel, NegativeSamplesOnlyUseTheBaseGainAndPlotBelowZero)

@@ -50,19 +50,20 @@ constexpr int kFramesPerClaim = 50;
 constexpr auto kWaitLimit = 30s;  // for any one condition on the UI thread
 constexpr auto kStallLimit = 90s; // the UI thread not getting past a step at all
 
-// Runs the UI thread's event loop until pred() holds; false when the deadline
-// passed first.
+// Delivers what the reader threads post to the UI thread until pred() holds;
+// false when the deadline passed first. Posted events are taken straight from
+// the queue rather than by waiting in the event loop: a wait that ends by
+// reading the loop's wake-up descriptor would let the thread checker see an
+// ordering between reader and UI thread that the hand-over itself must provide.
 template <class Pred>
 bool pumpUntil(Pred pred, std::chrono::milliseconds limit = kWaitLimit)
 {
     const auto deadline = Clock::now() + limit;
-    // Only so that the loop looks at the deadline even if nothing else comes.
-    QTimer tick;
-    tick.start(20);
     while (!pred()) {
         if (Clock::now() > deadline)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents();
+        std::this_thread::yield();
     }
     return true;
 }
