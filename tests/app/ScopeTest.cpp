@@ -1,0 +1,152 @@
+#include "app/Main.h"
+#include "platform/ManualClock.h"
+#include "store/Database.h"
+#include "tests/support/FakeHid.h"
+#include "tests/support/RecordedMessages.h"
+#include "view/ScopeInteraction.h"
+#include "widgets/Chart.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+
+namespace {
+
+// The main window shown offscreen, in Test mode with a 4 ms time axis.
+class ScopeTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    ManualClock clock;
+    test::RecordedMessages messages;
+    test::FakeHidAccess hid;
+    std::unique_ptr<FormMain> form;
+    Chart *scope = nullptr;
+    ChartSeries *points = nullptr;
+
+    void SetUp() override
+    {
+        store::Database::create(dir.filePath(QStringLiteral("Base/")));
+        FormMainContext ctx;
+        ctx.timers = &clock;
+        ctx.messages = &messages;
+        ctx.hid = &hid;
+        ctx.udpPort = 0;
+        ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
+        form = std::make_unique<FormMain>(ctx);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        scope = form->findChild<Chart *>(QStringLiteral("ChartScope"));
+        points = form->findChild<Chart *>(QStringLiteral("ChartEtalon"))->seriesByName(QStringLiteral("PointSeries1"));
+        setMode(0);
+    }
+
+    void setMode(int mode)
+    {
+        auto &s = form->deviceState();
+        s.mode = mode;
+        s.pulseWidth = 40;
+        clock.advance(20); // one idle pass
+        scope->replot();
+    }
+
+    void click(Qt::MouseButton button, double t, double a)
+    {
+        const QPoint at(int(scope->xAxis->coordToPixel(t)), int(scope->yAxis->coordToPixel(a)));
+        QTest::mouseClick(scope, button, {}, at);
+    }
+
+    std::vector<double> times() const
+    {
+        std::vector<double> v;
+        for (int i = 0; i < points->count(); ++i)
+            v.push_back(points->x(i));
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(ScopeTest, ALeftClickInTestModeMarksTheTimeUnderIt)
+{
+    ASSERT_DOUBLE_EQ(scope->xAxis->range().upper, 4.0);
+    click(Qt::LeftButton, 1.25, scope->yAxis->range().center());
+    ASSERT_EQ(points->count(), 1);
+    EXPECT_NEAR(points->x(0), 1.25, 0.01);
+    auto *marks = scope->seriesByName(QStringLiteral("Series7"));
+    EXPECT_EQ(marks->count(), 1) << "the scope shows the marked points";
+    EXPECT_EQ(view::markText(1.25), "1.25");
+
+    // Left of time 0, on the axis labels: nothing.
+    QTest::mouseClick(scope, Qt::LeftButton, {}, QPoint(int(scope->xAxis->coordToPixel(0)) - 10, 200));
+    EXPECT_EQ(points->count(), 1);
+}
+
+TEST_F(ScopeTest, TheRightButtonTakesBackTheLastMarkInAnyModeAndOtherModesMarkNothing)
+{
+    for (double t : {2.0, 1.0, 3.0})
+        click(Qt::LeftButton, t, 1.0);
+    ASSERT_EQ(points->count(), 3);
+
+    setMode(1); // Flow
+    click(Qt::LeftButton, 2.5, 1.0);
+    EXPECT_EQ(points->count(), 3);
+    click(Qt::RightButton, 0.5, 1.0);
+    ASSERT_EQ(points->count(), 2);
+    EXPECT_NEAR(times()[0], 2.0, 0.01);
+    EXPECT_NEAR(times()[1], 1.0, 0.01) << "the last added goes, not the right-most";
+    click(Qt::RightButton, 0.5, 1.0);
+    click(Qt::RightButton, 0.5, 1.0);
+    click(Qt::RightButton, 0.5, 1.0); // on an empty list: nothing
+    EXPECT_EQ(points->count(), 0);
+}
+
+TEST_F(ScopeTest, TheClearButtonZeroesBuffersTracesAndMarksButKeepsEtalonAndBars)
+{
+    auto &s = form->deviceState();
+    s.samples[2].fill(123);
+    s.frame[5] = 0b100; // channel 3 present
+    s.frame[6] = 0b1;   // and enabled
+    s.resistor = 10;
+    s.traceLength = 100;
+    clock.advance(20);
+    auto *etalon = scope->seriesByName(QStringLiteral("SeriesEtalon"));
+    etalon->addPoint(1.0, 1.0);
+    click(Qt::LeftButton, 1.0, 1.0);
+    ASSERT_EQ(scope->seriesByName(QStringLiteral("Series3"))->count(), 100);
+    auto *bars = form->findChild<Chart *>(QStringLiteral("ChartBarClean"));
+    ASSERT_NE(bars, nullptr);
+
+    form->findChild<QPushButton *>(QStringLiteral("ClearButton"))->click();
+    for (const auto &buffer : s.samples)
+        for (auto v : buffer)
+            ASSERT_EQ(v, 0);
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_EQ(scope->seriesByName(QStringLiteral("Series%1").arg(c))->count(), 0) << c;
+    EXPECT_EQ(points->count(), 0);
+    EXPECT_EQ(etalon->count(), 1);
+
+    // The next Test pass draws the enabled channel as a flat line at zero.
+    clock.advance(20);
+    auto *third = scope->seriesByName(QStringLiteral("Series3"));
+    ASSERT_EQ(third->count(), 100);
+    EXPECT_EQ(third->y(50), 0.0);
+}
+
+TEST_F(ScopeTest, TheClearButtonShowsOnlyOnTheTerminalPageAndTheEtalonAxisFollowsThePulse)
+{
+    auto *pages = form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    auto *clear = form->findChild<QPushButton *>(QStringLiteral("ClearButton"));
+    form->deviceState().pulseWidth = 25;
+    pages->setCurrentIndex(1);
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_DOUBLE_EQ(form->findChild<Chart *>(QStringLiteral("ChartEtalon"))->xAxis->range().upper, 3.5);
+    pages->setCurrentIndex(2);
+    EXPECT_FALSE(clear->isVisible());
+    pages->setCurrentIndex(0);
+    EXPECT_TRUE(clear->isVisible());
+}
