@@ -57,7 +57,7 @@ public:
     static constexpr int kInfoSlots = 15;
 
     // Defaults.
-    static constexpr int kDefaultPresentMask = 0b001111; // four injectors on channels 1..4
+    static constexpr int kDefaultPresentMask = 0b111111; // a full bench: six injectors
     static constexpr int kDefaultResistor = 10;          // 0.10 ohm
     static constexpr int kDefaultPulseWidth = 40;        // 4.0 ms scope window
     static constexpr std::int64_t kMessagePeriodUs = 5'000'000;

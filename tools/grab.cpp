@@ -40,8 +40,8 @@ int main(int argc, char **argv)
                     : QStringLiteral("test4");
         const std::int64_t now = demo->nowUs();
         demo->withBench([&](brx::DemoBench &b) {
-            if (scene == QLatin1String("test6"))
-                b.setPresentMask(0x3F), b.setEnabledMask(0x3F);
+            if (scene == QLatin1String("test4"))
+                b.setPresentMask(0x0F), b.setEnabledMask(0x0F);
             else if (scene == QLatin1String("flowauto"))
                 b.setMode(1), b.setSubMode(2), b.setRunning(true, now);
             else if (scene == QLatin1String("cleaning"))

@@ -106,6 +106,8 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     ChartScope->xAxis2->setLabel(QStringLiteral("Время чистки"));
     ChartScope->xAxis2->setVisible(false);
     ChartScope->setZoomEnabled(true);
+    // Antialiased wide lines cost ten times more to draw, fifty times a second.
+    ChartScope->setNotAntialiasedElements(QCP::aePlottables);
     ChartScope->legend->setVisible(true);
     ChartScope->legend->setBrush(QColor(255, 255, 255, 220));
     ChartScope->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);

@@ -106,6 +106,37 @@ protected:
     }
 };
 
+// A fast line: a wide pen is drawn as the one-pixel line laid side by side,
+// which looks the same on screen and costs a fraction of stroking a wide path.
+class FastLine : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override
+    {
+        const QPen wide = painter->pen();
+        const int width = int(std::lround(wide.widthF()));
+        if (width <= 1 || painter->modes().testFlag(QCPPainter::pmVectorized) || lines.size() < 2) {
+            QCPGraph::drawLinePlot(painter, lines);
+            return;
+        }
+        QPen thin = wide;
+        thin.setWidth(0);
+        painter->setPen(thin);
+        for (int dx = 0; dx < width; ++dx)
+            for (int dy = 0; dy < width; ++dy) {
+                if (dx && dy)
+                    continue; // one pixel right and one down thicken lines of every direction
+                painter->save();
+                painter->translate(dx, dy);
+                QCPGraph::drawLinePlot(painter, lines);
+                painter->restore();
+            }
+        painter->setPen(wide);
+    }
+};
+
 } // namespace
 
 class ColouredBars : public QCPBars {
@@ -166,7 +197,7 @@ QCPBars *ChartBarSeries::plottable() const { return m_bars; }
 ChartSeries::ChartSeries(Chart *chart, Kind kind, const QString &name) : m_chart(chart), m_kind(kind)
 {
     if (kind == Kind::FastLine) {
-        auto *g = new QCPGraph(chart->xAxis, chart->yAxis);
+        auto *g = new FastLine(chart->xAxis, chart->yAxis);
         g->setAdaptiveSampling(true);
         m_plottable = g;
     } else {

@@ -395,7 +395,7 @@ TEST_F(DemoBenchTest, ChannelEnableMovesItsCursorAndSwitchesPositions)
     press({3});
     step();
     EXPECT_EQ(state.presentMask, DemoBench::kDefaultPresentMask & 0b111011);
-    EXPECT_EQ(state.presentCount, 3);
+    EXPECT_EQ(state.presentCount, std::popcount(unsigned(DemoBench::kDefaultPresentMask & 0b111011)));
 
     press({12, 12, 1, 1, 1, 1, 1});
     step();

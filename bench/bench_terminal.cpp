@@ -1,0 +1,101 @@
+// One Test-mode pass of the Terminal page as the program runs it: the pass's
+// logic, the widgets brought up to date, and the scope rendered into an
+// 800 x 550 image. Six channels of 2500 samples each, new samples every pass.
+#include "device/DeviceState.h"
+#include "view/IdlePass.h"
+#include "view/TerminalPage.h"
+#include "widgets/Chart.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+void fillSamples(brx::DeviceState &s, int phase)
+{
+    for (int c = 0; c < brx::kChannels; ++c)
+        for (int i = 0; i < brx::kSamplesPerChannel; ++i) {
+            const double t = i / 2500.0;
+            const double shape = t < 0.05 ? t / 0.05 * 3 : (t < 0.8 ? 1.0 + 2 * std::exp(-(t - 0.05) * 40) : 0.0);
+            s.samples[c][i] = std::int16_t(shape * (700 + 60 * c) + ((i + phase) % 7));
+        }
+}
+
+brx::DeviceState testState()
+{
+    brx::DeviceState s;
+    s.mode = brx::ModeTest;
+    s.frame[5] = 0x3F;
+    s.frame[6] = 0x3F;
+    s.resistor = 10;
+    s.traceLength = 2500;
+    s.pulseWidth = 180;
+    fillSamples(s, 0);
+    return s;
+}
+
+void BM_TestPassWithRender(benchmark::State &bs)
+{
+    QWidget tab;
+    tab.resize(1051, 590);
+    brx::TerminalPage page(&tab, [](int) {}, [] {});
+    auto s = std::make_unique<brx::DeviceState>(testState());
+    brx::view::TraceSet traces;
+    QImage image(800, 550, QImage::Format_ARGB32_Premultiplied);
+    int phase = 0;
+    for (auto _ : bs) {
+        bs.PauseTiming();
+        fillSamples(*s, ++phase); // a bench that streams: every pass sees new samples
+        bs.ResumeTiming();
+        const auto model = brx::view::computePass(*s, traces);
+        page.apply(model, traces, true);
+        QCPPainter painter(&image);
+        page.ChartScope->toPainter(&painter, 800, 550);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_TestPassWithRender)->Unit(benchmark::kMillisecond);
+
+void BM_RenderOnly(benchmark::State &bs)
+{
+    QWidget tab;
+    tab.resize(1051, 590);
+    brx::TerminalPage page(&tab, [](int) {}, [] {});
+    auto s = std::make_unique<brx::DeviceState>(testState());
+    brx::view::TraceSet traces;
+    page.apply(brx::view::computePass(*s, traces), traces, true);
+    QImage image(800, 550, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : bs) {
+        QCPPainter painter(&image);
+        page.ChartScope->toPainter(&painter, 800, 550);
+    }
+}
+BENCHMARK(BM_RenderOnly)->Unit(benchmark::kMillisecond);
+
+void BM_TestPassLogicOnly(benchmark::State &bs)
+{
+    auto s = std::make_unique<brx::DeviceState>(testState());
+    brx::view::TraceSet traces;
+    for (auto _ : bs) {
+        auto model = brx::view::computePass(*s, traces);
+        benchmark::DoNotOptimize(model);
+    }
+}
+BENCHMARK(BM_TestPassLogicOnly)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
