@@ -6,11 +6,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace brx {
@@ -21,6 +23,14 @@ namespace {
 // at least this big so that a device whose descriptor could not be read still
 // gets its reports whole.
 constexpr int kMinReadBuffer = 4096;
+
+// How long a reader stays awake waiting for its hand-over before it sleeps.
+// Waking a thread that sleeps on another core costs tens of microseconds (more
+// in a virtual machine), while the UI thread mostly finishes a frame within a
+// few: without this the two wake-ups of each report, not the work, bound the
+// rate of a streaming bench. At the bench's real rate the UI thread is asleep
+// when a report comes, so the reader spends at most this long per report.
+constexpr auto kHandOverSpin = std::chrono::microseconds(20);
 
 bool sameList(const std::vector<HidDeviceEntry> &a, const std::vector<HidDeviceEntry> &b)
 {
@@ -47,6 +57,8 @@ struct HidController::Device::Link {
     int writersWaiting = 0;    // the reader lets these go first
     std::uint64_t posted = 0;  // reports the reader has handed over
     std::uint64_t handled = 0; // reports the UI thread has finished with
+    // A copy of handled that the reader may poll without the lock.
+    std::atomic<std::uint64_t> handledHint{0};
 
     // Filled by the reader before it posts a report; read by the UI thread
     // while the reader waits for that report's hand-over to finish. The
@@ -85,6 +97,7 @@ void deliverReport(const std::shared_ptr<Link> &link, int size, std::uint64_t ti
             {
                 std::lock_guard lock(l.mutex);
                 l.handled = ticket;
+                l.handledHint.store(ticket, std::memory_order_release);
             }
             l.cv.notify_all();
         }
@@ -202,6 +215,10 @@ void runReader(std::shared_ptr<Link> link, HidPort *port, HidHandOverQueue *queu
             // Not a blocking queued call: check-in joins this thread from the UI
             // thread, so the reader must wait in a way that a stop can end.
             queue->post({link, n, ticket, 0});
+            const auto awakeUntil = std::chrono::steady_clock::now() + kHandOverSpin;
+            while (l.handledHint.load(std::memory_order_acquire) < ticket &&
+                   std::chrono::steady_clock::now() < awakeUntil)
+                std::this_thread::yield(); // the UI thread may share this core
             std::unique_lock lock(l.mutex);
             l.cv.wait(lock, [&] { return l.stop || l.handled >= ticket; });
             if (l.stop)

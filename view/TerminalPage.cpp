@@ -259,7 +259,7 @@ void TerminalPage::apply(const view::PageModel &m, const view::TraceSet &traceSe
         applyTraces(m, traceSet);
     if (m.bars)
         applyBars(*m.bars);
-    if (pageShown && BitBtn6->isVisible() != m.lpgKeyVisible)
+    if (pageShown && BitBtn6->isHidden() == m.lpgKeyVisible)
         BitBtn6->setVisible(m.lpgKeyVisible);
 }
 
@@ -321,9 +321,12 @@ void TerminalPage::applyInj(const view::InjGridModel &inj)
 void TerminalPage::applyTraces(const view::PageModel &m, const view::TraceSet &t)
 {
     bool changed = false;
-    if (m.timeAxisMax != m_axisMax || ChartScope->xAxis->range() != QCPRange(0, m.timeAxisMax)) {
+    // The chart keeps its range when asked for an empty one (no pulse width yet),
+    // so compare with the range the request left, which a zoom also changes.
+    if (m.timeAxisMax != m_axisMax || ChartScope->xAxis->range() != m_axisRange) {
         m_axisMax = m.timeAxisMax;
         ChartScope->xAxis->setRange(0, m.timeAxisMax);
+        m_axisRange = ChartScope->xAxis->range();
         changed = true;
     }
     for (int c = 0; c < 6; ++c) {

@@ -4,6 +4,7 @@
 #include "view/PageModel.h"
 
 #include <QObject>
+#include <qcustomplot.h>
 
 #include <array>
 #include <functional>
@@ -72,6 +73,7 @@ private:
     view::TraceSet m_drawn;
     bool m_tracesValid = false;
     double m_axisMax = -1;
+    QCPRange m_axisRange;
     std::vector<view::CleaningBar> m_bars;
     std::array<QColor, 6> m_barColours;
 };

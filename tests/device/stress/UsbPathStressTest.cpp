@@ -21,8 +21,6 @@
 #include "platform/ManualClock.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
