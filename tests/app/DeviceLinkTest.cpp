@@ -148,3 +148,29 @@ TEST_F(DeviceLinkTest, TheUsbIndicatorAndModePanelFollowTheFrames)
     EXPECT_FALSE(usb->isHidden());
     EXPECT_FALSE(mode->isHidden());
 }
+
+TEST_F(DeviceLinkTest, InSettingsModeTheDownArrowMovesTheSelectionAndTheNextPassSendsIt)
+{
+    hid.names = {"BrovoX HID"};
+    hid.change();
+    form->show();
+    form->deviceState().mode = ModeSettings;
+    clock.advance(20);
+    auto *grid = form->findChild<QTableWidget *>(QStringLiteral("StringGridPrm"));
+    ASSERT_TRUE(grid->isEnabled());
+    grid->setFocus();
+    grid->setCurrentCell(4, 1);
+    clock.advance(20);
+    hid.claimed()->writes.clear();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow(), 5);
+    clock.advance(20);
+    EXPECT_EQ(codesExceptKeepAlive(), std::vector<int>{0x15});
+
+    // A click on a name selects nothing and sends nothing.
+    hid.claimed()->writes.clear();
+    const QRect name = grid->visualItemRect(grid->item(2, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, name.center());
+    clock.advance(20);
+    EXPECT_TRUE(codesExceptKeepAlive().empty());
+}

@@ -150,3 +150,32 @@ TEST_F(ScopeTest, TheClearButtonShowsOnlyOnTheTerminalPageAndTheEtalonAxisFollow
     pages->setCurrentIndex(0);
     EXPECT_TRUE(clear->isVisible());
 }
+
+TEST_F(ScopeTest, ALegendCheckBoxHidesItsTraceWithoutMarkingAPoint)
+{
+    ASSERT_GE(scope->legend->itemCount(), 6);
+    auto *first = scope->seriesByName(QStringLiteral("Series1"));
+    const QPoint box = scope->legend->item(0)->outerRect().center();
+    QTest::mouseClick(scope, Qt::LeftButton, {}, box);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(points->count(), 0);
+    QTest::mouseClick(scope, Qt::LeftButton, {}, box);
+    EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(ScopeTest, DraggingARectangleZoomsAndDraggingBackUndoesIt)
+{
+    setMode(1); // a mode whose passes leave the time axis alone
+    const QCPRange x = scope->xAxis->range();
+    const QPoint from(int(scope->xAxis->coordToPixel(x.lower + x.size() * 0.25)), 200);
+    const QPoint to(int(scope->xAxis->coordToPixel(x.lower + x.size() * 0.5)), 300);
+    QTest::mousePress(scope, Qt::LeftButton, {}, from);
+    QTest::mouseMove(scope, to);
+    QTest::mouseRelease(scope, Qt::LeftButton, {}, to);
+    EXPECT_TRUE(scope->zoomed());
+    EXPECT_LT(scope->xAxis->range().size(), x.size() * 0.3);
+    QTest::mousePress(scope, Qt::LeftButton, {}, to);
+    QTest::mouseMove(scope, from - QPoint(0, 50));
+    QTest::mouseRelease(scope, Qt::LeftButton, {}, from - QPoint(0, 50));
+    EXPECT_FALSE(scope->zoomed());
+}
