@@ -4,7 +4,6 @@
 #include "clients/ClientSelection.h"
 #include "device/HidController.h"
 #include "device/UdpLink.h"
-#include "device/UpdateRules.h"
 #include "platform/Help.h"
 #include "platform/HidApiBackend.h"
 #include "platform/QtTimer.h"
@@ -12,14 +11,12 @@
 #include "view/ScopeInteraction.h"
 #include "view/TerminalPage.h"
 #include "widgets/Chart.h"
+#include "widgets/Make.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -30,15 +27,6 @@ namespace {
 
 constexpr int kClientWidth = 1051;
 constexpr int kClientHeight = 595;
-
-template <class W>
-W *make(QWidget *parent, const char *name, QRect geometry)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(geometry);
-    return w;
-}
 
 } // namespace
 
@@ -162,7 +150,7 @@ void FormMain::buildWindow()
     setCentralWidget(m_central);
     resize(kClientWidth + 10, kClientHeight + 10);
 
-    PageControl1 = make<QTabWidget>(m_central, "PageControl1", {5, 13, kClientWidth, 590});
+    PageControl1 = makeChild<QTabWidget>(m_central, "PageControl1", {5, 13, kClientWidth, 590});
     PageControl1->setUsesScrollButtons(false);
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
@@ -175,9 +163,9 @@ void FormMain::buildWindow()
     PageControl1->addTab(TabSheet2, QStringLiteral("Client"));
 
     // Above the page control, at the right of the tab row.
-    ClearButton = make<QPushButton>(m_central, "ClearButton", {860, 8, 110, 25});
+    ClearButton = makeChild<QPushButton>(m_central, "ClearButton", {860, 8, 110, 25});
     ClearButton->setText(QStringLiteral("Сброс графиков"));
-    BitBtnSetup = make<QPushButton>(m_central, "BitBtnSetup", {kClientWidth - 70, 8, 70, 25});
+    BitBtnSetup = makeChild<QPushButton>(m_central, "BitBtnSetup", {kClientWidth - 70, 8, 70, 25});
     BitBtnSetup->setText(QStringLiteral("⚙"));
     BitBtnSetup->setToolTip(QStringLiteral("Настройка"));
 
@@ -200,7 +188,7 @@ void FormMain::buildWindow()
             [this](int index) { guarded(*m_ctx.messages, [&] { PageControl1Change(index); }); });
 
     // Etalon page.
-    ChartEtalon = make<Chart>(TabSheet4, "ChartEtalon", {0, 0, 668, 430});
+    ChartEtalon = makeChild<Chart>(TabSheet4, "ChartEtalon", {0, 0, 668, 430});
     ChartEtalon->xAxis->setRange(0, 24);
     SeriesExamleEtalon = ChartEtalon->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesExamleEtalon"));
     // The marked points live here, never drawn; the scope shows them through Series7.
@@ -208,14 +196,14 @@ void FormMain::buildWindow()
     PointSeries1->setVisible(false);
 
     // Client page.
-    StringGrid1 = make<QTableWidget>(TabSheet2, "StringGrid1", {560, 300, 7 * 45 + 4, 3 * 24 + 4});
+    StringGrid1 = makeChild<QTableWidget>(TabSheet2, "StringGrid1", {560, 300, 7 * 45 + 4, 3 * 24 + 4});
     StringGrid1->setRowCount(3);
     StringGrid1->setColumnCount(7);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->horizontalHeader()->setDefaultSectionSize(45);
     StringGrid1->verticalHeader()->setDefaultSectionSize(24);
-    ChartBar = make<Chart>(TabSheet2, "ChartBar", {0, 0, 400, 250});
+    ChartBar = makeChild<Chart>(TabSheet2, "ChartBar", {0, 0, 400, 250});
     ChartBar->addSeries(ChartSeries::Kind::Point, QStringLiteral("SeriesFlowBefore"));
     ChartBar->addSeries(ChartSeries::Kind::Point, QStringLiteral("SeriesFlowAfter"));
     ChartBar->hide();
@@ -381,8 +369,7 @@ void FormMain::ChartScopeMouseUp(Qt::MouseButton button, QPointF pixel)
 
 void FormMain::ClearButtonClick()
 {
-    for (auto &buffer : m_state.samples)
-        buffer.fill(0);
+    view::clearSamples(m_state);
     for (int c = 0; c < 6; ++c)
         if (seriesTable[c])
             seriesTable[c]->clear();

@@ -19,7 +19,6 @@
 #include <memory>
 
 class QFrame;
-class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -31,7 +30,6 @@ class ChartSeries;
 class Help;
 class HidAccess;
 class HidBackend;
-class KeyButton;
 class TerminalPage;
 class UdpLink;
 class Messages;

@@ -20,6 +20,12 @@ std::string markText(double t)
     return buf;
 }
 
+void clearSamples(DeviceState &state)
+{
+    for (auto &buffer : state.samples)
+        buffer.fill(0);
+}
+
 double etalonAxisMax(int pulseWidth) { return pulseWidth / 10.0 + 1.0; }
 
 } // namespace brx::view

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/DeviceState.h"
+
 #include <string>
 
 namespace brx::view {
@@ -14,6 +16,10 @@ PointAction scopeMouseUp(MouseButton button, int mode, double t, int markedCount
 
 // The mark beside a marked point: its time in ms, "%1.2f" of the single-precision value.
 std::string markText(double t);
+
+// The clear button's part in the device state: every sample of the six buffers
+// goes to 0, so the next Test pass draws flat lines until new samples arrive.
+void clearSamples(DeviceState &state);
 
 // The etalon chart's time axis end when its page is opened: one ms past the scope's.
 double etalonAxisMax(int pulseWidth);

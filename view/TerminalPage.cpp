@@ -1,6 +1,7 @@
 #include "view/TerminalPage.h"
 
 #include "widgets/Chart.h"
+#include "widgets/Make.h"
 #include "widgets/NumberFormats.h"
 #include "widgets/StringGrid.h"
 
@@ -11,15 +12,6 @@
 
 namespace brx {
 namespace {
-
-template <class W>
-W *make(QWidget *parent, const char *name, QRect geometry)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(geometry);
-    return w;
-}
 
 QFont tahoma(int pixelSize, bool bold = false)
 {
@@ -93,8 +85,8 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     : QObject(page)
 {
     // The scope, with the message panel and the cleaning chart over it.
-    PanelRx = make<QFrame>(page, "PanelRx", {0, 3, 802, 550});
-    ChartScope = make<Chart>(PanelRx, "ChartScope", {1, 0, 800, 550});
+    PanelRx = makeChild<QFrame>(page, "PanelRx", {0, 3, 802, 550});
+    ChartScope = makeChild<Chart>(PanelRx, "ChartScope", {1, 0, 800, 550});
     ChartScope->setTitle(QStringLiteral("Ток форсунки"));
     ChartScope->setCursor(Qt::CrossCursor);
     ChartScope->xAxis->setLabel(QStringLiteral("Время, ms"));
@@ -124,28 +116,28 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     Series7 = ChartScope->addSeries(ChartSeries::Kind::Point, QStringLiteral("Series7"));
     Series7->setTitle(QStringLiteral("DataPoints"));
 
-    LabelEtalonName = make<QLabel>(ChartScope, "LabelEtalonName", {60, 4, 500, 20});
+    LabelEtalonName = makeChild<QLabel>(ChartScope, "LabelEtalonName", {60, 4, 500, 20});
     QFont nameFont = tahoma(16);
     nameFont.setUnderline(true);
     LabelEtalonName->setFont(nameFont);
     LabelEtalonName->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    PanelClean = make<QFrame>(PanelRx, "PanelClean", ChartScope->geometry());
+    PanelClean = makeChild<QFrame>(PanelRx, "PanelClean", ChartScope->geometry());
     PanelClean->setFrameShape(QFrame::NoFrame);
     PanelClean->setStyleSheet(QStringLiteral("#PanelClean { border: 6px solid navy; background: white; }"));
-    ChartBarClean = make<Chart>(PanelClean, "ChartBarClean", PanelClean->rect().adjusted(6, 6, -6, -6));
+    ChartBarClean = makeChild<Chart>(PanelClean, "ChartBarClean", PanelClean->rect().adjusted(6, 6, -6, -6));
     ChartBarClean->setTitle(QStringLiteral("Время открытия, ms"));
     ChartBarClean->yAxis->setRange(0, 2.5);
     ChartBarClean->xAxis->grid()->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
     ChartBarClean->yAxis->grid()->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
     SeriesClean = new ChartBarSeries(ChartBarClean, QStringLiteral("SeriesClean"));
 
-    PanelMessage = make<QFrame>(PanelRx, "PanelMessage", {161, 192, 385, 87});
+    PanelMessage = makeChild<QFrame>(PanelRx, "PanelMessage", {161, 192, 385, 87});
     PanelMessage->setFrameShape(QFrame::Box);
     PanelMessage->setLineWidth(2);
     PanelMessage->setAutoFillBackground(true);
     PanelMessage->setStyleSheet(QStringLiteral("#PanelMessage { background: palette(highlight); border: 2px solid black; }"));
-    PanelMessageText = make<QLabel>(PanelMessage, "PanelMessageText", {0, 0, 385, 87});
+    PanelMessageText = makeChild<QLabel>(PanelMessage, "PanelMessageText", {0, 0, 385, 87});
     PanelMessageText->setAlignment(Qt::AlignCenter);
     PanelMessageText->setFont(tahoma(24, true));
     PanelMessageText->setStyleSheet(QStringLiteral("color: palette(highlighted-text);"));
@@ -153,12 +145,12 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     PanelMessage->hide();
 
     // The keypad panel with the link indicators at its top.
-    PanelTouch = make<QFrame>(page, "PanelTouch", {805, 3, 236, 274});
+    PanelTouch = makeChild<QFrame>(page, "PanelTouch", {805, 3, 236, 274});
     PanelTouch->setFrameShape(QFrame::StyledPanel);
-    ImageUsb = make<QLabel>(PanelTouch, "ImageUsb", {4, 3, 29, 34});
+    ImageUsb = makeChild<QLabel>(PanelTouch, "ImageUsb", {4, 3, 29, 34});
     ImageUsb->setPixmap(indicatorPixmap(QStringLiteral("USB"), QColor(0x1E, 0x6F, 0xD9)));
     ImageUsb->setToolTip(QStringLiteral("USB"));
-    ImageWiFi = make<QLabel>(PanelTouch, "ImageWiFi", {4, 3, 29, 34});
+    ImageWiFi = makeChild<QLabel>(PanelTouch, "ImageWiFi", {4, 3, 29, 34});
     ImageWiFi->setPixmap(indicatorPixmap(QStringLiteral("WiFi"), QColor(0x2E, 0x9E, 0x4F)));
     ImageWiFi->setToolTip(QStringLiteral("WiFi"));
     keys = buildKeypad(PanelTouch, 2, 40, std::move(keyDown), std::move(keyUp));
@@ -166,14 +158,14 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
 
     // The mode panel.
     // Hidden until the first frame from USB shows it.
-    PanelMode = make<QFrame>(page, "PanelMode", {803, 282, 240, 255});
+    PanelMode = makeChild<QFrame>(page, "PanelMode", {803, 282, 240, 255});
     PanelMode->setFrameShape(QFrame::Box);
     PanelMode->hide();
-    lbTime = make<QLabel>(PanelMode, "lbTime", {2, 0, 62, 26});
-    lbInj = make<QLabel>(PanelMode, "lbInj", {64, 0, 106, 26});
-    lbState = make<QLabel>(PanelMode, "lbState", {170, 0, 68, 26});
-    lbMode = make<QLabel>(PanelMode, "lbMode", {16, 29, 222, 40});
-    LabelInj = make<QLabel>(PanelMode, "LabelInj", {0, 205, 238, 15});
+    lbTime = makeChild<QLabel>(PanelMode, "lbTime", {2, 0, 62, 26});
+    lbInj = makeChild<QLabel>(PanelMode, "lbInj", {64, 0, 106, 26});
+    lbState = makeChild<QLabel>(PanelMode, "lbState", {170, 0, 68, 26});
+    lbMode = makeChild<QLabel>(PanelMode, "lbMode", {16, 29, 222, 40});
+    LabelInj = makeChild<QLabel>(PanelMode, "LabelInj", {0, 205, 238, 15});
     for (QLabel *l : {lbTime, lbInj, lbState})
         l->setFont(tahoma(16, true));
     // Wide enough for "Настройки " and a model name when it moves to the left edge.
@@ -183,7 +175,7 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     LabelInj->setFont(tahoma(11));
     LabelInj->setText(QStringLiteral("Форсунки"));
 
-    StringGridPrm = make<StringGrid>(PanelMode, "StringGridPrm", {1, 75, 232, 30});
+    StringGridPrm = makeChild<StringGrid>(PanelMode, "StringGridPrm", {1, 75, 232, 30});
     StringGridPrm->setColumnCount(2);
     StringGridPrm->setRowCount(1);
     StringGridPrm->horizontalHeader()->setDefaultSectionSize(110);
@@ -210,7 +202,7 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
             emit parameterChosen(row, column);
     });
 
-    StringGridInj = make<StringGrid>(PanelMode, "StringGridInj", {0, 220, 235, 30});
+    StringGridInj = makeChild<StringGrid>(PanelMode, "StringGridInj", {0, 220, 235, 30});
     StringGridInj->setRowCount(1);
     StringGridInj->setColumnCount(6);
     StringGridInj->horizontalHeader()->setDefaultSectionSize(35);

@@ -1,14 +1,8 @@
-#include "app/Main.h"
-#include "app/Messages.h"
-#include "platform/ManualClock.h"
-#include "store/Database.h"
-#include "tests/support/FakeHid.h"
-#include "tests/support/RecordedMessages.h"
+#include "tests/support/FormMainHarness.h"
 #include "view/KeypadPanel.h"
 
 #include <QLabel>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,24 +12,13 @@ using namespace brx;
 namespace {
 
 // The main window with a scripted bench on USB and time under the test's hand.
-class DeviceLinkTest : public ::testing::Test {
+class DeviceLinkTest : public ::testing::Test, protected test::FormMainHarness {
 protected:
-    QTemporaryDir dir;
-    ManualClock clock;
-    test::RecordedMessages messages;
-    test::FakeHidAccess hid;
     std::unique_ptr<FormMain> form;
 
     void SetUp() override
     {
-        store::Database::create(dir.filePath(QStringLiteral("Base/")));
-        FormMainContext ctx;
-        ctx.timers = &clock;
-        ctx.messages = &messages;
-        ctx.hid = &hid;
-        ctx.udpPort = 0;
-        ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
-        form = std::make_unique<FormMain>(ctx);
+        form = start();
         ASSERT_TRUE(form->startupError().isEmpty());
     }
 

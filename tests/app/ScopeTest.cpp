@@ -1,14 +1,9 @@
-#include "app/Main.h"
-#include "platform/ManualClock.h"
-#include "store/Database.h"
-#include "tests/support/FakeHid.h"
-#include "tests/support/RecordedMessages.h"
+#include "tests/support/FormMainHarness.h"
 #include "view/ScopeInteraction.h"
 #include "widgets/Chart.h"
 
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,26 +13,15 @@ using namespace brx;
 namespace {
 
 // The main window shown offscreen, in Test mode with a 4 ms time axis.
-class ScopeTest : public ::testing::Test {
+class ScopeTest : public ::testing::Test, protected test::FormMainHarness {
 protected:
-    QTemporaryDir dir;
-    ManualClock clock;
-    test::RecordedMessages messages;
-    test::FakeHidAccess hid;
     std::unique_ptr<FormMain> form;
     Chart *scope = nullptr;
     ChartSeries *points = nullptr;
 
     void SetUp() override
     {
-        store::Database::create(dir.filePath(QStringLiteral("Base/")));
-        FormMainContext ctx;
-        ctx.timers = &clock;
-        ctx.messages = &messages;
-        ctx.hid = &hid;
-        ctx.udpPort = 0;
-        ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
-        form = std::make_unique<FormMain>(ctx);
+        form = start();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         scope = form->findChild<Chart *>(QStringLiteral("ChartScope"));

@@ -1,13 +1,7 @@
-#include "app/Main.h"
-#include "app/Messages.h"
+#include "tests/support/FormMainHarness.h"
 #include "device/UdpLink.h"
-#include "platform/ManualClock.h"
-#include "store/Database.h"
-#include "tests/support/FakeHid.h"
-#include "tests/support/RecordedMessages.h"
 
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -18,25 +12,9 @@ using namespace brx;
 namespace {
 
 // The main window listening on the bench's port 8080, with a store and no USB bench.
-class UdpTest : public ::testing::Test {
+class UdpTest : public ::testing::Test, protected test::FormMainHarness {
 protected:
-    QTemporaryDir dir;
-    ManualClock clock;
-    test::RecordedMessages messages;
-    test::FakeHidAccess hid;
-
-    std::unique_ptr<FormMain> start()
-    {
-        const QString base = dir.filePath(QStringLiteral("Base/"));
-        if (!store::Database::exists(base))
-            store::Database::create(base);
-        FormMainContext ctx;
-        ctx.timers = &clock;
-        ctx.messages = &messages;
-        ctx.hid = &hid;
-        ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
-        return std::make_unique<FormMain>(ctx);
-    }
+    std::unique_ptr<FormMain> start() { return FormMainHarness::start(8080); }
 
     // Sends a datagram to port 8080 and waits until the window has handled it.
     static void send(FormMain &form, const QHostAddress &to, const QByteArray &bytes)

@@ -1,0 +1,59 @@
+#include "view/ScopeInteraction.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace brx;
+using namespace brx::view;
+
+TEST(ScopeMouseUp, LeftMarksOnlyInTestModeRightOfZeroRightTakesBackInAnyMode)
+{
+    struct Case {
+        MouseButton button;
+        int mode;
+        double t;
+        int marked;
+        PointAction action;
+    };
+    const Case cases[] = {
+        {MouseButton::Left, 0, 1.25, 0, PointAction::Add},
+        {MouseButton::Left, 0, 0.0, 0, PointAction::None},   // on time 0
+        {MouseButton::Left, 0, -0.3, 0, PointAction::None},  // on the axis labels
+        {MouseButton::Left, 1, 1.25, 2, PointAction::None},  // Flow
+        {MouseButton::Left, 32, 1.25, 0, PointAction::None},
+        {MouseButton::Right, 1, 1.25, 2, PointAction::RemoveLast},
+        {MouseButton::Right, 0, -5.0, 1, PointAction::RemoveLast},
+        {MouseButton::Right, 0, 1.0, 0, PointAction::None},  // nothing to take back
+        {MouseButton::Other, 0, 1.0, 3, PointAction::None},
+    };
+    int i = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(i++);
+        EXPECT_EQ(scopeMouseUp(c.button, c.mode, c.t, c.marked), c.action);
+    }
+}
+
+TEST(ScopeMarks, TimeToTwoDecimalsOfTheSingleValueAndTheEtalonAxisOneMsPastTheScope)
+{
+    EXPECT_EQ(markText(1.25), "1.25");
+    EXPECT_EQ(markText(0.0071420004), "0.01");
+    EXPECT_EQ(markText(17.855), "17.85"); // the single value is 17.8549995...
+    EXPECT_DOUBLE_EQ(etalonAxisMax(25), 3.5);
+    EXPECT_DOUBLE_EQ(etalonAxisMax(0), 1.0);
+}
+
+TEST(ClearSamples, EverySampleOfEveryChannelGoesToZeroAndNothingElse)
+{
+    auto s = std::make_unique<DeviceState>();
+    for (auto &buffer : s->samples)
+        buffer.fill(-7);
+    s->work.fill(5);
+    s->traceLength = 900;
+    clearSamples(*s);
+    for (const auto &buffer : s->samples)
+        for (auto v : buffer)
+            ASSERT_EQ(v, 0);
+    EXPECT_EQ(s->work[0], 5);
+    EXPECT_EQ(s->traceLength, 900);
+}
