@@ -1,12 +1,16 @@
 #include "app/Main.h"
 
+#include "app/Colours.h"
+#include "app/LinkStatus.h"
 #include "app/Messages.h"
-#include "clients/ClientSelection.h"
-#include "device/HidController.h"
-#include "device/UdpLink.h"
+#include "clients/ClientPage.h"
+#include "device/session/BenchSession.h"
+#include "etalon/EtalonPage.h"
 #include "platform/Help.h"
-#include "platform/HidApiBackend.h"
 #include "platform/QtTimer.h"
+#include "platform/TerminateSignal.h"
+#include "report/VisitReport.h"
+#include "store/StoreError.h"
 #include "view/IdlePass.h"
 #include "view/ScopeInteraction.h"
 #include "view/TerminalPage.h"
@@ -15,18 +19,22 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
+#include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QWindow>
 
 namespace brx {
 namespace {
 
+// The design size of the client area; the window never gets smaller.
 constexpr int kClientWidth = 1051;
 constexpr int kClientHeight = 595;
+constexpr int kBorder = 5;
+constexpr int kPageTop = 8;
 
 } // namespace
 
@@ -47,41 +55,32 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
     if (m_ctx.executableFile.isEmpty())
         m_ctx.executableFile = QCoreApplication::applicationFilePath();
 
-    // 1. Components with their design settings.
+    // Components with their design settings: the windows and pages, the bench session.
     buildWindow();
-    m_timerMessage = m_ctx.timers->create("TimerMessage", 2000);
-    m_benchMessage = std::make_unique<BenchMessage>(static_cast<MessageView &>(*this), *m_timerMessage);
-    createLinks();
+    BenchSessionContext bench;
+    bench.timers = m_ctx.timers;
+    bench.hid = m_ctx.hid;
+    bench.hidBackend = m_ctx.hidBackend;
+    m_session = new BenchSession(bench, this);
+    connectSession();
+    // A port in use switches the WiFi link off, not the program.
+    const QString udpProblem = m_session->listenUdp(m_ctx.udpPort);
+    if (!udpProblem.isEmpty())
+        m_ctx.messages->warning(udpProblem);
 
-    // 2. Initial device state: all zero; the link indicators hidden.
-    m_state = DeviceState{};
-    m_state.cleaningStep = 0;
+    // The link indicators stay hidden until a link shows them.
     m_terminal->ImageUsb->hide();
     m_terminal->ImageWiFi->hide();
-
-    // 3. The folders.
     m_paths = computePaths(m_ctx.executableFile);
 
-    // 6. The cleaning chart lies exactly over the scope.
-    PanelClean->setGeometry(ChartScope->geometry());
-    // 7. Marked points stay in the order added; the scope shows them through Series7.
-    Series7->shareDataWith(*PointSeries1);
-    Series7->setMarkText([this](int i) { return QString::fromStdString(view::markText(PointSeries1->x(i))); });
-
-    // 8. Head the flow grid.
-    for (int c = 1; c <= 6; ++c)
-        StringGrid1->setItem(0, c, new QTableWidgetItem(QString::number(c)));
-    StringGrid1->setItem(1, 0, new QTableWidgetItem(QStringLiteral("до")));
-    StringGrid1->setItem(2, 0, new QTableWidgetItem(QStringLiteral("после")));
-
-    // 9. FormCreate; an error in it skips its remaining steps.
+    // An error in FormCreate skips its remaining steps; the caller ends the program.
     try {
         FormCreate();
     } catch (const std::exception &e) {
         m_startupError = QString::fromUtf8(e.what());
     }
 
-    // 4. The idle refresh: a pass every 20 ms once the event loop runs, that is
+    // The idle refresh: a pass every 20 ms once the event loop runs, that is
     // after all windows exist.
     m_idle = m_ctx.timers->create("ApplicationIdle", 20, true);
     m_idle->onTimeout = [this] { guarded(*m_ctx.messages, [this] { applicationIdle(); }); };
@@ -96,44 +95,19 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
         if (m_activation.activated(w, windowHandle()))
             guarded(*m_ctx.messages, [this] { FormActivate(); });
     });
+    // Logout, shutdown or kill: close as the user would, so nothing typed is lost.
+    connect(&TerminateSignal::instance(), &TerminateSignal::received, this, &QWidget::close);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close(); });
 }
 
 FormMain::~FormMain()
 {
     qApp->removeEventFilter(this);
     // The bench is released before the access layer that holds it goes.
-    m_usb.reset();
+    m_session->release();
 }
 
-void FormMain::createLinks()
-{
-    // USB: the access layer, the bench link with its watchdog, commands and keypad.
-    if (!m_ctx.hid) {
-        if (!m_ctx.hidBackend) {
-            m_ownHidBackend = std::make_unique<HidApiBackend>();
-            m_ctx.hidBackend = m_ownHidBackend.get();
-        }
-        m_ownHid = std::make_unique<HidController>(*m_ctx.hidBackend);
-        m_ctx.hid = m_ownHid.get();
-    }
-    m_timerUsb = m_ctx.timers->create("TimerUsb", 1000);
-    m_usb = std::make_unique<UsbLink>(*m_ctx.hid, *m_timerUsb, static_cast<LinkIndicators &>(*this));
-    m_usb->onFrame = [this](const std::uint8_t *frame, std::size_t size) { decodeFrame(frame, size); };
-    m_commands = std::make_unique<CommandOutput>(*m_usb);
-    m_timerKey = m_ctx.timers->create("TimerKey", 700);
-    m_imHere = m_ctx.timers->create("ImHere", 200);
-    m_keypad = std::make_unique<Keypad>([this](std::uint8_t code) { m_commands->send(code); }, *m_timerKey, *m_imHere);
-    connect(m_terminal, &TerminalPage::parameterChosen, this,
-            [this](int row, int column) { m_keypad->parameterClick(row, column); });
-
-    // WiFi: status datagrams; a port in use switches the link off, not the program.
-    m_timerUdp = m_ctx.timers->create("TimerUDP", 2500, true);
-    m_timerUdp->onTimeout = [this] { setWifiVisible(false); };
-    m_udp = new UdpLink([this](const std::uint8_t *d, std::size_t n) { decodeDatagram(d, n); }, this);
-    const QString udpProblem = m_udp->listen(quint16(m_ctx.udpPort));
-    if (!udpProblem.isEmpty())
-        m_ctx.messages->warning(udpProblem);
-}
+DeviceState &FormMain::deviceState() { return m_session->state(); }
 
 void FormMain::buildWindow()
 {
@@ -144,13 +118,12 @@ void FormMain::buildWindow()
     font.setPointSize(8);
     setFont(font);
 
-    m_central = new QWidget(this);
-    m_central->setObjectName(QStringLiteral("FormMainClient"));
-    m_central->setContentsMargins(5, 5, 5, 5);
-    setCentralWidget(m_central);
-    resize(kClientWidth + 10, kClientHeight + 10);
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("FormMainClient"));
+    central->setMinimumSize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder);
+    setCentralWidget(central);
 
-    PageControl1 = makeChild<QTabWidget>(m_central, "PageControl1", {5, 13, kClientWidth, 590});
+    PageControl1 = makeChild<QTabWidget>(central, "PageControl1", {kBorder, kBorder + kPageTop, kClientWidth, 590});
     PageControl1->setUsesScrollButtons(false);
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
@@ -163,50 +136,49 @@ void FormMain::buildWindow()
     PageControl1->addTab(TabSheet2, QStringLiteral("Client"));
 
     // Above the page control, at the right of the tab row.
-    ClearButton = makeChild<QPushButton>(m_central, "ClearButton", {860, 8, 110, 25});
+    ClearButton = makeChild<QPushButton>(central, "ClearButton", {860, 8, 110, 25});
     ClearButton->setText(QStringLiteral("Сброс графиков"));
-    BitBtnSetup = makeChild<QPushButton>(m_central, "BitBtnSetup", {kClientWidth - 70, 8, 70, 25});
+    BitBtnSetup = makeChild<QPushButton>(central, "BitBtnSetup", {kClientWidth - 70, 8, 70, 25});
     BitBtnSetup->setText(QStringLiteral("⚙"));
     BitBtnSetup->setToolTip(QStringLiteral("Настройка"));
 
-    // Terminal page: the scope at the left, the keypad and the mode panel at its right.
-    m_terminal = new TerminalPage(
-        TabSheet1, [this](int code) { m_keypad->press(code); }, [this] { m_keypad->release(); });
-    m_terminal->setObjectName(QStringLiteral("TerminalPage"));
-    ChartScope = m_terminal->ChartScope;
-    SeriesEtalon = m_terminal->SeriesEtalon;
-    Series7 = m_terminal->Series7;
-    PanelMessage = m_terminal->PanelMessage;
-    PanelClean = m_terminal->PanelClean;
-    PanelMode = m_terminal->PanelMode;
+    // The link state, so that nobody wonders why the keys do nothing.
+    StatusLink = new QLabel(this);
+    StatusLink->setObjectName(QStringLiteral("StatusLink"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->addWidget(StatusLink, 1);
+    statusBar()->setSizeGripEnabled(true);
 
-    connect(ChartScope, &Chart::mouseUp, this, [this](Qt::MouseButton b, QPointF at) {
-        guarded(*m_ctx.messages, [&] { ChartScopeMouseUp(b, at); });
+    m_terminal = new TerminalPage(
+        TabSheet1, [this](int code) { m_session->pressKey(code); }, [this] { m_session->releaseKey(); });
+    m_terminal->setObjectName(QStringLiteral("TerminalPage"));
+    m_etalon = new EtalonPage(TabSheet4);
+    m_client = new ClientPage(TabSheet2, m_store.TableKl, m_store.TableData);
+    m_terminal->setMarkedPoints(m_etalon->PointSeries1);
+
+    connect(m_terminal->ChartScope, &Chart::mouseUp, this, [this](Qt::MouseButton b, QPointF at) {
+        guarded(*m_ctx.messages, [&] { m_terminal->ChartScopeMouseUp(b, at, deviceState().mode); });
     });
-    connect(ClearButton, &QPushButton::clicked, this, [this] { guarded(*m_ctx.messages, [this] { ClearButtonClick(); }); });
+    connect(ClearButton, &QPushButton::clicked, this,
+            [this] { guarded(*m_ctx.messages, [this] { m_terminal->ClearButtonClick(deviceState()); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int index) { guarded(*m_ctx.messages, [&] { PageControl1Change(index); }); });
+    connect(m_terminal, &TerminalPage::parameterChosen, this,
+            [this](int row, int column) { m_session->parameterClick(row, column); });
 
-    // Etalon page.
-    ChartEtalon = makeChild<Chart>(TabSheet4, "ChartEtalon", {0, 0, 668, 430});
-    ChartEtalon->xAxis->setRange(0, 24);
-    SeriesExamleEtalon = ChartEtalon->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesExamleEtalon"));
-    // The marked points live here, never drawn; the scope shows them through Series7.
-    PointSeries1 = ChartEtalon->addSeries(ChartSeries::Kind::Point, QStringLiteral("PointSeries1"));
-    PointSeries1->setVisible(false);
+    // The page control follows all four sides of the window; the two buttons
+    // keep their place at the right end of the tab row.
+    central->installEventFilter(this);
+    resize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder + statusBar()->sizeHint().height());
+}
 
-    // Client page.
-    StringGrid1 = makeChild<QTableWidget>(TabSheet2, "StringGrid1", {560, 300, 7 * 45 + 4, 3 * 24 + 4});
-    StringGrid1->setRowCount(3);
-    StringGrid1->setColumnCount(7);
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(45);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(24);
-    ChartBar = makeChild<Chart>(TabSheet2, "ChartBar", {0, 0, 400, 250});
-    ChartBar->addSeries(ChartSeries::Kind::Point, QStringLiteral("SeriesFlowBefore"));
-    ChartBar->addSeries(ChartSeries::Kind::Point, QStringLiteral("SeriesFlowAfter"));
-    ChartBar->hide();
+void FormMain::connectSession()
+{
+    connect(m_session, &BenchSession::usbIndicatorChanged, m_terminal, &TerminalPage::setUsbVisible);
+    connect(m_session, &BenchSession::modePanelChanged, m_terminal, &TerminalPage::setModePanelVisible);
+    connect(m_session, &BenchSession::wifiIndicatorChanged, m_terminal, &TerminalPage::setWifiVisible);
+    connect(m_session, &BenchSession::messageShown, m_terminal, &TerminalPage::showMessage);
+    connect(m_session, &BenchSession::messageHidden, m_terminal, &TerminalPage::hideMessage);
 }
 
 void FormMain::connectSetup(QWidget *formSetup)
@@ -220,38 +192,40 @@ void FormMain::connectSetup(QWidget *formSetup)
 
 void FormMain::FormCreate()
 {
-    // 1. The folders once more (same result).
     m_paths = computePaths(m_ctx.executableFile);
-    // 2. The help file, relative to the working folder.
+    // The help file, relative to the working folder.
     m_helpFile = QStringLiteral("BrX-Terminal.chm");
-    // 3.-7. The session on the database folder and the tables; TableWork stays closed.
     const QString folder = m_ctx.databaseFolder.isEmpty() ? m_paths.databaseFolder : m_ctx.databaseFolder;
-    m_store.open(folder);
-    // From here on each table follows its current record.
-    m_store.TableKl.afterScroll = [this](store::Table &) { clientSelection(); };
-    m_store.TableEt.afterScroll = [this](store::Table &) {
-        if (showCurrentEtalon)
-            showCurrentEtalon();
-    };
-    m_store.TableData.afterScroll = [this](store::Table &) {
-        if (visitSelection)
-            visitSelection();
-    };
-    // 8. The visits of the current client.
-    clientSelection();
-    // 9. The first page.
-    PageControl1->setCurrentIndex(0);
-    // 10. The report chart.
-    createChartReport();
-    // 11. The positions of the last run.
-    m_store.restorePositions();
-}
 
-void FormMain::clientSelection()
-{
-    selectClientVisits(m_store.TableKl, m_store.TableData);
-    if (visitSelection)
-        visitSelection();
+    // One program per store: a second copy would split the bench's frames and
+    // the user's edits between two windows.
+    if (QDir(folder).exists()) {
+        m_instanceLock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("brx-terminal.lock")));
+        m_instanceLock->setStaleLockTime(0);
+        if (!m_instanceLock->tryLock(0)) {
+            const bool running = m_instanceLock->error() == QLockFile::LockFailedError;
+            m_instanceLock.reset();
+            if (running)
+                throw store::StoreError(
+                    tr("BrX-Terminal is already running with the store in folder \"%1\". Switch to its window; "
+                       "this copy ends.")
+                        .arg(QDir::toNativeSeparators(folder)));
+        }
+    }
+
+    // The session on the database folder and the tables; TableWork stays closed.
+    m_store.open(folder);
+    // From here on each page follows its table's current record.
+    m_store.TableKl.afterScroll = [this](store::Table &) { m_client->clientSelection(); };
+    m_store.TableEt.afterScroll = [this](store::Table &) { m_etalon->showCurrentEtalon(); };
+    m_store.TableData.afterScroll = [this](store::Table &) { m_client->visitSelection(); };
+    // The visits of the current client.
+    m_client->clientSelection();
+    PageControl1->setCurrentIndex(0);
+    createChartReport();
+    m_report = std::make_unique<VisitReport>(seriesTable);
+    // The positions of the last run.
+    m_store.restorePositions();
 }
 
 void FormMain::createChartReport()
@@ -259,37 +233,35 @@ void FormMain::createChartReport()
     m_chartReport = std::make_unique<Chart>();
     m_chartReport->setObjectName(QStringLiteral("ChartReport"));
     m_chartReport->resize(400, 250);
-    m_chartReport->assignSettings(*ChartScope);
+    m_chartReport->assignSettings(*m_terminal->ChartScope);
     m_chartReport->legend->setVisible(false);
     for (int c = 0; c < 6; ++c)
-        seriesTable[6 + c] = m_chartReport->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeries%1").arg(c + 1));
-    seriesTable[13] = m_chartReport->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeriesEtalon"));
-    seriesTable[14] = m_chartReport->addSeries(ChartSeries::Kind::Point, QStringLiteral("ReportPoints"));
-    seriesTable[14]->assignFrom(*PointSeries1);
+        seriesTable.reportTrace(c) =
+            m_chartReport->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeries%1").arg(c + 1));
+    seriesTable[SeriesSlot::ReportEtalon] =
+        m_chartReport->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeriesEtalon"));
+    seriesTable[SeriesSlot::ReportPoints] =
+        m_chartReport->addSeries(ChartSeries::Kind::Point, QStringLiteral("ReportPoints"));
+    seriesTable[SeriesSlot::ReportPoints]->assignFrom(*m_etalon->PointSeries1);
 }
 
 void FormMain::FormActivate()
 {
     for (int c = 0; c < 6; ++c)
-        seriesTable[c] = m_terminal->traces[c];
-    PointSeries1->clear();
+        seriesTable.trace(c) = m_terminal->traces[std::size_t(c)];
+    m_etalon->PointSeries1->clear();
     if (!m_store.TableBrovo.isActive())
         return;
-    for (int c = 0; c < 6; ++c)
-        seriesTable[c]->setColor(colorFromValue(m_store.TableBrovo.asInteger(QStringLiteral("Color%1").arg(c + 1))));
-    const QColor etalon = colorFromValue(m_store.TableBrovo.asInteger(QStringLiteral("ColorEt")));
-    SeriesExamleEtalon->setColor(etalon);
-    SeriesEtalon->setColor(etalon);
-    if (m_chartReport) {
-        for (int c = 0; c < 6; ++c)
-            seriesTable[6 + c]->setColor(seriesTable[c]->color());
-        seriesTable[13]->setColor(SeriesExamleEtalon->color());
-    }
-    ChartScope->replot();
+    applySettingsColours(settingsColours(m_store.TableBrovo), seriesTable, *m_etalon->SeriesExamleEtalon,
+                         *m_terminal->SeriesEtalon);
+    m_terminal->ChartScope->replot();
 }
 
 void FormMain::FormClose()
 {
+    if (m_closed)
+        return;
+    m_closed = true;
     m_ctx.help->quit();
     if (!m_store.TableBrovo.isActive())
         return;
@@ -311,6 +283,14 @@ void FormMain::FormKeyUp(int key)
 
 bool FormMain::eventFilter(QObject *watched, QEvent *e)
 {
+    if (e->type() == QEvent::Resize && watched == centralWidget()) {
+        const QSize size = centralWidget()->size();
+        PageControl1->setGeometry(kBorder, kBorder + kPageTop, size.width() - 2 * kBorder,
+                                  size.height() - 2 * kBorder - kPageTop);
+        const int shift = size.width() - (kClientWidth + 2 * kBorder);
+        ClearButton->move(860 + shift, ClearButton->y());
+        BitBtnSetup->move(kClientWidth - 70 + shift, BitBtnSetup->y());
+    }
     // Key preview: F1 works whatever control has the focus. The release is
     // taken here, so it is not handed on to each parent of that control again.
     if (e->type() == QEvent::KeyRelease) {
@@ -324,6 +304,16 @@ bool FormMain::eventFilter(QObject *watched, QEvent *e)
     return QMainWindow::eventFilter(watched, e);
 }
 
+void FormMain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    // The colours are right from the first showing, also where no window
+    // manager reports an activation; a later activation of this first showing
+    // does not count again.
+    if (m_activation.activated(this, this))
+        guarded(*m_ctx.messages, [this] { FormActivate(); });
+}
+
 void FormMain::closeEvent(QCloseEvent *e)
 {
     FormClose();
@@ -331,89 +321,28 @@ void FormMain::closeEvent(QCloseEvent *e)
     qApp->quit();
 }
 
-void FormMain::resizeEvent(QResizeEvent *e)
-{
-    QMainWindow::resizeEvent(e);
-    // The page control follows all four sides of the window.
-    if (PageControl1 && m_central)
-        PageControl1->setGeometry(5, 13, m_central->width() - 10, m_central->height() - 18);
-}
-
-void FormMain::decodeFrame(const std::uint8_t *data, std::size_t size) { brx::decodeFrame(m_state, data, size, *this); }
-
-void FormMain::decodeDatagram(const std::uint8_t *data, std::size_t size)
-{
-    brx::decodeDatagram(m_state, data, size, *this);
-}
-
 void FormMain::applicationIdle()
 {
-    const view::PageModel model = view::computePass(m_state, m_traces);
+    DeviceState &state = m_session->state();
+    const view::PageModel model = view::computePass(state, m_traces);
     m_terminal->apply(model, m_traces, PageControl1->currentIndex() == 0);
-    m_keypad->sendPendingParameter();
+    m_session->sendPendingParameter();
+    showLinkStatus();
 }
 
-void FormMain::ChartScopeMouseUp(Qt::MouseButton button, QPointF pixel)
+void FormMain::showLinkStatus()
 {
-    const QPointF at = ChartScope->toAxes(pixel);
-    const auto b = button == Qt::LeftButton    ? view::MouseButton::Left
-                   : button == Qt::RightButton ? view::MouseButton::Right
-                                               : view::MouseButton::Other;
-    switch (view::scopeMouseUp(b, m_state.mode, at.x(), PointSeries1->count())) {
-    case view::PointAction::Add: PointSeries1->addPoint(at.x(), at.y()); break;
-    case view::PointAction::RemoveLast: PointSeries1->removeLast(); break;
-    case view::PointAction::None: return;
-    }
-    ChartScope->replot();
-}
-
-void FormMain::ClearButtonClick()
-{
-    view::clearSamples(m_state);
-    for (int c = 0; c < 6; ++c)
-        if (seriesTable[c])
-            seriesTable[c]->clear();
-    PointSeries1->clear();
-    m_terminal->invalidateTraces();
-    ChartScope->replot();
+    const QString text = linkStatusText(m_session->usbClaimed(), m_session->usbVisible(), m_session->wifiVisible(),
+                                        deviceState().modelCode());
+    if (StatusLink->text() != text)
+        StatusLink->setText(text);
 }
 
 void FormMain::PageControl1Change(int index)
 {
     ClearButton->setVisible(index == 0);
-    if (index == 1) {
-        ChartEtalon->xAxis->setRangeUpper(view::etalonAxisMax(m_state.pulseWidth));
-        ChartEtalon->replot();
-    }
+    if (index == 1)
+        m_etalon->setTimeAxisEnd(view::etalonAxisMax(deviceState().pulseWidth));
 }
-
-bool FormMain::hasCurrentDevice() const { return m_usb->currentDevice() != nullptr; }
-void FormMain::sendKeepAlive() { m_commands->send(Keypad::kKeepAlive); }
-void FormMain::linkAlive() { m_usb->watchdogRestart(); }
-void FormMain::benchMessage(int code) { m_benchMessage->apply(code); }
-void FormMain::restartKeepAlive() { m_keypad->keepAliveRestart(); }
-void FormMain::datagramReceived()
-{
-    m_timerUdp->restart();
-    setWifiVisible(true);
-}
-
-void FormMain::setUsbVisible(bool on) { m_terminal->ImageUsb->setVisible(on); }
-void FormMain::setModePanelVisible(bool on) { PanelMode->setVisible(on); }
-void FormMain::setWifiVisible(bool on)
-{
-    // Both indicators share one place; USB, the link that drives the bench, wins.
-    m_terminal->ImageWiFi->setVisible(on);
-    m_terminal->ImageUsb->raise();
-}
-
-void FormMain::showMessage(const std::string &utf8)
-{
-    m_terminal->PanelMessageText->setText(QString::fromStdString(utf8));
-    PanelMessage->show();
-    PanelMessage->raise();
-}
-
-void FormMain::hideMessage() { PanelMessage->hide(); }
 
 } // namespace brx

@@ -1,6 +1,6 @@
 #include "app/Main.h"
 #include "app/Setup.h"
-#include "device/DemoBackend.h"
+#include "device/demo/DemoBackend.h"
 #include "etalon/ViewImage.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Throughput and CPU cost of the whole USB path: the simulated bench's frames
 // read by the HID controller's reader thread, handed over to the UI thread,
-// taken by the USB link, decoded, and answered with a keep-alive written back
-// to the bench, all driven by the ordinary event loop with real timers (the
-// USB watchdog and the keep-alive timer are restarted for every frame, as in
-// the program). A plain program rather than a micro-benchmark: the event loop
+// taken by the bench session (the program's own class), decoded, and answered
+// with a keep-alive written back to the bench, all driven by the ordinary
+// event loop with real timers (the USB watchdog and the keep-alive timer are
+// restarted for every frame, as in the program). A plain program rather than a micro-benchmark: the event loop
 // is part of what is measured.
 //
 //   bench_link [SECONDS]      default 5 seconds per phase
@@ -12,15 +12,9 @@
 // phase 2 streams at the bench's real rate of 1000 frames per second. CPU time
 // is the process's, all threads together.
 
-#include "device/CommandOutput.h"
-#include "device/DemoBackend.h"
-#include "device/DemoBench.h"
-#include "device/DeviceState.h"
-#include "device/FrameDecoder.h"
-#include "device/HidController.h"
-#include "device/Keypad.h"
-#include "device/UsbLink.h"
-#include "platform/QtTimer.h"
+#include "device/demo/DemoBackend.h"
+#include "device/demo/DemoBench.h"
+#include "device/session/BenchSession.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,32 +33,6 @@ using namespace brx;
 
 constexpr double kTargetFramesPerSecond = 20000;
 
-struct NoIndicators : LinkIndicators {
-    void setUsbVisible(bool) override {}
-    void setModePanelVisible(bool) override {}
-    void setWifiVisible(bool) override {}
-};
-
-// The program's answer to each frame.
-class ProgramHooks final : public DecoderHooks {
-public:
-    ProgramHooks(UsbLink &usb, CommandOutput &commands, Keypad &keypad)
-        : m_usb(usb), m_commands(commands), m_keypad(keypad)
-    {
-    }
-    bool hasCurrentDevice() const override { return m_usb.currentDevice() != nullptr; }
-    void sendKeepAlive() override { m_commands.send(Keypad::kKeepAlive); }
-    void linkAlive() override { m_usb.watchdogRestart(); }
-    void benchMessage(int) override {}
-    void restartKeepAlive() override { m_keypad.keepAliveRestart(); }
-    void datagramReceived() override {}
-
-private:
-    UsbLink &m_usb;
-    CommandOutput &m_commands;
-    Keypad &m_keypad;
-};
-
 struct Sample {
     double wallSeconds = 0;
     double cpuSeconds = 0;
@@ -75,21 +43,10 @@ struct Sample {
 class Path {
 public:
     Path()
-        : m_timers(&m_owner)
-        , m_controller(m_backend)
-        , m_timerUsb(m_timers.create("TimerUsb", 1000, true))
-        , m_timerKey(m_timers.create("TimerKey", 700))
-        , m_imHere(m_timers.create("ImHere", 200, true))
-        , m_usb(m_controller, *m_timerUsb, m_indicators)
-        , m_commands(m_usb)
-        , m_keypad([this](std::uint8_t code) { m_commands.send(code); }, *m_timerKey, *m_imHere)
-        , m_hooks(m_usb, m_commands, m_keypad)
-        , m_state(std::make_unique<DeviceState>())
     {
-        m_usb.onFrame = [this](const std::uint8_t *frame, std::size_t size) {
-            ++m_frames;
-            decodeFrame(*m_state, frame, size, m_hooks);
-        };
+        BenchSessionContext ctx;
+        ctx.hidBackend = &m_backend; // the session's own HID access layer and real timers
+        m_session = std::make_unique<BenchSession>(ctx);
     }
 
     void setTestRate(int framesPerSecond)
@@ -107,7 +64,7 @@ public:
 
     Sample measure(int ms)
     {
-        const long long frames0 = m_frames;
+        const long long frames0 = m_session->framesDecoded();
         const long long keepAlives0 = keepAlives();
         QElapsedTimer wall;
         const std::clock_t cpu0 = std::clock();
@@ -116,15 +73,15 @@ public:
         Sample s;
         s.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
         s.cpuSeconds = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
-        s.frames = m_frames - frames0;
+        s.frames = m_session->framesDecoded() - frames0;
         s.keepAlives = keepAlives() - keepAlives0;
         return s;
     }
 
-    bool claimed() const { return m_usb.currentDevice() != nullptr; }
-    long long frames() const { return m_frames; }
+    bool claimed() const { return m_session->usbClaimed(); }
+    long long frames() const { return m_session->framesDecoded(); }
 
-    void release() { m_usb.release(); }
+    void release() { m_session->release(); }
 
 private:
     long long keepAlives()
@@ -134,18 +91,8 @@ private:
         return n;
     }
 
-    QObject m_owner; // of the real timers
-    QtTimerFactory m_timers;
     DemoBackend m_backend;
-    HidController m_controller;
-    std::unique_ptr<Timer> m_timerUsb, m_timerKey, m_imHere;
-    NoIndicators m_indicators;
-    UsbLink m_usb;
-    CommandOutput m_commands;
-    Keypad m_keypad;
-    ProgramHooks m_hooks;
-    std::unique_ptr<DeviceState> m_state;
-    long long m_frames = 0;
+    std::unique_ptr<BenchSession> m_session;
 };
 
 void print(const char *title, const Sample &s)

@@ -1,6 +1,6 @@
 #include "platform/HidApiBackend.h"
 
-#include "device/ReportDescriptor.h"
+#include "platform/ReportDescriptor.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -5,8 +5,8 @@
 // a scene sets the bench up first: test4 (the default), test6, flowauto,
 // cleaning, chanenable, settings0, settings1.
 #include "app/Main.h"
-#include "device/DemoBackend.h"
-#include "device/DemoBench.h"
+#include "device/demo/DemoBackend.h"
+#include "device/demo/DemoBench.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "view/TerminalPage.h"
 
+#include "view/ScopeInteraction.h"
 #include "widgets/Chart.h"
 #include "widgets/Make.h"
 #include "widgets/NumberFormats.h"
@@ -352,5 +353,59 @@ void TerminalPage::applyBars(const std::vector<view::CleaningBar> &bars)
         SeriesClean->addBar(b.valueMs, QString::fromStdString(b.label), colours[b.channel]);
     ChartBarClean->replot(QCustomPlot::rpQueuedReplot);
 }
+
+void TerminalPage::setMarkedPoints(ChartSeries *points)
+{
+    m_points = points;
+    Series7->shareDataWith(*points);
+    Series7->setMarkText([points](int i) { return QString::fromStdString(view::markText(points->x(i))); });
+}
+
+void TerminalPage::ChartScopeMouseUp(Qt::MouseButton button, QPointF pixel, int mode)
+{
+    if (!m_points)
+        return;
+    const QPointF at = ChartScope->toAxes(pixel);
+    const auto b = button == Qt::LeftButton    ? view::MouseButton::Left
+                   : button == Qt::RightButton ? view::MouseButton::Right
+                                               : view::MouseButton::Other;
+    switch (view::scopeMouseUp(b, mode, at.x(), m_points->count())) {
+    case view::PointAction::Add: m_points->addPoint(at.x(), at.y()); break;
+    case view::PointAction::RemoveLast: m_points->removeLast(); break;
+    case view::PointAction::None: return;
+    }
+    ChartScope->replot();
+}
+
+void TerminalPage::ClearButtonClick(DeviceState &state)
+{
+    view::clearSamples(state);
+    for (ChartSeries *t : traces)
+        t->clear();
+    if (m_points)
+        m_points->clear();
+    invalidateTraces();
+    ChartScope->replot();
+}
+
+void TerminalPage::setUsbVisible(bool on) { ImageUsb->setVisible(on); }
+
+void TerminalPage::setModePanelVisible(bool on) { PanelMode->setVisible(on); }
+
+void TerminalPage::setWifiVisible(bool on)
+{
+    // Both indicators share one place; USB, the link that drives the bench, wins.
+    ImageWiFi->setVisible(on);
+    ImageUsb->raise();
+}
+
+void TerminalPage::showMessage(const QString &text)
+{
+    PanelMessageText->setText(text);
+    PanelMessage->show();
+    PanelMessage->raise();
+}
+
+void TerminalPage::hideMessage() { PanelMessage->hide(); }
 
 } // namespace brx

@@ -2,6 +2,7 @@
 
 #include "view/KeypadPanel.h"
 #include "view/PageModel.h"
+#include "device/DeviceState.h"
 
 #include <QObject>
 #include <qcustomplot.h>
@@ -32,6 +33,20 @@ public:
     void apply(const view::PageModel &model, const view::TraceSet &traces, bool pageShown);
     // The traces were changed outside the passes (cleared): the next pass draws them anew.
     void invalidateTraces();
+
+    // The marked points, held elsewhere (PointSeries1) and shown here by Series7.
+    void setMarkedPoints(ChartSeries *points);
+    // A mouse button went up over the scope, in that bench mode.
+    void ChartScopeMouseUp(Qt::MouseButton button, QPointF pixel, int mode);
+    // Zero the sample buffers, empty the traces, drop the marked points.
+    void ClearButtonClick(DeviceState &state);
+
+    // What the bench session reports.
+    void setUsbVisible(bool on);
+    void setModePanelVisible(bool on);
+    void setWifiVisible(bool on);
+    void showMessage(const QString &text);
+    void hideMessage();
 
     QFrame *PanelRx;
     Chart *ChartScope;
@@ -76,6 +91,7 @@ private:
     QCPRange m_axisRange;
     std::vector<view::CleaningBar> m_bars;
     std::array<QColor, 6> m_barColours;
+    ChartSeries *m_points = nullptr;
 };
 
 } // namespace brx

@@ -11,7 +11,9 @@ using namespace brx;
 
 namespace {
 
-// The main window with a scripted bench on USB and time under the test's hand.
+// The main window's keys and grids wired to the bench session, with a scripted
+// bench on USB and time under the test's hand. What the session itself does
+// with keys and frames is tested on the session alone.
 class DeviceLinkTest : public ::testing::Test, protected test::FormMainHarness {
 protected:
     std::unique_ptr<FormMain> form;
@@ -25,12 +27,8 @@ protected:
     QWidget *key(const char *name) { return form->findChild<QWidget *>(QString::fromLatin1(name)); }
     std::vector<int> codesExceptKeepAlive() const
     {
-        std::vector<int> v;
-        if (auto *d = hid.claimed())
-            for (int c : d->codes())
-                if (c != 240)
-                    v.push_back(c);
-        return v;
+        auto *d = hid.claimed();
+        return d ? d->commandCodes() : std::vector<int>{};
     }
 };
 
@@ -87,31 +85,6 @@ TEST_F(DeviceLinkTest, ASettingsRowClickIsSentOnceByTheNextPass)
     clock.advance(20);
     clock.advance(100);
     EXPECT_EQ(codesExceptKeepAlive(), std::vector<int>{0x13});
-}
-
-TEST_F(DeviceLinkTest, FramesEvery50MsAreAnsweredOnceEachThenKeepAlivesEvery200Ms)
-{
-    hid.names = {"BrovoX HID"};
-    hid.change();
-    auto *bench = hid.claimed();
-    for (int i = 0; i < 20; ++i) {
-        bench->deliver(std::vector<std::uint8_t>(64, 0));
-        clock.advance(50);
-    }
-    EXPECT_EQ(bench->codes(), std::vector<int>(20, 240));
-    bench->writes.clear();
-    clock.advance(150 + 200 + 200); // last frame at 950: timer sends at 1150, 1350, 1550
-    EXPECT_EQ(bench->codes(), std::vector<int>(3, 240));
-}
-
-TEST_F(DeviceLinkTest, WithoutABenchKeysAndTimersSendNothingAndRaiseNothing)
-{
-    QTest::mousePress(key("BitBtn1"), Qt::LeftButton);
-    clock.advance(1000);
-    QTest::mouseRelease(key("BitBtn1"), Qt::LeftButton);
-    QTest::mouseClick(key("BitBtn18"), Qt::LeftButton);
-    EXPECT_TRUE(hid.checkOuts.empty());
-    EXPECT_TRUE(messages.all().isEmpty());
 }
 
 TEST_F(DeviceLinkTest, TheUsbIndicatorAndModePanelFollowTheFrames)

@@ -1,6 +1,8 @@
 #include "app/Main.h"
 #include "app/Messages.h"
 #include "app/Setup.h"
+#include "device/session/BenchSession.h"
+#include "etalon/EtalonPage.h"
 #include "platform/Help.h"
 #include "platform/ManualClock.h"
 #include "store/Database.h"
@@ -141,10 +143,11 @@ TEST_F(FormMainTest, TheReportChartIsOffScreenWithItsSeriesInTheSeriesTable)
     EXPECT_EQ(report->size(), QSize(400, 250));
     EXPECT_FALSE(report->legend->visible());
     EXPECT_FALSE(report->isVisible());
-    for (int slot : {6, 7, 8, 9, 10, 11, 13})
-        EXPECT_EQ(form->seriesTable[slot]->kind(), ChartSeries::Kind::FastLine) << slot;
-    EXPECT_EQ(form->seriesTable[14]->kind(), ChartSeries::Kind::Point);
-    EXPECT_EQ(form->seriesTable[12], nullptr);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(form->seriesTable.reportTrace(c)->kind(), ChartSeries::Kind::FastLine) << c;
+    EXPECT_EQ(form->seriesTable[SeriesSlot::ReportEtalon]->kind(), ChartSeries::Kind::FastLine);
+    EXPECT_EQ(form->seriesTable[SeriesSlot::ReportPoints]->kind(), ChartSeries::Kind::Point);
+    EXPECT_EQ(form->seriesTable[SeriesSlot::Unused], nullptr);
     EXPECT_EQ(report->series().size(), 8);
 }
 
@@ -175,11 +178,10 @@ TEST_F(FormMainTest, ClosingSavesThePositionsAndTheNextStartRestoresThem)
     makeStore(7, 4, 0, 0);
     {
         auto form = start();
-        int etalonShown = 0;
-        form->showCurrentEtalon = [&] { ++etalonShown; };
+        const int etalonShown = form->etalonPage().shownCount();
         form->store().TableKl.setRecNo(6);
         form->store().TableEt.setRecNo(2);
-        EXPECT_EQ(etalonShown, 1);
+        EXPECT_EQ(form->etalonPage().shownCount(), etalonShown + 1);
         form->close();
         EXPECT_FALSE(form->store().TableKl.isActive());
     }
@@ -215,11 +217,11 @@ TEST_F(FormMainTest, ActivationFromAnotherProgramWindowAppliesTheColoursAndClear
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    ASSERT_NE(form->seriesTable[2], nullptr);
-    EXPECT_EQ(form->seriesTable[2]->color(), colorFromValue(0x123456));
-    EXPECT_EQ(form->seriesTable[6 + 2]->color(), colorFromValue(0x123456));
-    EXPECT_EQ(form->seriesTable[0]->color(), colorFromValue(0x0000FF));
-    EXPECT_EQ(form->seriesTable[13]->color(), colorFromValue(0x00AA00));
+    ASSERT_NE(form->seriesTable.trace(2), nullptr);
+    EXPECT_EQ(form->seriesTable.trace(2)->color(), colorFromValue(0x123456));
+    EXPECT_EQ(form->seriesTable.reportTrace(2)->color(), colorFromValue(0x123456));
+    EXPECT_EQ(form->seriesTable.trace(0)->color(), colorFromValue(0x0000FF));
+    EXPECT_EQ(form->seriesTable[SeriesSlot::ReportEtalon]->color(), colorFromValue(0x00AA00));
 
     // The user changes a colour in the settings dialog and returns.
     child<QPushButton>(*form, "BitBtnSetup")->click();
@@ -232,8 +234,8 @@ TEST_F(FormMainTest, ActivationFromAnotherProgramWindowAppliesTheColoursAndClear
     points->addPoint(1.0, 2.0);
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_EQ(form->seriesTable[0]->color(), colorFromValue(0x00FF00));
-    EXPECT_EQ(form->seriesTable[6]->color(), colorFromValue(0x00FF00));
+    EXPECT_EQ(form->seriesTable.trace(0)->color(), colorFromValue(0x00FF00));
+    EXPECT_EQ(form->seriesTable.reportTrace(0)->color(), colorFromValue(0x00FF00));
     EXPECT_EQ(points->count(), 0);
 }
 
@@ -272,7 +274,7 @@ TEST_F(FormMainTest, FramesReachTheStateOnlyWithABenchAndDriveTheMessagePanel)
     std::uint8_t frame[64] = {};
     frame[7] = 2;    // page 2: injector type and message code
     frame[2] = 0x21; // message 2, type LPG
-    form->decodeFrame(frame, sizeof frame);
+    form->session().frame(frame, sizeof frame);
     EXPECT_EQ(form->deviceState().injectorType, 0) << "no bench claimed: frame ignored";
 
     hid.names = {"BrovoX HID"};
@@ -310,13 +312,13 @@ TEST_F(FormMainTest, EachIdlePassRebuildsTheChannelMapThatRoutesTheNextSamples)
         frame[8 + 2 * k] = std::uint8_t(100 + k);
         frame[9 + 2 * k] = 0;
     }
-    form->decodeFrame(frame, sizeof frame);
+    form->session().frame(frame, sizeof frame);
     // Before any pass the map sends everything to channel 0.
     EXPECT_EQ(form->deviceState().samples[0][0], 100);
 
     clock.advance(20);
     EXPECT_EQ(form->deviceState().presentCount, 2);
-    form->decodeFrame(frame, sizeof frame);
+    form->session().frame(frame, sizeof frame);
     const auto &third = form->deviceState().samples[2];
     EXPECT_EQ(third[0], 100);
     EXPECT_EQ(third[27], 127);

@@ -3,7 +3,7 @@
 // A scripted HID access layer: no threads; the test delivers reports by hand
 // on its own (the user-interface) thread and reads back what was written.
 
-#include "device/HidAccess.h"
+#include "device/hid/HidAccess.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +40,16 @@ public:
         std::vector<int> c;
         for (const auto &w : writes)
             c.push_back(w.size() > 2 ? w[2] : -1);
+        return c;
+    }
+
+    // The codes written other than the keep-alive (240).
+    std::vector<int> commandCodes() const
+    {
+        std::vector<int> c;
+        for (int code : codes())
+            if (code != 240)
+                c.push_back(code);
         return c;
     }
 

@@ -1,7 +1,8 @@
-#include "tests/support/FormMainHarness.h"
-#include "device/UdpLink.h"
+#include "device/session/BenchSession.h"
+#include "device/udp/UdpLink.h"
+#include "platform/ManualClock.h"
+#include "tests/support/FakeHid.h"
 
-#include <QLabel>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -11,18 +12,35 @@ using namespace brx;
 
 namespace {
 
-// The main window listening on the bench's port 8080, with a store and no USB bench.
-class UdpTest : public ::testing::Test, protected test::FormMainHarness {
+// The bench session listening on a free port, with time under the test's hand
+// and no USB bench unless a test plugs one in.
+class UdpTest : public ::testing::Test {
 protected:
-    std::unique_ptr<FormMain> start() { return FormMainHarness::start(8080); }
+    ManualClock clock;
+    test::FakeHidAccess hid;
+    std::unique_ptr<BenchSession> session;
+    QString problem;
+    std::vector<bool> wifi; // each change of the WiFi indicator
 
-    // Sends a datagram to port 8080 and waits until the window has handled it.
-    static void send(FormMain &form, const QHostAddress &to, const QByteArray &bytes)
+    void SetUp() override
     {
-        const long long before = form.udpLink().received();
+        BenchSessionContext ctx;
+        ctx.timers = &clock;
+        ctx.hid = &hid;
+        session = std::make_unique<BenchSession>(ctx);
+        QObject::connect(session.get(), &BenchSession::wifiIndicatorChanged, [this](bool on) { wifi.push_back(on); });
+        problem = session->listenUdp(0);
+    }
+
+    quint16 port() const { return session->udp().port(); }
+
+    // Sends a datagram and waits until the session has taken it.
+    void send(const QHostAddress &to, const QByteArray &bytes)
+    {
+        const long long before = session->udp().received();
         QUdpSocket out;
-        ASSERT_EQ(out.writeDatagram(bytes, to, 8080), bytes.size());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.udpLink().received() > before; }, 5000));
+        ASSERT_EQ(out.writeDatagram(bytes, to, port()), bytes.size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->udp().received() > before; }, 5000));
     }
 };
 
@@ -36,9 +54,9 @@ bool ipv6Loopback()
 
 TEST_F(UdpTest, DatagramsOnBothAddressFamiliesSetModeSubModeAndInjectorType)
 {
-    auto form = start();
-    ASSERT_TRUE(messages.warnings.isEmpty()) << messages.warnings.join('\n').toStdString();
-    auto &s = form->deviceState();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    ASSERT_NE(port(), 0);
+    auto &s = session->state();
 
     struct Case {
         QByteArray bytes;
@@ -67,7 +85,7 @@ TEST_F(UdpTest, DatagramsOnBothAddressFamiliesSetModeSubModeAndInjectorType)
             s.mode = s.subMode = s.injectorType = 9;
             s.runFlag = 1, s.presentMask = 5;
             const auto image = s.frame;
-            send(*form, to, c.bytes);
+            send(to, c.bytes);
             EXPECT_EQ(s.mode, c.mode);
             EXPECT_EQ(s.subMode, c.subMode);
             EXPECT_EQ(s.injectorType, c.type);
@@ -80,33 +98,59 @@ TEST_F(UdpTest, DatagramsOnBothAddressFamiliesSetModeSubModeAndInjectorType)
 
 TEST_F(UdpTest, TheWiFiIndicatorShowsWithEachValidDatagramAndHidesWhenItsTimerExpires)
 {
-    auto form = start();
-    auto *wifi = form->findChild<QLabel *>(QStringLiteral("ImageWiFi"));
-    ASSERT_NE(wifi, nullptr);
-    EXPECT_TRUE(wifi->isHidden());
-    send(*form, QHostAddress(QHostAddress::LocalHost), QByteArray::fromHex("e55e0102")); // short: no
-    EXPECT_TRUE(wifi->isHidden());
-    send(*form, QHostAddress(QHostAddress::LocalHost), QByteArray::fromHex("e55e0102030000"));
-    EXPECT_FALSE(wifi->isHidden());
+    EXPECT_FALSE(session->wifiVisible());
+    send(QHostAddress(QHostAddress::LocalHost), QByteArray::fromHex("e55e0102")); // short: no
+    EXPECT_FALSE(session->wifiVisible());
+    send(QHostAddress(QHostAddress::LocalHost), QByteArray::fromHex("e55e0102030000"));
+    EXPECT_TRUE(session->wifiVisible());
     clock.advance(2000);
-    send(*form, QHostAddress(QHostAddress::LocalHost), QByteArray::fromHex("e55e0102030000"));
+    send(QHostAddress(QHostAddress::LocalHost), QByteArray::fromHex("e55e0102030000"));
     clock.advance(2499);
-    EXPECT_FALSE(wifi->isHidden());
+    EXPECT_TRUE(session->wifiVisible());
     clock.advance(1);
-    EXPECT_TRUE(wifi->isHidden());
+    EXPECT_FALSE(session->wifiVisible());
+    EXPECT_EQ(wifi, (std::vector<bool>{true, false})) << "the screens hear of changes only";
 }
 
-TEST_F(UdpTest, APortTakenByAnotherProgramSwitchesTheWiFiLinkOffWithOneWarning)
+TEST_F(UdpTest, WhileABenchIsClaimedOnUsbDatagramsAreIgnored)
+{
+    auto &s = session->state();
+    hid.names = {"BrovoX HID"};
+    hid.change();
+    ASSERT_TRUE(session->usbClaimed());
+    // A stranger on the network claims Settings mode: the page must not switch,
+    // or a click on it would send a real command to the bench on USB.
+    send(QHostAddress(QHostAddress::LocalHost), QByteArray::fromHex("e55e0f00000000"));
+    EXPECT_EQ(s.mode, 0);
+    EXPECT_FALSE(session->wifiVisible());
+    EXPECT_EQ(session->datagramsIgnored(), 1);
+
+    // The bench is unplugged: the WiFi link serves again.
+    hid.names.clear();
+    hid.change();
+    ASSERT_FALSE(session->usbClaimed());
+    send(QHostAddress(QHostAddress::LocalHost), QByteArray::fromHex("e55e0201000000"));
+    EXPECT_EQ(s.mode, 2);
+    EXPECT_EQ(s.subMode, 1);
+    EXPECT_TRUE(session->wifiVisible());
+}
+
+TEST_F(UdpTest, APortTakenByAnotherProgramSwitchesTheWiFiLinkOffAndTheSessionWorksOn)
 {
     QUdpSocket squatter;
-    ASSERT_TRUE(squatter.bind(QHostAddress::AnyIPv4, 8080, QAbstractSocket::DontShareAddress));
-    auto form = start();
-    ASSERT_EQ(messages.warnings.size(), 1);
-    EXPECT_TRUE(messages.warnings[0].contains(QStringLiteral("8080")));
-    EXPECT_TRUE(messages.warnings[0].contains(QStringLiteral("WiFi")));
-    EXPECT_EQ(form->udpLink().listenerCount(), 0);
-    // The rest of the program runs on.
-    EXPECT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
-    EXPECT_TRUE(form->store().TableKl.isActive());
-    EXPECT_TRUE(messages.errors.isEmpty());
+    ASSERT_TRUE(squatter.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+    test::FakeHidAccess otherHid;
+    BenchSessionContext ctx;
+    ctx.timers = &clock;
+    ctx.hid = &otherHid;
+    BenchSession second(ctx);
+    const QString why = second.listenUdp(squatter.localPort());
+    EXPECT_TRUE(why.contains(QString::number(squatter.localPort()))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("WiFi"))) << why.toStdString();
+    EXPECT_EQ(second.udp().listenerCount(), 0);
+    EXPECT_EQ(second.udp().port(), 0);
+    // The USB side runs on.
+    otherHid.names = {"BrovoX HID"};
+    otherHid.change();
+    EXPECT_TRUE(second.usbClaimed());
 }

@@ -1,4 +1,4 @@
-#include "device/Keypad.h"
+#include "device/usb/Keypad.h"
 #include "platform/ManualClock.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "device/CommandOutput.h"
-#include "device/UsbLink.h"
+#include "device/usb/CommandOutput.h"
+#include "device/usb/UsbLink.h"
 #include "platform/ManualClock.h"
 #include "tests/support/FakeHid.h"
 

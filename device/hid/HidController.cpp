@@ -1,4 +1,4 @@
-#include "device/HidController.h"
+#include "device/hid/HidController.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "device/Keypad.h"
+#include "device/usb/Keypad.h"
 
 namespace brx {
 

@@ -1,4 +1,4 @@
-#include "device/UsbLink.h"
+#include "device/usb/UsbLink.h"
 
 namespace brx {
 

@@ -3,8 +3,8 @@
 // what the program would make of the simulated bench.
 
 #include "device/BenchTexts.h"
-#include "device/DemoBackend.h"
-#include "device/DemoBench.h"
+#include "device/demo/DemoBackend.h"
+#include "device/demo/DemoBench.h"
 #include "device/FrameDecoder.h"
 #include "device/UpdateRules.h"
 

@@ -1,4 +1,4 @@
-#include "device/ReportDescriptor.h"
+#include "platform/ReportDescriptor.h"
 
 #include <array>
 #include <cstdint>

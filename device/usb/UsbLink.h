@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/HidAccess.h"
+#include "device/hid/HidAccess.h"
 #include "platform/Timer.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "device/CommandOutput.h"
+#include "device/usb/CommandOutput.h"
 
-#include "device/UsbLink.h"
+#include "device/usb/UsbLink.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "device/DemoBackend.h"
+#include "device/demo/DemoBackend.h"
 
 #include <algorithm>
 #include <atomic>

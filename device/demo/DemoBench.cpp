@@ -1,4 +1,4 @@
-#include "device/DemoBench.h"
+#include "device/demo/DemoBench.h"
 
 #include <algorithm>
 #include <cmath>

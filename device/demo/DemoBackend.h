@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/DemoBench.h"
+#include "device/demo/DemoBench.h"
 #include "platform/HidBackend.h"
 
 #include <cstdint>

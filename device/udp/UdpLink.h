@@ -22,11 +22,13 @@ public:
     explicit UdpLink(std::function<void(const std::uint8_t *, std::size_t)> handler, QObject *parent = nullptr);
     ~UdpLink() override;
 
-    // Binds the port on IPv4 and, where available, IPv6. Returns an empty text
+    // Binds the port on IPv4 and, where available, IPv6 (0: any free port). Returns an empty text
     // when listening, otherwise why the link is off (the port is taken).
     QString listen(quint16 port);
 
     int listenerCount() const;
+    // The port listened on; 0 while the link is off.
+    quint16 port() const { return m_port; }
     // Datagrams handed to the handler so far.
     long long received() const { return m_received; }
 
@@ -37,6 +39,7 @@ private:
     QUdpSocket *m_v4 = nullptr;
     QUdpSocket *m_v6 = nullptr;
     long long m_received = 0;
+    quint16 m_port = 0;
 };
 
 } // namespace brx

@@ -1,7 +1,7 @@
 // The whole USB path under load: the simulated bench streaming as fast as it
 // can through the HID controller's reader thread, the hand-over to the UI
-// thread, the USB link, the frame decoder and the keep-alive answer back to
-// the bench, while the device list changes again and again and every change
+// thread, the bench session's USB link, frame decoder and keep-alive answer
+// back to the bench, while the device list changes again and again and every change
 // makes the link release the bench and claim it anew.
 //
 // Built and run in the normal suite, and under the thread checker by
@@ -10,14 +10,12 @@
 // process if the UI thread makes no progress at all (a check-in that never
 // returns cannot be caught by a deadline on the UI thread itself).
 
-#include "device/CommandOutput.h"
-#include "device/DemoBackend.h"
-#include "device/DemoBench.h"
+#include "device/demo/DemoBackend.h"
+#include "device/demo/DemoBench.h"
 #include "device/DeviceState.h"
-#include "device/FrameDecoder.h"
-#include "device/HidController.h"
-#include "device/Keypad.h"
-#include "device/UsbLink.h"
+#include "device/hid/HidController.h"
+#include "device/session/BenchSession.h"
+#include "device/usb/UsbLink.h"
 #include "platform/ManualClock.h"
 
 #include <QCoreApplication>
@@ -228,39 +226,6 @@ void TrackedDevice::setDataHandler(DataHandler handler)
     });
 }
 
-struct Indicators : LinkIndicators {
-    void setUsbVisible(bool) override {}
-    void setModePanelVisible(bool) override {}
-    void setWifiVisible(bool) override {}
-};
-
-// The program's answer to a frame: keep-alive through the command output,
-// watchdog restart, keep-alive timer restart.
-class ProgramHooks final : public DecoderHooks {
-public:
-    ProgramHooks(UsbLink &usb, CommandOutput &commands, Keypad &keypad)
-        : m_usb(usb), m_commands(commands), m_keypad(keypad)
-    {
-    }
-    bool hasCurrentDevice() const override { return m_usb.currentDevice() != nullptr; }
-    void sendKeepAlive() override
-    {
-        ++keepAlives;
-        m_commands.send(Keypad::kKeepAlive);
-    }
-    void linkAlive() override { m_usb.watchdogRestart(); }
-    void benchMessage(int) override {}
-    void restartKeepAlive() override { m_keypad.keepAliveRestart(); }
-    void datagramReceived() override {}
-
-    long long keepAlives = 0;
-
-private:
-    UsbLink &m_usb;
-    CommandOutput &m_commands;
-    Keypad &m_keypad;
-};
-
 const std::vector<HidDeviceEntry> kBenchAlone = {{DemoBackend::kDefaultPath, DemoBackend::kProductName}};
 // The mouse comes first, so that the bench moves in the list as well.
 const std::vector<HidDeviceEntry> kWithMouse = {{"demo:mouse", "USB Mouse"},
@@ -278,18 +243,14 @@ TEST(UsbPathStress, BenchIsReleasedAndReclaimedOnEveryListChangeWhileStreamingUn
     // Time under the test's hand and never advanced: the keep-alive timer of
     // the keypad never fires, so every keep-alive the bench counts answered a frame.
     ManualClock clock;
-    auto timerUsb = clock.create("TimerUsb", 1000, true);
-    auto timerKey = clock.create("TimerKey", 700);
-    auto imHere = clock.create("ImHere", 200, true);
-
     HidController controller(backend);
     TrackingAccess access(controller);
-    Indicators indicators;
-    UsbLink usb(access, *timerUsb, indicators);
-    CommandOutput commands(usb);
-    Keypad keypad([&](std::uint8_t code) { commands.send(code); }, *timerKey, *imHere);
-    ProgramHooks hooks(usb, commands, keypad);
-    auto state = std::make_unique<DeviceState>();
+    BenchSessionContext ctx;
+    ctx.timers = &clock;
+    ctx.hid = &access;
+    BenchSession session(ctx);
+    UsbLink &usb = session.usb();
+    const auto decode = usb.onFrame; // the session's own answer to a frame
 
     bool withMouse = false;
     auto changeList = [&] {
@@ -322,7 +283,7 @@ TEST(UsbPathStress, BenchIsReleasedAndReclaimedOnEveryListChangeWhileStreamingUn
             ++from->decoded;
         }
         ++decoded;
-        decodeFrame(*state, frame, size, hooks);
+        decode(frame, size);
         // Some changes come from inside the bench's own data handler: the link
         // checks the device in while the controller is delivering its report.
         if (changeFromHandler && from != nullptr && from->decoded >= kFramesPerClaim) {
@@ -387,7 +348,7 @@ TEST(UsbPathStress, BenchIsReleasedAndReclaimedOnEveryListChangeWhileStreamingUn
         writes += d->writes;
         failedWrites += d->failedWrites;
     }
-    EXPECT_EQ(hooks.keepAlives, decoded);
+    EXPECT_EQ(session.framesDecoded(), decoded);
     EXPECT_EQ(failedWrites, 0);
     EXPECT_EQ(writes, decoded);
     EXPECT_EQ(benchKeepAlives, decoded);

@@ -1,0 +1,33 @@
+#include "app/Colours.h"
+
+#include "store/Table.h"
+#include "widgets/Chart.h"
+#include "widgets/SeriesTable.h"
+
+namespace brx {
+
+SettingsColours settingsColours(const store::Table &row)
+{
+    SettingsColours c;
+    for (int i = 0; i < 6; ++i)
+        c.channel[std::size_t(i)] = colorFromValue(row.asInteger(QStringLiteral("Color%1").arg(i + 1)));
+    c.etalon = colorFromValue(row.asInteger(QStringLiteral("ColorEt")));
+    return c;
+}
+
+void applySettingsColours(const SettingsColours &c, SeriesTable &series, ChartSeries &exampleEtalon,
+                          ChartSeries &scopeEtalon)
+{
+    for (int ch = 0; ch < 6; ++ch)
+        if (ChartSeries *t = series.trace(ch))
+            t->setColor(c.channel[std::size_t(ch)]);
+    exampleEtalon.setColor(c.etalon);
+    scopeEtalon.setColor(c.etalon);
+    for (int ch = 0; ch < 6; ++ch)
+        if (ChartSeries *r = series.reportTrace(ch); r && series.trace(ch))
+            r->setColor(series.trace(ch)->color());
+    if (ChartSeries *r = series[SeriesSlot::ReportEtalon])
+        r->setColor(exampleEtalon.color());
+}
+
+} // namespace brx

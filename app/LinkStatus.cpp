@@ -1,0 +1,26 @@
+#include "app/LinkStatus.h"
+
+#include "device/BenchTexts.h"
+#include "device/usb/UsbLink.h"
+
+#include <QCoreApplication>
+
+namespace brx {
+
+QString linkStatusText(bool usbClaimed, bool usbFrames, bool wifi, int modelCode)
+{
+    if (usbClaimed) {
+        const char *model = modelName(modelCode);
+        const QString name = QString::fromUtf8(model && usbFrames ? model : UsbLink::kProductName);
+        if (!usbFrames)
+            return QCoreApplication::translate("LinkStatus", "Bench %1 on USB: no data from it").arg(name);
+        return QCoreApplication::translate("LinkStatus", "Bench %1 on USB").arg(name);
+    }
+    if (wifi)
+        return QCoreApplication::translate(
+            "LinkStatus", "Bench on WiFi: its state is shown; the keys work only over USB");
+    return QCoreApplication::translate(
+        "LinkStatus", "No bench: connect the bench by USB; the keys do nothing until then");
+}
+
+} // namespace brx

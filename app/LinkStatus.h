@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace brx {
+
+// The status line's text about the bench's links: none, a bench on USB (with
+// its model name once the bench has told it, and whether frames flow), or only
+// the WiFi status link.
+QString linkStatusText(bool usbClaimed, bool usbFrames, bool wifi, int modelCode);
+
+} // namespace brx
