@@ -48,12 +48,13 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
         m_ownMessages = std::make_unique<BoxMessages>(this);
         m_ctx.messages = m_ownMessages.get();
     }
-    if (!m_ctx.help) {
-        m_ownHelp = std::make_unique<SystemHelp>();
-        m_ctx.help = m_ownHelp.get();
-    }
     if (m_ctx.executableFile.isEmpty())
         m_ctx.executableFile = QCoreApplication::applicationFilePath();
+    if (!m_ctx.help) {
+        m_ownHelp = std::make_unique<SystemHelp>(computePaths(m_ctx.executableFile).programFolder
+                                                 + QStringLiteral("/BrX-Terminal.html"));
+        m_ctx.help = m_ownHelp.get();
+    }
 
     // Components with their design settings: the windows and pages, the bench session.
     buildWindow();

@@ -1,10 +1,11 @@
 #include "app/Main.h"
+#include "app/Messages.h"
 #include "app/Setup.h"
+#include "app/Translations.h"
 #include "device/demo/DemoBackend.h"
 #include "etalon/ViewImage.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <exception>
 #include <memory>
@@ -13,9 +14,13 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("BrovoX Terminal"));
+    brx::installTranslations(QCoreApplication::applicationDirPath());
+    // Every box also goes to standard error, so an unattended start leaves a trace.
+    brx::BoxMessages messages;
     // --demo: a simulated bench on USB instead of the system's HID devices.
     std::unique_ptr<brx::DemoBackend> demo;
     brx::FormMainContext context;
+    context.messages = &messages;
     if (QApplication::arguments().contains(QStringLiteral("--demo"))) {
         demo = std::make_unique<brx::DemoBackend>();
         context.hidBackend = demo.get();
@@ -24,7 +29,7 @@ int main(int argc, char **argv)
         auto formMain = std::make_unique<brx::FormMain>(context);
         if (!formMain->startupError().isEmpty()) {
             // Without its store the program has nothing to work on: say why and end.
-            QMessageBox::critical(nullptr, QStringLiteral("BrovoX Terminal"), formMain->startupError());
+            messages.error(formMain->startupError());
             return 1;
         }
         brx::FormImage formImage;
@@ -33,9 +38,9 @@ int main(int argc, char **argv)
         formMain->show();
         return app.exec();
     } catch (const std::exception &e) {
-        QMessageBox::critical(nullptr, QStringLiteral("BrovoX Terminal"), QString::fromUtf8(e.what()));
+        messages.error(QString::fromUtf8(e.what()));
     } catch (...) {
-        QMessageBox::critical(nullptr, QStringLiteral("BrovoX Terminal"), QString());
+        messages.error(QString());
     }
     return 1;
 }

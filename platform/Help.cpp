@@ -1,5 +1,6 @@
 #include "platform/Help.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -7,25 +8,33 @@
 #include <QUrl>
 
 namespace brx {
-
 QString SystemHelp::showTopic(const QString &helpFile, int topic)
 {
     const QFileInfo file(helpFile);
-    if (!file.exists())
-        return QStringLiteral("Cannot open the help file \"%1\": there is no such file in the folder \"%2\".")
-            .arg(helpFile, QDir::toNativeSeparators(QDir::currentPath()));
+    if (file.exists()) {
 #ifdef Q_OS_WIN
-    if (QProcess::startDetached(QStringLiteral("hh.exe"),
-                                {QStringLiteral("-mapid"), QString::number(topic),
-                                 QDir::toNativeSeparators(file.absoluteFilePath())}))
-        return {};
+        if (QProcess::startDetached(QStringLiteral("hh.exe"),
+                                    {QStringLiteral("-mapid"), QString::number(topic),
+                                     QDir::toNativeSeparators(file.absoluteFilePath())}))
+            return {};
 #else
-    Q_UNUSED(topic);
+        Q_UNUSED(topic);
 #endif
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
-        return {};
-    return QStringLiteral("Cannot open the help file \"%1\": no help viewer is available.")
-        .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
+            return {};
+        return QCoreApplication::translate("Help", "Cannot open the help file \"%1\": no help viewer is available.")
+            .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+    }
+    // No help file in the working folder: the user guide beside the program.
+    if (!m_guide.isEmpty() && QFileInfo(m_guide).isFile()) {
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_guide).absoluteFilePath())))
+            return {};
+        return QCoreApplication::translate("Help", "Cannot open the user guide \"%1\": no web browser is available.")
+            .arg(QDir::toNativeSeparators(QFileInfo(m_guide).absoluteFilePath()));
+    }
+    return QCoreApplication::translate("Help", "Cannot open the help file \"%1\": there is no such file in the folder \"%2\", "
+              "and the user guide \"%3\" is missing too. Reinstall the program to get the guide back.")
+        .arg(helpFile, QDir::toNativeSeparators(QDir::currentPath()), QDir::toNativeSeparators(m_guide));
 }
 
 void SystemHelp::quit()

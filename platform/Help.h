@@ -14,13 +14,19 @@ public:
     virtual void quit() = 0;
 };
 
-// Opens the file, found relative to the working folder, with the platform's
-// help viewer: the HTML Help viewer at the topic's map id on Windows, the
-// desktop's handler for the file elsewhere.
+// Opens the help file, found relative to the working folder, with the
+// platform's help viewer: the HTML Help viewer at the topic's map id on
+// Windows, the desktop's handler for the file elsewhere. Where there is no
+// such file, the user guide shipped beside the program is opened in the
+// browser instead.
 class SystemHelp : public Help {
 public:
+    explicit SystemHelp(QString guideFile = {}) : m_guide(std::move(guideFile)) {}
     QString showTopic(const QString &helpFile, int topic) override;
     void quit() override;
+
+private:
+    QString m_guide;
 };
 
 } // namespace brx

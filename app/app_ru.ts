@@ -1,0 +1,30 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>LinkStatus</name>
+    <message>
+        <source>Bench %1 on USB: no data from it</source>
+        <translation>Стенд %1 на USB: данные от него не поступают</translation>
+    </message>
+    <message>
+        <source>Bench %1 on USB</source>
+        <translation>Стенд %1 подключён по USB</translation>
+    </message>
+    <message>
+        <source>Bench on WiFi: its state is shown; the keys work only over USB</source>
+        <translation>Стенд по WiFi: показывается его состояние; клавиши работают только по USB</translation>
+    </message>
+    <message>
+        <source>No bench: connect the bench by USB; the keys do nothing until then</source>
+        <translation>Стенд не подключён: подключите стенд по USB; до тех пор клавиши не действуют</translation>
+    </message>
+</context>
+<context>
+    <name>brx::FormMain</name>
+    <message>
+        <source>BrX-Terminal is already running with the store in folder &quot;%1&quot;. Switch to its window; this copy ends.</source>
+        <translation>BrX-Terminal уже работает с хранилищем в папке «%1». Перейдите в его окно; эта копия программы завершается.</translation>
+    </message>
+</context>
+</TS>
