@@ -35,6 +35,10 @@ constexpr int kClientWidth = 1051;
 constexpr int kClientHeight = 595;
 constexpr int kBorder = 5;
 constexpr int kPageTop = 8;
+constexpr int kPageHeight = 590;
+// The page control ends this far above the client area's bottom edge.
+constexpr int kPageBottomGap = kClientHeight + 2 * kBorder - (kBorder + kPageTop + kPageHeight);
+constexpr int kSetupLeft = kBorder + kClientWidth - 70;
 
 } // namespace
 
@@ -124,7 +128,7 @@ void FormMain::buildWindow()
     central->setMinimumSize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder);
     setCentralWidget(central);
 
-    PageControl1 = makeChild<QTabWidget>(central, "PageControl1", {kBorder, kBorder + kPageTop, kClientWidth, 590});
+    PageControl1 = makeChild<QTabWidget>(central, "PageControl1", {kBorder, kBorder + kPageTop, kClientWidth, kPageHeight});
     PageControl1->setUsesScrollButtons(false);
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
@@ -139,7 +143,7 @@ void FormMain::buildWindow()
     // Above the page control, at the right of the tab row.
     ClearButton = makeChild<QPushButton>(central, "ClearButton", {860, 8, 110, 25});
     ClearButton->setText(QStringLiteral("Сброс графиков"));
-    BitBtnSetup = makeChild<QPushButton>(central, "BitBtnSetup", {kClientWidth - 70, 8, 70, 25});
+    BitBtnSetup = makeChild<QPushButton>(central, "BitBtnSetup", {kSetupLeft, 8, 70, 25});
     BitBtnSetup->setText(QStringLiteral("⚙"));
     BitBtnSetup->setToolTip(QStringLiteral("Настройка"));
 
@@ -287,10 +291,10 @@ bool FormMain::eventFilter(QObject *watched, QEvent *e)
     if (e->type() == QEvent::Resize && watched == centralWidget()) {
         const QSize size = centralWidget()->size();
         PageControl1->setGeometry(kBorder, kBorder + kPageTop, size.width() - 2 * kBorder,
-                                  size.height() - 2 * kBorder - kPageTop);
+                                  size.height() - kBorder - kPageTop - kPageBottomGap);
         const int shift = size.width() - (kClientWidth + 2 * kBorder);
         ClearButton->move(860 + shift, ClearButton->y());
-        BitBtnSetup->move(kClientWidth - 70 + shift, BitBtnSetup->y());
+        BitBtnSetup->move(kSetupLeft + shift, BitBtnSetup->y());
     }
     // Key preview: F1 works whatever control has the focus. The release is
     // taken here, so it is not handed on to each parent of that control again.
@@ -333,7 +337,8 @@ void FormMain::applicationIdle()
 
 void FormMain::showLinkStatus()
 {
-    const QString text = linkStatusText(m_session->usbClaimed(), m_session->usbVisible(), m_session->wifiVisible(),
+    // The mode panel shows exactly while frames flow.
+    const QString text = linkStatusText(m_session->usbClaimed(), m_session->modePanelVisible(), m_session->wifiVisible(),
                                         deviceState().modelCode());
     if (StatusLink->text() != text)
         StatusLink->setText(text);

@@ -1,0 +1,233 @@
+#include "app/Colours.h"
+#include "app/LinkStatus.h"
+#include "app/Main.h"
+#include "device/session/BenchSession.h"
+#include "platform/ManualClock.h"
+#include "store/Database.h"
+#include "store/Table.h"
+#include "tests/support/FakeHid.h"
+#include "tests/support/RecordedMessages.h"
+#include "view/TerminalPage.h"
+#include "widgets/Chart.h"
+#include "widgets/SeriesTable.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace brx;
+
+namespace {
+
+// A program folder with a store whose settings row has colours of its own,
+// and main windows started on it as the program would start them.
+class WindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    ManualClock clock;
+    test::RecordedMessages messages;
+    test::FakeHidAccess hid;
+
+    void SetUp() override
+    {
+        const QString base = dir.filePath(QStringLiteral("Base/"));
+        store::Database::create(base);
+        store::Database db(QStringLiteral("fixture"));
+        db.open(base);
+        store::Table kl(db, store::clientTable());
+        kl.open();
+        for (int i = 0; i < 5; ++i) {
+            kl.insert();
+            kl.setString(QStringLiteral("NrAvto"), QStringLiteral("K%1").arg(i));
+            kl.post();
+        }
+        store::Table settings(db, store::settingsTable());
+        settings.open();
+        settings.edit();
+        settings.setInteger(QStringLiteral("Color3"), 0x123456);
+        settings.setInteger(QStringLiteral("ColorEt"), 0x00AA00);
+        settings.post();
+    }
+
+    std::unique_ptr<FormMain> start()
+    {
+        FormMainContext ctx;
+        ctx.timers = &clock;
+        ctx.messages = &messages;
+        ctx.hid = &hid;
+        ctx.udpPort = 0;
+        ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
+        return std::make_unique<FormMain>(ctx);
+    }
+
+    QString statusText(FormMain &form)
+    {
+        return form.findChild<QLabel *>(QStringLiteral("StatusLink"))->text();
+    }
+};
+
+} // namespace
+
+TEST(Colours, TheSettingsRowColoursTheTracesTheEtalonCurvesAndTheReportLines)
+{
+    QTemporaryDir dir;
+    store::Database::create(dir.path());
+    store::Database db(QStringLiteral("colours"));
+    db.open(dir.path());
+    store::Table row(db, store::settingsTable());
+    row.open();
+    row.edit();
+    row.setInteger(QStringLiteral("Color1"), 0x0000FF); // red in the lowest byte
+    row.setInteger(QStringLiteral("Color6"), 0xFF0000); // blue in the highest
+    row.setInteger(QStringLiteral("ColorEt"), 0x00AA00);
+    row.post();
+
+    const SettingsColours c = settingsColours(row);
+    EXPECT_EQ(c.channel[0], QColor(255, 0, 0));
+    EXPECT_EQ(c.channel[5], QColor(0, 0, 255));
+    EXPECT_EQ(c.etalon, QColor(0, 0xAA, 0));
+
+    Chart scope, report, etalonChart;
+    SeriesTable table;
+    for (int ch = 0; ch < 6; ++ch) {
+        table.trace(ch) = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series%1").arg(ch + 1));
+        table.reportTrace(ch) = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("R%1").arg(ch + 1));
+    }
+    ChartSeries *scopeEtalon = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
+    ChartSeries *example = etalonChart.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesExamleEtalon"));
+
+    // Before the report chart exists its slots are empty and are left alone.
+    SeriesTable early = table;
+    for (int ch = 0; ch < 6; ++ch)
+        early.reportTrace(ch) = nullptr;
+    applySettingsColours(c, early, *example, *scopeEtalon);
+    EXPECT_EQ(table.reportTrace(0)->color(), ChartSeries(&report, ChartSeries::Kind::FastLine, {}).color())
+        << "untouched while not in the table";
+
+    table[SeriesSlot::ReportEtalon] = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("RE"));
+    applySettingsColours(c, table, *example, *scopeEtalon);
+    for (int ch = 0; ch < 6; ++ch) {
+        EXPECT_EQ(table.trace(ch)->color(), c.channel[std::size_t(ch)]) << ch;
+        EXPECT_EQ(table.reportTrace(ch)->color(), c.channel[std::size_t(ch)]) << ch;
+    }
+    EXPECT_EQ(scopeEtalon->color(), c.etalon);
+    EXPECT_EQ(example->color(), c.etalon);
+    EXPECT_EQ(table[SeriesSlot::ReportEtalon]->color(), c.etalon);
+}
+
+TEST_F(WindowTest, TheTraceColoursAreRightFromTheFirstShowingWithoutAnyActivation)
+{
+    auto form = start();
+    ASSERT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
+    // Where no window manager reports an activation the first showing colours the traces.
+    form->show();
+    ASSERT_NE(form->seriesTable.trace(2), nullptr);
+    EXPECT_EQ(form->seriesTable.trace(2)->color(), colorFromValue(0x123456));
+    EXPECT_EQ(form->seriesTable.trace(0)->color(), colorFromValue(0x0000FF));
+    EXPECT_EQ(form->terminalPage().SeriesEtalon->color(), colorFromValue(0x00AA00));
+    EXPECT_EQ(form->seriesTable.reportTrace(2)->color(), colorFromValue(0x123456));
+    EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join('\n').toStdString();
+}
+
+TEST_F(WindowTest, ASecondCopyOnTheSameStoreIsRefusedAndTheFirstWorksOn)
+{
+    auto first = start();
+    ASSERT_TRUE(first->startupError().isEmpty()) << first->startupError().toStdString();
+    {
+        auto second = start();
+        EXPECT_TRUE(second->startupError().contains(QStringLiteral("already running"))) << second->startupError().toStdString();
+        EXPECT_TRUE(second->startupError().contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Base")))))
+            << second->startupError().toStdString();
+        EXPECT_FALSE(second->store().TableKl.isActive()) << "the second copy never touches the store";
+    }
+    // The refused copy took nothing from the first.
+    EXPECT_TRUE(first->store().TableKl.isActive());
+    first->store().TableKl.setRecNo(4);
+    first->close();
+    first.reset();
+    // Once the first has ended, the program starts again.
+    auto again = start();
+    EXPECT_TRUE(again->startupError().isEmpty()) << again->startupError().toStdString();
+    EXPECT_EQ(again->store().TableKl.recNo(), 4);
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(WindowTest, ATerminateSignalClosesTheWindowAsTheUserWouldAndSavesThePositions)
+{
+    {
+        auto form = start();
+        form->show();
+        auto &kl = form->store().TableKl;
+        kl.setRecNo(3);
+        // A client still being typed when the session ends.
+        kl.insert();
+        kl.setString(QStringLiteral("NrAvto"), QStringLiteral("TYPED"));
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->store().TableKl.isActive(); }, 5000))
+            << "the window did not close on the signal";
+        EXPECT_FALSE(form->isVisible());
+    }
+    auto form = start();
+    ASSERT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
+    EXPECT_EQ(form->store().TableKl.recordCount(), 6) << "the typed client was posted";
+    EXPECT_EQ(form->store().TableKl.asString(QStringLiteral("NrAvto")), QStringLiteral("TYPED"));
+}
+#endif
+
+TEST_F(WindowTest, TheStatusLineSaysWhichBenchIsConnected)
+{
+    auto form = start();
+    clock.advance(20);
+    EXPECT_EQ(statusText(*form), linkStatusText(false, false, false, 0));
+    EXPECT_TRUE(statusText(*form).contains(QStringLiteral("No bench")));
+
+    hid.names = {"BrovoX HID"};
+    hid.change();
+    clock.advance(20);
+    EXPECT_EQ(statusText(*form), linkStatusText(true, false, false, 0));
+    EXPECT_TRUE(statusText(*form).contains(QStringLiteral("BrovoX HID")));
+
+    // The bench tells its model while stopped: info slot 12 (byte 3 = 27) holds 110.
+    std::vector<std::uint8_t> frame(64, 0);
+    frame[3] = 27;
+    frame[4] = 110;
+    hid.claimed()->deliver(frame);
+    clock.advance(20);
+    EXPECT_EQ(statusText(*form), linkStatusText(true, true, false, 110));
+    EXPECT_TRUE(statusText(*form).contains(QStringLiteral("BrX-LPG+FSI")));
+
+    // Frames stop: the bench is still claimed but silent.
+    clock.advance(1000);
+    EXPECT_EQ(statusText(*form), linkStatusText(true, false, false, 110));
+}
+
+TEST_F(WindowTest, TheDesignSizeIsTheMinimumAndTheContentFollowsALargerWindow)
+{
+    auto form = start();
+    form->show();
+    auto *pages = form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    auto *clear = form->findChild<QPushButton *>(QStringLiteral("ClearButton"));
+    auto *setup = form->findChild<QPushButton *>(QStringLiteral("BitBtnSetup"));
+    const QSize design = form->size();
+    EXPECT_GE(pages->width(), 1051);
+    EXPECT_GE(pages->height(), 590);
+
+    form->resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_GE(form->width(), design.width());
+    EXPECT_GE(form->height(), design.height());
+
+    form->resize(design.width() + 500, design.height() + 300);
+    QApplication::processEvents();
+    QWidget *client = form->centralWidget();
+    EXPECT_EQ(pages->geometry().right(), client->width() - 1 - 5) << "the page control follows the right side";
+    EXPECT_EQ(client->height() - 1 - pages->geometry().bottom(), 2) << "and the bottom";
+    EXPECT_EQ(setup->geometry().right(), pages->geometry().right()) << "the settings key stays at the right end";
+    EXPECT_LT(clear->geometry().right(), setup->geometry().left());
+}
