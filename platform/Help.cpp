@@ -8,6 +8,13 @@
 #include <QUrl>
 
 namespace brx {
+SystemHelp::SystemHelp(QString guideFile, std::function<bool(const QUrl &)> open)
+    : m_guide(std::move(guideFile)), m_open(std::move(open))
+{
+    if (!m_open)
+        m_open = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+}
+
 QString SystemHelp::showTopic(const QString &helpFile, int topic)
 {
     const QFileInfo file(helpFile);
@@ -20,14 +27,14 @@ QString SystemHelp::showTopic(const QString &helpFile, int topic)
 #else
         Q_UNUSED(topic);
 #endif
-        if (QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
+        if (m_open(QUrl::fromLocalFile(file.absoluteFilePath())))
             return {};
         return QCoreApplication::translate("Help", "Cannot open the help file \"%1\": no help viewer is available.")
             .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
     }
     // No help file in the working folder: the user guide beside the program.
     if (!m_guide.isEmpty() && QFileInfo(m_guide).isFile()) {
-        if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_guide).absoluteFilePath())))
+        if (m_open(QUrl::fromLocalFile(QFileInfo(m_guide).absoluteFilePath())))
             return {};
         return QCoreApplication::translate("Help", "Cannot open the user guide \"%1\": no web browser is available.")
             .arg(QDir::toNativeSeparators(QFileInfo(m_guide).absoluteFilePath()));

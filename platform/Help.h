@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QUrl;
+
 namespace brx {
 
 // The help system: one help file, opened at a topic number.
@@ -21,12 +25,14 @@ public:
 // browser instead.
 class SystemHelp : public Help {
 public:
-    explicit SystemHelp(QString guideFile = {}) : m_guide(std::move(guideFile)) {}
+    // `open` hands a file to the desktop (a test records it instead).
+    explicit SystemHelp(QString guideFile = {}, std::function<bool(const QUrl &)> open = {});
     QString showTopic(const QString &helpFile, int topic) override;
     void quit() override;
 
 private:
     QString m_guide;
+    std::function<bool(const QUrl &)> m_open;
 };
 
 } // namespace brx
