@@ -329,7 +329,8 @@ void FormMain::closeEvent(QCloseEvent *e)
 void FormMain::applicationIdle()
 {
     DeviceState &state = m_session->state();
-    const view::PageModel model = view::computePass(state, m_traces);
+    view::applyUpdateRules(state);
+    const view::PageModel model = view::describePage(state, m_traces);
     m_terminal->apply(model, m_traces, PageControl1->currentIndex() == 0);
     m_session->sendPendingParameter();
     showLinkStatus();

@@ -51,7 +51,8 @@ void BM_TestPassWithRender(benchmark::State &bs)
         bs.PauseTiming();
         fillSamples(*s, ++phase); // a bench that streams: every pass sees new samples
         bs.ResumeTiming();
-        const auto model = brx::view::computePass(*s, traces);
+        brx::view::applyUpdateRules(*s);
+        const auto model = brx::view::describePage(*s, traces);
         page.apply(model, traces, true);
         QCPPainter painter(&image);
         page.ChartScope->toPainter(&painter, 800, 550);
@@ -67,7 +68,8 @@ void BM_RenderOnly(benchmark::State &bs)
     brx::TerminalPage page(&tab, [](int) {}, [] {});
     auto s = std::make_unique<brx::DeviceState>(testState());
     brx::view::TraceSet traces;
-    page.apply(brx::view::computePass(*s, traces), traces, true);
+    brx::view::applyUpdateRules(*s);
+    page.apply(brx::view::describePage(*s, traces), traces, true);
     QImage image(800, 550, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : bs) {
         QCPPainter painter(&image);
@@ -81,7 +83,8 @@ void BM_TestPassLogicOnly(benchmark::State &bs)
     auto s = std::make_unique<brx::DeviceState>(testState());
     brx::view::TraceSet traces;
     for (auto _ : bs) {
-        auto model = brx::view::computePass(*s, traces);
+        brx::view::applyUpdateRules(*s);
+        auto model = brx::view::describePage(*s, traces);
         benchmark::DoNotOptimize(model);
     }
 }

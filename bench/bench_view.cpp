@@ -41,7 +41,8 @@ void BM_TestPass(benchmark::State &bm)
     auto s = testState();
     TraceSet traces;
     for (auto _ : bm) {
-        PageModel m = computePass(*s, traces);
+        applyUpdateRules(*s);
+        PageModel m = describePage(*s, traces);
         benchmark::DoNotOptimize(m);
         benchmark::ClobberMemory();
     }
@@ -53,9 +54,10 @@ BENCHMARK(BM_TestPass)->Unit(benchmark::kMicrosecond);
 void BM_SmoothOneChannel(benchmark::State &bm)
 {
     auto s = testState();
+    SampleBuffer work;
     for (auto _ : bm) {
-        s->work = s->samples[0];
-        smoothSamples(s->work.data(), kSamplesPerChannel, kSmoothingPercent);
+        work = s->samples[0];
+        smoothSamples(work.data(), kSamplesPerChannel, kSmoothingPercent);
         benchmark::ClobberMemory();
     }
     bm.SetItemsProcessed(bm.iterations() * kSamplesPerChannel);
@@ -74,7 +76,8 @@ void BM_SettingsPass(benchmark::State &bm)
     for (auto _ : bm) {
         s->page = page;
         page ^= 1;
-        PageModel m = computePass(*s, traces);
+        applyUpdateRules(*s);
+        PageModel m = describePage(*s, traces);
         benchmark::DoNotOptimize(m);
         benchmark::ClobberMemory();
     }

@@ -1,14 +1,22 @@
 #include "device/UpdateRules.h"
 
+#include "device/Channels.h"
+
+#include <cstddef>
+
 namespace brx {
+
+int elapsedSeconds(const DeviceState &s)
+{
+    return s.runFlag == 1 ? s.frame[3] | (s.frame[4] << 8) : 0;
+}
 
 int updateElapsedAndInfo(DeviceState &s)
 {
-    if (s.runFlag == 1)
-        return s.frame[3] | (s.frame[4] << 8);
     // Modulo 15, not 16: slot 15 is never written from frames.
-    s.info[s.frame[3] % 15] = s.frame[4];
-    return 0;
+    if (s.runFlag != 1)
+        s.info[s.frame[3] % 15] = s.frame[4];
+    return elapsedSeconds(s);
 }
 
 void updateMasks(DeviceState &s)
@@ -26,9 +34,10 @@ void updateChannelMap(DeviceState &s)
     // has six entries, and a second call without updateMasks in between must
     // not run past them.
     int count = 0;
-    for (int c = 0; c < kChannels; ++c)
-        if (s.presentMask & (1 << c))
-            s.channelMap[count++] = c;
+    for (const PresentChannel p : PresentChannels(s.presentMask)) {
+        s.channelMap[std::size_t(p.ordinal)] = p.channel;
+        count = p.ordinal + 1;
+    }
     s.presentCount = count;
 }
 
@@ -48,13 +57,9 @@ void updateFlow(DeviceState &s)
 
 bool channelPlotted(const DeviceState &s, int channel)
 {
-    if (channel < 0 || channel >= kChannels || !(s.presentMask & (1 << channel)))
+    if (channel < 0 || channel >= kChannels)
         return false;
-    int ordinal = 0;
-    for (int c = 0; c < channel; ++c)
-        if (s.presentMask & (1 << c))
-            ++ordinal;
-    return (s.enabledMask >> ordinal) & 1;
+    return (PresentChannels(s.presentMask).enabledChannels(s.enabledMask) >> channel) & 1;
 }
 
 } // namespace brx

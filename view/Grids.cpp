@@ -1,6 +1,6 @@
 #include "view/Grids.h"
 
-#include "device/UpdateRules.h"
+#include "device/Channels.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -144,11 +144,10 @@ PrmGridModel testGrid(const DeviceState &s)
     return oneRow("Импульс", format(" %2.1f ms", s.pulseWidth / 10.0));
 }
 
-PrmGridModel flowGrid(DeviceState &s)
+PrmGridModel flowGrid(const DeviceState &s)
 {
     if (s.subMode != FlowDynamic && s.subMode != FlowAuto)
         return oneRow(" Время", std::string());
-    updateFlow(s);
     PrmGridModel g;
     g.layout = PrmLayout::ThreeRow;
     g.rows.push_back({"Об./мин.", format("  %4d", u16(s, 8))});
@@ -196,20 +195,18 @@ PrmGridModel settingsGrid(const DeviceState &s)
     return g;
 }
 
-std::optional<InjGridModel> channelListStep(DeviceState &s)
+std::optional<InjGridModel> injectorCells(const DeviceState &s)
 {
     if (s.mode >= ModeChannelEnable)
         return std::nullopt;
-    updateChannelMap(s);
-    if (s.presentCount == 0)
-        return std::nullopt;
     InjGridModel g;
-    g.columns = s.presentCount;
-    for (int n = 0; n < s.presentCount; ++n) {
-        const int channel = s.channelMap[std::size_t(n)];
-        const char sign = (s.enabledMask >> n) & 1 ? ' ' : '-';
-        g.cells[std::size_t(n)] = {sign, char('1' + channel)};
+    for (const PresentChannel p : PresentChannels(s.presentMask)) {
+        const char sign = p.enabledIn(s.enabledMask) ? ' ' : '-';
+        g.cells[std::size_t(p.ordinal)] = {sign, char('1' + p.channel)};
+        g.columns = p.ordinal + 1;
     }
+    if (g.columns == 0)
+        return std::nullopt;
     return g;
 }
 
@@ -225,14 +222,10 @@ InjGridModel channelEnableGrid(const DeviceState &s)
 std::vector<CleaningBar> cleaningBars(const DeviceState &s)
 {
     std::vector<CleaningBar> bars;
-    int ordinal = 0;
-    for (int c = 0; c < kChannels; ++c) {
-        if (!(s.presentMask & (1 << c)))
-            continue;
-        if (s.enabledMask & (1 << ordinal))
-            bars.push_back({s.cleaningTimes[std::size_t(ordinal)] / 1000.0, std::string(1, char('1' + c)), c});
-        ++ordinal;
-    }
+    for (const PresentChannel p : PresentChannels(s.presentMask))
+        if (p.enabledIn(s.enabledMask))
+            bars.push_back({s.cleaningTimes[std::size_t(p.ordinal)] / 1000.0, std::string(1, char('1' + p.channel)),
+                            p.channel});
     return bars;
 }
 

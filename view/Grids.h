@@ -30,20 +30,20 @@ std::string flowPulseText(int injectorType, int microseconds, int volts);
 
 // The parameter grid of each mode. Each rewrites every cell it has.
 PrmGridModel testGrid(const DeviceState &state);
-// Flow: Dynamic and Auto get the three rows and first bring the cursor row and
-// the flow values up to date (update rule 4); any other sub-mode gets the time row.
-PrmGridModel flowGrid(DeviceState &state);
+// Flow: Dynamic and Auto get the three rows, from the frame image; any other
+// sub-mode gets the time row.
+PrmGridModel flowGrid(const DeviceState &state);
 PrmGridModel cleaningGrid(const DeviceState &state);
 PrmGridModel demagnetisationGrid(const DeviceState &state);
 // Settings: all fourteen names; the values of the current page (0: rows 0-9,
 // 1: rows 10-13); rows of the other page, and every row on another page, nullopt.
 PrmGridModel settingsGrid(const DeviceState &state);
 
-// The channel-list step: update rule 3 (channel map and present count, modes
-// below 14 only) together with the injector cells " 3"/"-4" of the present
-// channels. nullopt when the grid is not touched: mode 14 and above, or no
-// channel present (the grid then keeps its columns and texts).
-std::optional<InjGridModel> channelListStep(DeviceState &state);
+// The injector cells " 3"/"-4" of the present channels, in channel order, the
+// sign from the enabled bit of each one's present ordinal. nullopt when the
+// grid is not touched: mode 14 and above, or no channel present (the grid
+// then keeps its columns and texts).
+std::optional<InjGridModel> injectorCells(const DeviceState &state);
 
 // Channel enable mode: six cells "+1"/"-2" from the present mask (by channel).
 InjGridModel channelEnableGrid(const DeviceState &state);

@@ -63,7 +63,15 @@ std::string modeText(const DeviceState &s)
     }
 }
 
-PageModel computePass(DeviceState &s, TraceSet &traces)
+void applyUpdateRules(DeviceState &s)
+{
+    updateElapsedAndInfo(s);
+    updateMasks(s);
+    updateChannelMap(s);
+    updateFlow(s);
+}
+
+PageModel describePage(const DeviceState &s, TraceSet &traces)
 {
     PageModel m;
     const bool running = s.runFlag == 1;
@@ -73,12 +81,9 @@ PageModel computePass(DeviceState &s, TraceSet &traces)
     m.lbState = {runStateName(s.runFlag), runColour};
     m.lbMode = {modeText(s), runColour};
     m.lbInj = {injectorTypeName(s.injectorType), running ? TextColour::Blue : TextColour::WindowText};
-    m.lbTime.text = elapsedText(updateElapsedAndInfo(s));
+    m.lbTime.text = elapsedText(elapsedSeconds(s));
     m.labelInj = "Форсунки";
-
-    // Masks, then the channel list and the injector cells.
-    updateMasks(s);
-    m.inj = channelListStep(s);
+    m.inj = injectorCells(s);
     m.lbInjLeft = s.mode == ModeSettings ? 5 : 64;
 
     switch (s.mode) {

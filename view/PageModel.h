@@ -3,6 +3,7 @@
 #include "device/DeviceState.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,10 +77,15 @@ struct PageModel {
     bool operator==(const PageModel &) const = default;
 };
 
+using SampleBuffer = std::array<std::int16_t, kSamplesPerChannel>;
+
 // The six current traces of a Test pass; the vectors keep their capacity
 // between passes, so a pass allocates nothing once they have grown.
 struct TraceSet {
     std::array<std::vector<double>, kChannels> x, y;
+    // Where a channel's samples are smoothed before they are plotted, so that
+    // describing the page only reads the device state.
+    SampleBuffer work{};
 };
 
 } // namespace brx::view

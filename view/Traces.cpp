@@ -41,7 +41,7 @@ int plottedLength(const DeviceState &state)
     return std::clamp(state.traceLength, 0, kSamplesPerChannel);
 }
 
-void plotChannel(DeviceState &state, int channel, int count, std::vector<double> &x,
+void plotChannel(const DeviceState &state, int channel, int count, SampleBuffer &work, std::vector<double> &x,
                  std::vector<double> &y)
 {
     const int r = state.resistor;
@@ -49,14 +49,13 @@ void plotChannel(DeviceState &state, int channel, int count, std::vector<double>
         return;
     const int n = std::clamp(count, 0, kSamplesPerChannel);
 
-    std::int16_t *work = state.work.data();
-    std::copy_n(state.samples[std::size_t(channel)].data(), n, work);
-    smoothSamples(work, n, kSmoothingPercent);
+    std::copy_n(state.samples[std::size_t(channel)].data(), n, work.data());
+    smoothSamples(work.data(), n, kSmoothingPercent);
 
     // The search starts from 0: a trace below zero gets the base gain alone.
     int peak = 0;
     for (int i = 0; i < n; ++i)
-        peak = std::max(peak, int(work[i]));
+        peak = std::max(peak, int(work[std::size_t(i)]));
 
     // Gain and divisor are single-precision values; the points are formed in
     // double from them.
@@ -68,26 +67,24 @@ void plotChannel(DeviceState &state, int channel, int count, std::vector<double>
     y.resize(std::size_t(n));
     double *xs = x.data();
     double *ys = y.data();
+    const std::int16_t *smoothed = work.data();
     for (int i = 0; i < n; ++i) {
         xs[i] = i * period;
-        ys[i] = float(work[i] * gain / divisor);
+        ys[i] = float(smoothed[i] * gain / divisor);
     }
 }
 
-void plotTestTraces(DeviceState &state, TraceSet &traces)
+void plotTestTraces(const DeviceState &state, TraceSet &traces)
 {
     const int n = plottedLength(state);
-    int ordinal = 0;
+    const int plotted = state.resistor != 0 ? PresentChannels(state.presentMask).enabledChannels(state.enabledMask) : 0;
     for (int c = 0; c < kChannels; ++c) {
-        bool plotted = false;
-        if (state.presentMask & (1 << c))
-            plotted = (state.enabledMask >> ordinal++) & 1;
         auto &x = traces.x[std::size_t(c)];
         auto &y = traces.y[std::size_t(c)];
         // A plotted trace is overwritten point by point; clearing it first would
         // only make the resize fill it with zeros again on every pass.
-        if (plotted && state.resistor != 0) {
-            plotChannel(state, c, n, x, y);
+        if ((plotted >> c) & 1) {
+            plotChannel(state, c, n, traces.work, x, y);
         } else {
             x.clear();
             y.clear();

@@ -3,6 +3,7 @@
 // The current traces of the scope in Test mode: smoothing, gain and the points
 // of each channel's trace. Plain C++; the widget only copies the points.
 
+#include "device/Channels.h"
 #include "device/DeviceState.h"
 #include "view/PageModel.h"
 
@@ -11,9 +12,6 @@
 
 namespace brx::view {
 
-// One sample every 0.0071420004 ms: the single-precision value 0x3BEA0771,
-// which the time values are multiplied by, so 2500 samples span 17.855 ms.
-inline constexpr float kSamplePeriodMs = 0.0071420004f;
 // Weight of the previous output in the smoothing of every trace.
 inline constexpr int kSmoothingPercent = 90;
 
@@ -27,15 +25,15 @@ void smoothSamples(std::int16_t *buf, int n, int percent);
 int plottedLength(const DeviceState &state);
 
 // Replaces x/y by the trace of `channel` from the first `count` samples of its
-// buffer (count is kept within 0..2500). The samples are smoothed in
-// state.work; the sample buffers are not changed. With a resistor value of 0
-// nothing can be scaled, and x/y are left untouched.
-void plotChannel(DeviceState &state, int channel, int count, std::vector<double> &x,
+// buffer (count is kept within 0..2500). The samples are smoothed in `work`;
+// the device state is only read. With a resistor value of 0 nothing can be
+// scaled, and x/y are left untouched.
+void plotChannel(const DeviceState &state, int channel, int count, SampleBuffer &work, std::vector<double> &x,
                  std::vector<double> &y);
 
 // The Test-mode plot: every trace is cleared, then each present and enabled
-// channel is plotted with plottedLength() samples. Once the vectors have grown
-// to that length, a pass allocates nothing.
-void plotTestTraces(DeviceState &state, TraceSet &traces);
+// channel is plotted with plottedLength() samples, smoothed in traces.work.
+// Once the vectors have grown to that length, a pass allocates nothing.
+void plotTestTraces(const DeviceState &state, TraceSet &traces);
 
 } // namespace brx::view

@@ -1,5 +1,8 @@
 #include "device/demo/DemoBench.h"
 
+#include "device/Channels.h"
+#include "device/DeviceState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,20 +10,6 @@
 namespace brx {
 namespace {
 
-constexpr int kModeTest = 0;
-constexpr int kModeFlow = 1;
-constexpr int kModeCleaning = 2;
-constexpr int kModeDemagnetisation = 3;
-constexpr int kModeLpg = 4;
-constexpr int kModeChannelEnable = 14;
-constexpr int kModeSettings = 15;
-
-constexpr int kFlowDynamic = 1;
-constexpr int kFlowAuto = 2;
-
-constexpr int kSamplesPerFrame = 28;
-// The bench's sample period, as the program plots it.
-constexpr double kSamplePeriodMs = 0.0071420004;
 // ADC counts per volt over the measuring resistor: 4 A through 0.10 ohm gives
 // 500 counts, which the program's gain turns back into about 4 A.
 constexpr double kCountsPerVolt = 1250.0;
@@ -39,7 +28,7 @@ struct InjectorModel {
     double fallMs;  // time constant of the decay after the drive
 };
 
-constexpr InjectorModel kInjectors[6] = {
+constexpr InjectorModel kInjectors[kChannels] = {
     {4.0, 1.00, 6.5, 0.30, 0.10, 0.050},
     {3.6, 0.90, 6.0, 0.26, 0.12, 0.060},
     {4.4, 1.20, 7.0, 0.34, 0.11, 0.045},
@@ -55,7 +44,7 @@ constexpr double kChopMs = 0.05;   // period of the hold ripple
 constexpr double kRipple = 0.06;   // hold ripple, share of the hold current
 
 // Opening times of the cleaning run, by channel, in microseconds.
-constexpr int kCleaningBaseUs[6] = {1480, 1630, 1350, 1710, 1560, 1820};
+constexpr int kCleaningBaseUs[kChannels] = {1480, 1630, 1350, 1710, 1560, 1820};
 constexpr int kCleaningStep = 25; // 0.25 ms
 
 // Identity bytes of the device-info slots; slot 12 is the model code.
@@ -93,7 +82,7 @@ void DemoBench::setRates(int testFramesPerSecond, int otherFramesPerSecond)
     otherRate_ = std::max(otherFramesPerSecond, 0);
 }
 
-int DemoBench::frameRate() const { return mode_ == kModeTest ? testRate_ : otherRate_; }
+int DemoBench::frameRate() const { return mode_ == ModeTest ? testRate_ : otherRate_; }
 
 std::int64_t DemoBench::nextFrameDueUs() const
 {
@@ -124,8 +113,8 @@ void DemoBench::frameAt(std::int64_t nowUs, std::uint8_t *f)
     std::memset(f, 0, kFrameSize);
 
     switch (mode_) {
-    case kModeTest: buildTest(f, nowUs); return;
-    case kModeSettings: {
+    case ModeTest: buildTest(f, nowUs); return;
+    case ModeSettings: {
         // Mostly the page of the cursor; now and then the other one, so that
         // the program has seen all fourteen rows.
         const int page = (settingsFrames_++ % 8 == 7) ? 1 - settingsPage() : settingsPage();
@@ -140,10 +129,10 @@ void DemoBench::frameAt(std::int64_t nowUs, std::uint8_t *f)
     buildHeader(f, nowUs, headerPage_);
     headerPage_ = headerPage_ % 4 + 1;
     switch (mode_) {
-    case kModeFlow: buildFlow(f); break;
-    case kModeCleaning: buildCleaning(f, nowUs); break;
-    case kModeDemagnetisation: buildDemagnetisation(f, nowUs); break;
-    case kModeChannelEnable: f[0] = std::uint8_t(cursorChannel_); break;
+    case ModeFlow: buildFlow(f); break;
+    case ModeCleaning: buildCleaning(f, nowUs); break;
+    case ModeDemagnetisation: buildDemagnetisation(f, nowUs); break;
+    case ModeChannelEnable: f[0] = std::uint8_t(cursorChannel_); break;
     default: break; // LPG and the unnamed modes: header only
     }
 }
@@ -152,20 +141,14 @@ void DemoBench::frameAt(std::int64_t nowUs, std::uint8_t *f)
 
 std::int64_t DemoBench::elapsedUs(std::int64_t nowUs) const { return std::max<std::int64_t>(nowUs - runStartUs_, 0); }
 
-int DemoBench::presentCount() const
-{
-    int n = 0;
-    for (int c = 0; c < 6; ++c)
-        n += (presentMask() >> c) & 1;
-    return n;
-}
+int DemoBench::presentCount() const { return PresentChannels(presentMask()).count(); }
 
 int DemoBench::messageCodeAt(std::int64_t nowUs) const
 {
     if (timedMessages_ && nowUs >= kMessagePeriodUs && nowUs % kMessagePeriodUs < kMessageShowUs)
         return (nowUs / kMessagePeriodUs) % 2 == 1 ? 3 : 2;
     // Without injectors the measuring modes have nothing to work on.
-    if (mode_ <= kModeDemagnetisation && presentMask() == 0)
+    if (mode_ <= ModeDemagnetisation && presentMask() == 0)
         return 2;
     return messageCode_;
 }
@@ -201,7 +184,7 @@ void DemoBench::buildHeader(std::uint8_t *f, std::int64_t nowUs, int page)
     }
     // In Channel enable the bench shows its per-position switches where the
     // other modes show the connected injectors.
-    f[5] = std::uint8_t(mode_ == kModeChannelEnable ? channelEnable_ : presentMask());
+    f[5] = std::uint8_t(mode_ == ModeChannelEnable ? channelEnable_ : presentMask());
     f[6] = std::uint8_t(enabledMask_);
     f[7] = std::uint8_t(page);
 }
@@ -211,15 +194,7 @@ void DemoBench::buildTest(std::uint8_t *f, std::int64_t nowUs)
     const int count = presentCount();
     if (testOrdinal_ >= std::max(count, 1))
         testOrdinal_ = 0;
-    int channel = -1;
-    for (int c = 0, ordinal = 0; c < 6 && count > 0; ++c) {
-        if (!((presentMask() >> c) & 1))
-            continue;
-        if (ordinal++ == testOrdinal_) {
-            channel = c;
-            break;
-        }
-    }
+    const int channel = PresentChannels(presentMask()).channelOf(testOrdinal_);
 
     buildHeader(f, nowUs, testPage_);
     f[0] = std::uint8_t(testOrdinal_);
@@ -240,7 +215,7 @@ void DemoBench::buildTest(std::uint8_t *f, std::int64_t nowUs)
 
 void DemoBench::advanceFlow(std::int64_t nowUs)
 {
-    if (!running_ || mode_ != kModeFlow || (flowSubMode_ != kFlowDynamic && flowSubMode_ != kFlowAuto))
+    if (!running_ || mode_ != ModeFlow || (flowSubMode_ != FlowDynamic && flowSubMode_ != FlowAuto))
         return;
     // Four-stroke engine: one injection every second revolution. Counted in
     // revolution-microseconds so that an rpm that changes during the run
@@ -256,8 +231,8 @@ void DemoBench::advanceFlow(std::int64_t nowUs)
 int DemoBench::flowRpm() const
 {
     switch (flowSubMode_) {
-    case kFlowDynamic: return flowRpm_;
-    case kFlowAuto: {
+    case FlowDynamic: return flowRpm_;
+    case FlowAuto: {
         // The automatic programme steps through four speeds.
         static constexpr int kSteps[4] = {1000, 2500, 4000, 6000};
         const int quarter = flowTarget_ > 0 ? std::min(flowCycles_ * 4 / flowTarget_, 3) : 0;
@@ -269,7 +244,7 @@ int DemoBench::flowRpm() const
 
 void DemoBench::buildFlow(std::uint8_t *f) const
 {
-    const bool counting = flowSubMode_ == kFlowDynamic || flowSubMode_ == kFlowAuto;
+    const bool counting = flowSubMode_ == FlowDynamic || flowSubMode_ == FlowAuto;
     putU16(f + 8, running_ ? flowRpm() : 0);
     putU16(f + 10, counting ? flowCycles_ : 0);
     putU16(f + 12, flowPulseUs_);
@@ -284,11 +259,8 @@ void DemoBench::buildCleaning(std::uint8_t *f, std::int64_t nowUs) const
     // While cleaning, the bench sweeps the pulse up and down every 8 s, and the
     // opening times follow, starting from their resting values.
     const int swing = running_ ? int(std::lround(300 * triangle(double(elapsedUs(nowUs)) / 8e6 + 0.25))) : 0;
-    for (int c = 0, ordinal = 0; c < 6; ++c)
-        if ((presentMask() >> c) & 1) {
-            putU16(f + 9 + 2 * ordinal, kCleaningBaseUs[c] + swing);
-            ++ordinal;
-        }
+    for (const PresentChannel p : PresentChannels(presentMask()))
+        putU16(f + 9 + 2 * p.ordinal, kCleaningBaseUs[p.channel] + swing);
 }
 
 void DemoBench::buildDemagnetisation(std::uint8_t *f, std::int64_t nowUs) const
@@ -331,7 +303,7 @@ void DemoBench::buildSettings(std::uint8_t *f, int page) const
 
 double DemoBench::injectorCurrent(int channel, double tMs) const
 {
-    const InjectorModel &m = kInjectors[clampTo(channel, 0, 5)];
+    const InjectorModel &m = kInjectors[clampTo(channel, 0, kChannels - 1)];
     const double offMs = m.onMs + kDriveShare * pulseWidth_ / 10.0;
     const double peakMs = -m.riseMs * std::log(1 - m.peakA / m.supplyA);
     const auto driven = [&](double u) {
@@ -366,13 +338,13 @@ void DemoBench::setMode(int mode) { enterMode(mode & 0x0F); }
 
 void DemoBench::setSubMode(int subMode)
 {
-    if ((subMode & 3) != flowSubMode_ && mode_ == kModeFlow)
+    if ((subMode & 3) != flowSubMode_ && mode_ == ModeFlow)
         stop();
     flowSubMode_ = subMode & 3;
     flowCursor_ = 0;
 }
 
-int DemoBench::subMode() const { return mode_ == kModeFlow ? flowSubMode_ : 0; }
+int DemoBench::subMode() const { return mode_ == ModeFlow ? flowSubMode_ : 0; }
 
 void DemoBench::setRunning(bool running, std::int64_t nowUs)
 {
@@ -413,55 +385,55 @@ void DemoBench::command(std::uint8_t code, std::int64_t nowUs)
     ++totalCommands_;
 
     if (code >= 0x10 && code < 0x10 + kSettingsRows) {
-        if (mode_ == kModeSettings)
+        if (mode_ == ModeSettings)
             settingsRow_ = code & 0x0F;
         return;
     }
-    const bool flowRows = mode_ == kModeFlow && (flowSubMode_ == kFlowDynamic || flowSubMode_ == kFlowAuto);
+    const bool flowRows = mode_ == ModeFlow && (flowSubMode_ == FlowDynamic || flowSubMode_ == FlowAuto);
     switch (code) {
-    case 3: enterMode(kModeTest); break;
-    case 7: enterMode(kModeFlow); break;
-    case 11: enterMode(kModeCleaning); break;
-    case 2: enterMode(kModeDemagnetisation); break;
+    case 3: enterMode(ModeTest); break;
+    case 7: enterMode(ModeFlow); break;
+    case 11: enterMode(ModeCleaning); break;
+    case 2: enterMode(ModeDemagnetisation); break;
     case 6:
         if (modelCode() == 100 || modelCode() == 110) // only the LPG models have it
-            enterMode(kModeLpg);
+            enterMode(ModeLpg);
         break;
-    case 12: enterMode(mode_ == kModeSettings ? kModeChannelEnable : kModeSettings); break;
+    case 12: enterMode(mode_ == ModeSettings ? ModeChannelEnable : ModeSettings); break;
     case 8:
-        if (mode_ <= kModeLpg)
+        if (mode_ <= ModeLpg)
             setRunning(!running_, nowUs);
         break;
     case 10:
-        if (mode_ == kModeFlow)
+        if (mode_ == ModeFlow)
             setSubMode((flowSubMode_ + 1) % 4);
-        else if (mode_ == kModeSettings)
+        else if (mode_ == ModeSettings)
             settingsRow_ = settingsPage() == 0 ? 10 : 0;
         break;
     case 5: // up
     case 4: // down
     {
         const int step = code == 5 ? -1 : 1;
-        if (mode_ == kModeSettings)
+        if (mode_ == ModeSettings)
             setSettingsRow(settingsRow_ + step);
-        else if (mode_ == kModeChannelEnable)
+        else if (mode_ == ModeChannelEnable)
             channelEnable_ = code == 5 ? channelEnable_ | (1 << cursorChannel_) : channelEnable_ & ~(1 << cursorChannel_);
         else if (flowRows)
-            flowCursor_ = clampTo(flowCursor_ + step, 0, flowSubMode_ == kFlowAuto ? 1 : 2);
+            flowCursor_ = clampTo(flowCursor_ + step, 0, flowSubMode_ == FlowAuto ? 1 : 2);
         break;
     }
     case 1: // left
     case 9: // right
     {
         const int step = code == 1 ? -1 : 1;
-        if (mode_ == kModeSettings)
+        if (mode_ == ModeSettings)
             adjustSetting(step);
-        else if (mode_ == kModeChannelEnable)
-            cursorChannel_ = clampTo(cursorChannel_ + step, 0, 5);
-        else if (mode_ == kModeTest)
+        else if (mode_ == ModeChannelEnable)
+            cursorChannel_ = clampTo(cursorChannel_ + step, 0, kChannels - 1);
+        else if (mode_ == ModeTest)
             setPulseWidth(pulseWidth_ + step);
         else if (flowRows) {
-            switch (flowCursor_ + (flowSubMode_ == kFlowAuto ? 1 : 0)) {
+            switch (flowCursor_ + (flowSubMode_ == FlowAuto ? 1 : 0)) {
             case 0: flowRpm_ = clampTo(flowRpm_ + 100 * step, 500, 9000); break;
             case 1: flowTarget_ = clampTo(flowTarget_ + 100 * step, 100, 9900); break;
             default: flowPulseUs_ = clampTo(flowPulseUs_ + 100 * step, 500, 20000); break;

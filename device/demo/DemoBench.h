@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/DeviceState.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +59,8 @@ public:
     static constexpr int kInfoSlots = 15;
 
     // Defaults.
-    static constexpr int kDefaultPresentMask = 0b111111; // a full bench: six injectors
+    static constexpr int kAllChannels = (1 << kChannels) - 1;
+    static constexpr int kDefaultPresentMask = kAllChannels; // a full bench: six injectors
     static constexpr int kDefaultResistor = 10;          // 0.10 ohm
     static constexpr int kDefaultPulseWidth = 40;        // 4.0 ms scope window
     static constexpr std::int64_t kMessagePeriodUs = 5'000'000;
@@ -101,12 +104,12 @@ public:
 
     // Injectors connected, by channel (byte 5 in modes 0..13, together with
     // the channel-enable flags).
-    void setPresentMask(int mask) { connectedMask_ = mask & 0x3F; }
+    void setPresentMask(int mask) { connectedMask_ = mask & kAllChannels; }
     // Byte 6: enabled channels, by present ordinal.
-    void setEnabledMask(int mask) { enabledMask_ = mask & 0x3F; }
+    void setEnabledMask(int mask) { enabledMask_ = mask & kAllChannels; }
     // The bench's per-position switches of Channel enable mode, by channel: byte
     // 5 shows them in mode 14; a switched-off position does not count as present.
-    void setChannelEnableFlags(int mask) { channelEnable_ = mask & 0x3F; }
+    void setChannelEnableFlags(int mask) { channelEnable_ = mask & kAllChannels; }
     int presentMask() const { return connectedMask_ & channelEnable_; }
     int enabledMask() const { return enabledMask_; }
     int channelEnableFlags() const { return channelEnable_; }
@@ -196,8 +199,8 @@ private:
     bool running_ = false;
     std::int64_t runStartUs_ = 0;
     int connectedMask_ = kDefaultPresentMask;
-    int enabledMask_ = 0x3F;
-    int channelEnable_ = 0x3F;
+    int enabledMask_ = kAllChannels;
+    int channelEnable_ = kAllChannels;
     int cursorChannel_ = 0;
     int settingsRow_ = 0;
     int injectorType_ = 0;

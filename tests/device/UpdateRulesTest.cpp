@@ -1,5 +1,6 @@
 #include "DeviceTestSupport.h"
 
+#include "device/Channels.h"
 #include "device/UpdateRules.h"
 
 #include <gmock/gmock.h>
@@ -7,15 +8,18 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace brx;
 using brx::test::changedFields;
+using ::testing::Each;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 namespace {
 
-// ---- Rule 1: elapsed time and device info ------------------------------------
+// ---- Elapsed time and device info ------------------------------------------
 
 TEST(UpdateElapsedAndInfo, RunningShowsBytes3And4AsSecondsStoppedWritesAnInfoSlot)
 {
@@ -50,6 +54,8 @@ TEST(UpdateElapsedAndInfo, RunningShowsBytes3And4AsSecondsStoppedWritesAnInfoSlo
         if (c.slot >= 0)
             expected[c.slot] = std::uint8_t(c.byte4);
 
+        EXPECT_EQ(elapsedSeconds(s), c.seconds);
+        EXPECT_THAT(s.info, Each(0xEE)) << "reading the time writes no slot";
         EXPECT_EQ(updateElapsedAndInfo(s), c.seconds);
         EXPECT_THAT(s.info, ElementsAreArray(expected));
     }
@@ -80,11 +86,44 @@ TEST(UpdateElapsedAndInfo, ModelCodeFollowsSlot12AndSlot15IsNeverWritten)
         EXPECT_EQ(s.info[slot], 0xA5) << "slot " << slot;
 }
 
-// ---- Rules 2 and 3: masks, present count, channel map ------------------------------
+// ---- The walk over the present channels ---------------------------------------------
+
+TEST(PresentChannels, PresentChannelsInChannelOrderWithTheirOrdinals)
+{
+    struct Case {
+        int present, enabled;
+        std::vector<std::pair<int, int>> walk; // (channel, ordinal)
+        int enabledChannels;                   // by channel
+    };
+    const Case cases[] = {
+        {0b101101, 0b0101, {{0, 0}, {2, 1}, {3, 2}, {5, 3}}, 0b001001},
+        {0b111111, 0b111111, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}, 0b111111},
+        {0b100000, 0b000001, {{5, 0}}, 0b100000}, // ordinal 0 is channel 5
+        {0b100000, 0b100000, {{5, 0}}, 0},        // bit 5 is ordinal 5, not channel 5
+        {0b11000010, 0xFF, {{1, 0}}, 0b000010},   // bits 6 and 7 name no channel
+        {0, 0xFF, {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("present " + std::to_string(c.present) + ", enabled " + std::to_string(c.enabled));
+        const PresentChannels channels(c.present);
+        std::vector<std::pair<int, int>> walk;
+        for (const PresentChannel p : channels)
+            walk.emplace_back(p.channel, p.ordinal);
+        EXPECT_EQ(walk, c.walk);
+        EXPECT_EQ(channels.count(), int(c.walk.size()));
+        EXPECT_EQ(channels.enabledChannels(c.enabled), c.enabledChannels);
+        for (const auto &[channel, ordinal] : c.walk)
+            EXPECT_EQ(channels.channelOf(ordinal), channel);
+        EXPECT_EQ(channels.channelOf(int(c.walk.size())), -1);
+        EXPECT_EQ(channels.channelOf(-1), -1);
+    }
+}
+
+// ---- Masks, present count, channel map ------------------------------------------
 
 class ChannelMapTest : public ::testing::Test {
 protected:
-    // Rules 2 and 3 in the order an idle pass runs them.
+    // Masks, then the map, in the order an idle pass runs them.
     void pass(int mode, int presentByte, int enabledByte)
     {
         s.mode = mode;
@@ -186,7 +225,7 @@ TEST(ChannelPlotted, ChannelIsPlottedWhenPresentAndTheEnabledBitOfItsOrdinalIsSe
     }
 }
 
-// ---- Rule 4: Flow ----------------------------------------------------------------------
+// ---- Flow ----------------------------------------------------------------------
 
 TEST(UpdateFlow, DynamicAndAutoTakeRowCyclesPulseAndVoltageUnderTheirConditions)
 {

@@ -1,6 +1,7 @@
 #include "ViewTestSupport.h"
 
 #include "view/Grids.h"
+#include "view/IdlePass.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -226,6 +227,7 @@ TEST(FlowGrid, CyclesRowPrintsTheLonePercentSign)
     v.mode(ModeFlow, FlowAuto).u16(8, 12345).u16(10, 250).byte(17, 45).u16(12, 7300).u16(15, 0);
     v.s.injectorType = 9; // no voltage text, and the flow pulse keeps its value
     v.s.flowPulse = 77;
+    applyUpdateRules(v.s);
     const PrmGridModel g = flowGrid(v.s);
     ASSERT_EQ(g.layout, PrmLayout::ThreeRow);
     EXPECT_EQ(g.rows[0].value, "  12345");
@@ -247,7 +249,7 @@ TEST(OneRowGrids, PulseWidthInTenthsOfAMillisecond)
 
 // ---- Injector grid ------------------------------------------------------------------
 
-TEST(ChannelListStep, CellsByChannelSignByEnabledOrdinal)
+TEST(InjectorCells, CellsByChannelSignByEnabledOrdinalOneColumnPerMappedChannel)
 {
     struct Case {
         int present, enabled;
@@ -264,9 +266,9 @@ TEST(ChannelListStep, CellsByChannelSignByEnabledOrdinal)
     for (const Case &c : cases) {
         SCOPED_TRACE("present " + std::to_string(c.present) + ", enabled " + std::to_string(c.enabled));
         ViewState v;
-        v.s.presentMask = c.present;
-        v.s.enabledMask = c.enabled;
-        const auto g = channelListStep(v.s);
+        v.channels(c.present, c.enabled);
+        applyUpdateRules(v.s);
+        const auto g = injectorCells(v.s);
         ASSERT_TRUE(g);
         EXPECT_EQ(g->columns, int(c.cells.size()));
         EXPECT_THAT(cellsOf(*g), ElementsAreArray(c.cells));

@@ -1,11 +1,13 @@
 #include "ViewTestSupport.h"
 
+#include "tests/device/DeviceTestSupport.h"
 #include "view/IdlePass.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,18 +17,79 @@ using namespace brx::view;
 using brx::test::ViewState;
 using ::testing::Each;
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAreArray;
 
 namespace {
+
+// One idle pass: the state brought up to date, then the page described.
+PageModel pass(DeviceState &s, TraceSet &traces)
+{
+    applyUpdateRules(s);
+    return describePage(s, traces);
+}
 
 PageModel pass(ViewState &v)
 {
     TraceSet traces;
-    return computePass(v.s, traces);
+    return pass(v.s, traces);
 }
 
 std::vector<std::string> cellsOf(const InjGridModel &g)
 {
     return {g.cells.begin(), g.cells.begin() + g.columns};
+}
+
+// ---- The two steps of a pass ----------------------------------------------------
+
+// Which fields the rules write, by mode, from a state in which any write shows;
+// describing the page afterwards writes none.
+TEST(IdlePassSteps, TheRulesWriteTheirFieldsByModeAndTheDescriptionWritesNothing)
+{
+    struct Case {
+        const char *what;
+        int mode, subMode, run;
+        std::vector<std::string> written;
+    };
+    const std::vector<std::string> masks = {"presentMask", "enabledMask", "presentCount"};
+    auto with = [&masks](std::vector<std::string> more) {
+        std::vector<std::string> all = masks;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"Test, stopped", ModeTest, 0, 0, with({"channelMap", "info"})},
+        {"Test, running: no info slot", ModeTest, 0, 1, with({"channelMap"})},
+        {"Flow Dynamic, stopped", ModeFlow, FlowDynamic, 0,
+         with({"cursorRow", "channelMap", "flowCycles", "flowPulse", "flowVoltage", "info"})},
+        {"Flow Auto, running: cycles kept", ModeFlow, FlowAuto, 1,
+         with({"cursorRow", "channelMap", "flowPulse", "flowVoltage"})},
+        {"Flow Static: no Flow values", ModeFlow, FlowStatic, 0, with({"channelMap", "info"})},
+        {"Settings: no channel map", ModeSettings, 0, 0, with({"info"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = std::make_unique<DeviceState>();
+        test::prime(*s);
+        s->mode = c.mode;
+        s->subMode = c.subMode;
+        s->runFlag = c.run;
+        s->injectorType = 0;
+        s->frame[5] = 0b000110;
+        s->frame[6] = 0b01;
+        s->frame[14] = 1;
+        for (auto &buffer : s->samples)
+            buffer.fill(300);
+        const auto primed = std::make_unique<DeviceState>(*s);
+        applyUpdateRules(*s);
+        EXPECT_THAT(test::changedFields(*primed, *s), UnorderedElementsAreArray(c.written));
+
+        // The Test pass smooths six channels, in the trace set's own buffer.
+        const auto ruled = std::make_unique<DeviceState>(*s);
+        TraceSet traces;
+        describePage(*s, traces);
+        EXPECT_THAT(test::changedFields(*ruled, *s), IsEmpty());
+    }
 }
 
 // ---- Mode panel labels --------------------------------------------------------
@@ -274,7 +337,7 @@ TEST(IdlePassModes, TestPassSetsTheTimeAxisAndReplotsOnlyInTestMode)
     TraceSet traces;
     traces.x[3] = {1.0}; // left over from an earlier pass
     traces.y[3] = {2.0};
-    const PageModel m = computePass(v.s, traces);
+    const PageModel m = pass(v.s, traces);
     EXPECT_TRUE(m.plotTraces);
     EXPECT_DOUBLE_EQ(m.timeAxisMax, 2.5);
     EXPECT_EQ(m.prm->rows, (std::vector<PrmRow>{{"Импульс", " 2.5 ms"}}));
@@ -286,7 +349,7 @@ TEST(IdlePassModes, TestPassSetsTheTimeAxisAndReplotsOnlyInTestMode)
     const TraceSet before = traces;
     for (int mode : {1, 2, 3, 4, 14, 15, 16}) {
         v.mode(mode);
-        EXPECT_FALSE(computePass(v.s, traces).plotTraces);
+        EXPECT_FALSE(pass(v.s, traces).plotTraces);
         EXPECT_EQ(traces.x, before.x) << "mode " << mode;
         EXPECT_EQ(traces.y, before.y) << "mode " << mode;
     }

@@ -35,9 +35,15 @@ protected:
             state->samples[0][i] = state->samples[1][i] = std::int16_t(i);
     }
 
+    view::PageModel describe()
+    {
+        view::applyUpdateRules(*state);
+        return view::describePage(*state, traces);
+    }
+
     void pass()
     {
-        page.apply(view::computePass(*state, traces), traces, true);
+        page.apply(describe(), traces, true);
         QApplication::processEvents(); // queued replots happen here
     }
 };
@@ -146,7 +152,7 @@ TEST_F(TerminalPageTest, LabelsTakeTheRunColoursAndTheLpgKeyFollowsTheModelOnlyO
     state->runFlag = 0;
     state->info[12] = 110;
     state->frame[3] = 12, state->frame[4] = 110;
-    page.apply(view::computePass(*state, traces), traces, false);
+    page.apply(describe(), traces, false);
     EXPECT_TRUE(page.BitBtn6->isHidden()) << "not touched while another page is shown";
     pass();
     EXPECT_FALSE(page.BitBtn6->isHidden());

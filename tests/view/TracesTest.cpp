@@ -79,13 +79,19 @@ TEST(SmoothSamples, EachStepIsFormedExactlyAndOnlyTheRunningValueIsSingle)
 
 // ---- PlotChannel ---------------------------------------------------------------
 
-TEST(PlotChannel, ThreeSamplesAtPoint1Ohm)
-{
+// One channel plotted from a state of its own, smoothed in a buffer of the test's.
+class PlotChannel : public ::testing::Test {
+protected:
     ViewState v;
+    SampleBuffer work{};
+    std::vector<double> x, y;
+};
+
+TEST_F(PlotChannel, ThreeSamplesAtPoint1Ohm)
+{
     v.s.resistor = 10;
     v.s.samples[4][0] = v.s.samples[4][1] = v.s.samples[4][2] = 800;
-    std::vector<double> x, y;
-    plotChannel(v.s, 4, 3, x, y);
+    plotChannel(v.s, 4, 3, work, x, y);
 
     EXPECT_THAT(x, ElementsAreArray({0.0, kPeriod, 2 * kPeriod}));
     EXPECT_NEAR(x[2], 0.0142840007, 1e-10);
@@ -97,46 +103,40 @@ TEST(PlotChannel, ThreeSamplesAtPoint1Ohm)
         EXPECT_TRUE(isSingle(p)) << p;
 
     // Smoothing ran in the work buffer; the sample buffer is as the frames left it.
-    EXPECT_EQ(v.s.work[0], 80);
-    EXPECT_EQ(v.s.work[1], 152);
-    EXPECT_EQ(v.s.work[2], 800);
+    EXPECT_EQ(work[0], 80);
+    EXPECT_EQ(work[1], 152);
+    EXPECT_EQ(work[2], 800);
     EXPECT_EQ(v.s.samples[4][0], 800);
     EXPECT_EQ(v.s.samples[4][1], 800);
 }
 
-TEST(PlotChannel, PeakComesFromTheSmoothedBufferIncludingItsLastSample)
+TEST_F(PlotChannel, PeakComesFromTheSmoothedBufferIncludingItsLastSample)
 {
     // Smoothed 100, 1000: the peak is the unsmoothed last sample.
     // A = float(1000/800*0.005/47 + 0.0005), B = float(0.47).
-    ViewState v;
     v.s.resistor = 47;
     v.s.samples[0][0] = v.s.samples[0][1] = 1000;
-    std::vector<double> x, y;
-    plotChannel(v.s, 0, 2, x, y);
+    plotChannel(v.s, 0, 2, work, x, y);
     ASSERT_EQ(y.size(), 2u);
     EXPECT_FLOAT_EQ(float(y[0]), 0.13467632f);
     EXPECT_FLOAT_EQ(float(y[1]), 1.3467632f);
 }
 
-TEST(PlotChannel, GainIsRoundedToSinglePrecisionBeforeScaling)
+TEST_F(PlotChannel, GainIsRoundedToSinglePrecisionBeforeScaling)
 {
     // Peak 22 at 0.1 ohm: a double gain would give 0.11302499473 for the last point.
-    ViewState v;
     v.s.resistor = 10;
     v.s.samples[0][0] = v.s.samples[0][1] = v.s.samples[0][2] = 22;
-    std::vector<double> x, y;
-    plotChannel(v.s, 0, 3, x, y);
+    plotChannel(v.s, 0, 3, work, x, y);
     ASSERT_EQ(y.size(), 3u);
     EXPECT_EQ(y[2], double(0x1.cef34ep-4f)); // 0.11302500218
 }
 
-TEST(PlotChannel, NegativeSamplesOnlyUseTheBaseGainAndPlotBelowZero)
+TEST_F(PlotChannel, NegativeSamplesOnlyUseTheBaseGainAndPlotBelowZero)
 {
-    ViewState v;
     v.s.resistor = 10;
     v.s.samples[1][0] = v.s.samples[1][1] = v.s.samples[1][2] = -800;
-    std::vector<double> x, y;
-    plotChannel(v.s, 1, 3, x, y);
+    plotChannel(v.s, 1, 3, work, x, y);
     ASSERT_EQ(y.size(), 3u);
     // Peak 0, so A = 0.0005 and B = 0.1.
     EXPECT_FLOAT_EQ(float(y[0]), -0.4f);
@@ -144,29 +144,27 @@ TEST(PlotChannel, NegativeSamplesOnlyUseTheBaseGainAndPlotBelowZero)
     EXPECT_FLOAT_EQ(float(y[2]), -4.0f);
 }
 
-TEST(PlotChannel, ResistorZeroLeavesTheTraceUntouched)
+TEST_F(PlotChannel, ResistorZeroLeavesTheTraceUntouched)
 {
-    ViewState v;
     v.s.samples[0].fill(500);
-    std::vector<double> x = {1.0, 2.0}, y = {3.0, 4.0};
-    plotChannel(v.s, 0, 100, x, y);
+    x = {1.0, 2.0};
+    y = {3.0, 4.0};
+    plotChannel(v.s, 0, 100, work, x, y);
     EXPECT_THAT(x, ElementsAreArray({1.0, 2.0}));
     EXPECT_THAT(y, ElementsAreArray({3.0, 4.0}));
 }
 
-TEST(PlotChannel, CountIsKeptWithinTheBuffers)
+TEST_F(PlotChannel, CountIsKeptWithinTheBuffers)
 {
-    ViewState v;
     v.s.resistor = 10;
     v.s.samples[5].fill(100);
-    std::vector<double> x, y;
     for (int count : {2550, 2501, 100000}) {
-        plotChannel(v.s, 5, count, x, y);
+        plotChannel(v.s, 5, count, work, x, y);
         ASSERT_EQ(x.size(), 2500u) << count;
         EXPECT_EQ(y.size(), 2500u);
         EXPECT_DOUBLE_EQ(x.back(), 2499 * kPeriod);
     }
-    plotChannel(v.s, 5, -3, x, y);
+    plotChannel(v.s, 5, -3, work, x, y);
     EXPECT_TRUE(x.empty());
     EXPECT_TRUE(y.empty());
 }
