@@ -29,7 +29,7 @@ constexpr int kMinReadBuffer = 4096;
 // in a virtual machine), while the UI thread mostly finishes a frame within a
 // few: without this the two wake-ups of each report, not the work, bound the
 // rate of a streaming bench. At the bench's real rate the UI thread is asleep
-// when a report comes, so the reader spends at most this long per report.
+// when a report comes; the spin then backs off (see HandOverSpin).
 constexpr auto kHandOverSpin = std::chrono::microseconds(20);
 
 bool sameList(const std::vector<HidDeviceEntry> &a, const std::vector<HidDeviceEntry> &b)
@@ -181,9 +181,41 @@ namespace {
 
 // The reader thread of one claimed device. The queue belongs to the
 // controller and outlives the reader.
+// Stays awake for a hand-over only while that pays. When the UI thread is
+// asleep as reports come (the bench's real rate) or busy drawing, a spin ends
+// in a sleep all the same; after such a miss the next reports skip the spin,
+// twice as many after each further miss, and the first hand-over that
+// completes within a spin brings the spin back for every report.
+class HandOverSpin {
+public:
+    void await(Link &l, std::uint64_t ticket)
+    {
+        if (m_skip > 0) {
+            --m_skip;
+            return;
+        }
+        const auto awakeUntil = std::chrono::steady_clock::now() + kHandOverSpin;
+        while (l.handledHint.load(std::memory_order_acquire) < ticket) {
+            if (std::chrono::steady_clock::now() >= awakeUntil) {
+                m_skip = m_backOff;
+                m_backOff = std::min(m_backOff * 2, kMaxBackOff);
+                return;
+            }
+            std::this_thread::yield(); // the UI thread may share this core
+        }
+        m_backOff = 1;
+    }
+
+private:
+    static constexpr int kMaxBackOff = 64;
+    int m_skip = 0;
+    int m_backOff = 1;
+};
+
 void runReader(std::shared_ptr<Link> link, HidPort *port, HidHandOverQueue *queue)
 {
     Link &l = *link;
+    HandOverSpin spin;
     for (;;) {
         {
             std::unique_lock lock(l.mutex);
@@ -215,10 +247,7 @@ void runReader(std::shared_ptr<Link> link, HidPort *port, HidHandOverQueue *queu
             // Not a blocking queued call: check-in joins this thread from the UI
             // thread, so the reader must wait in a way that a stop can end.
             queue->post({link, n, ticket, 0});
-            const auto awakeUntil = std::chrono::steady_clock::now() + kHandOverSpin;
-            while (l.handledHint.load(std::memory_order_acquire) < ticket &&
-                   std::chrono::steady_clock::now() < awakeUntil)
-                std::this_thread::yield(); // the UI thread may share this core
+            spin.await(l, ticket);
             std::unique_lock lock(l.mutex);
             l.cv.wait(lock, [&] { return l.stop || l.handled >= ticket; });
             if (l.stop)
