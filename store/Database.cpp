@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/Schema.h"
+#include "store/Sql.h"
 #include "store/StoreError.h"
 
 #include <QDir>
@@ -17,12 +18,6 @@ namespace brx::store {
 namespace {
 
 const QString kDriver = QStringLiteral("QSQLITE");
-
-QString engineText(const QSqlError &e)
-{
-    const QString t = e.databaseText().trimmed();
-    return t.isEmpty() ? e.text().trimmed() : t;
-}
 
 QString shownFolder(const QString &folder) { return QDir::toNativeSeparators(folder); }
 

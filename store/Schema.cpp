@@ -1,13 +1,13 @@
 #include "store/Schema.h"
 
+#include "store/Sql.h"
+
 namespace brx::store {
 
 namespace {
 
 FieldDef str(const char *name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
 FieldDef of(const char *name, FieldType type) { return {QString::fromLatin1(name), type, 0}; }
-
-QString quoted(const QString &identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
 
 TableDef makeClients()
 {

@@ -1,0 +1,247 @@
+#include "store/TableSql.h"
+
+#include "store/Database.h"
+#include "store/Sql.h"
+#include "store/StoreError.h"
+#include "store/Values.h"
+
+#include <QSqlError>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace brx::store {
+
+namespace {
+
+// Rows fetched at once for a grid, and the most rows kept for it.
+constexpr int kPageRows = 64;
+constexpr size_t kMaxCachedRows = 4096;
+
+} // namespace
+
+TableSql::TableSql(Database &db, const TableDef &def)
+    : m_db(db), m_def(def), m_table(quoted(def.name)), m_key(quoted(keyColumn(def)))
+{
+    QStringList cols;
+    for (size_t i = 0; i < def.fields.size(); ++i)
+        if (def.fields[i].type != FieldType::Blob) {
+            m_plain.push_back(int(i));
+            cols << quoted(def.fields[i].name);
+        }
+    const QString plain = cols.join(QStringLiteral(", "));
+    m_selectPlain = QStringLiteral("SELECT %1 FROM %2").arg(plain, m_table);
+    m_selectKeyed = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_key, plain, m_table);
+    m_order = def.orderBy.isEmpty() ? QStringLiteral(" ORDER BY %1").arg(m_key)
+                                    : QStringLiteral(" ORDER BY %1, %2").arg(quoted(def.orderBy), m_key);
+}
+
+// ---- statements ---------------------------------------------------------------
+
+void TableSql::fail(const QSqlError &e) const { throw StoreError(engineText(e)); }
+
+QSqlQuery TableSql::run(const QString &sql, const QVariantList &binds) const
+{
+    QSqlQuery q(m_db.sql());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q.lastError());
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        fail(q.lastError());
+    return q;
+}
+
+void TableSql::inTransaction(const std::function<void()> &work)
+{
+    QSqlDatabase &sql = m_db.sql();
+    if (!sql.transaction())
+        fail(sql.lastError());
+    try {
+        work();
+        if (!sql.commit())
+            fail(sql.lastError());
+    } catch (...) {
+        sql.rollback();
+        throw;
+    }
+}
+
+QString TableSql::test(const Condition &c) const
+{
+    return QStringLiteral("%1 = ?").arg(quoted(m_def.fields[size_t(c.field)].name));
+}
+
+QString TableSql::where(const Condition *c, QVariantList &binds) const
+{
+    if (!c)
+        return {};
+    binds << c->value;
+    return QStringLiteral(" WHERE ") + test(*c);
+}
+
+QVariant TableSql::column(const QSqlQuery &q, int col, int field) const
+{
+    if (q.isNull(col))
+        return {};
+    return values::fromEngine(m_def.fields[size_t(field)].type, q.value(col));
+}
+
+// ---- the view ---------------------------------------------------------------------
+
+void TableSql::loadIds(const Condition *c)
+{
+    QVariantList binds;
+    const QString w = where(c, binds);
+    QSqlQuery q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order, binds);
+    m_ids.clear();
+    while (q.next())
+        m_ids.push_back(q.value(0).toLongLong());
+    m_idsValid = true;
+}
+
+void TableSql::forgetIds()
+{
+    m_idsValid = false;
+    m_ids.clear();
+}
+
+void TableSql::dropFromView(int index) { m_ids.erase(m_ids.begin() + index); }
+
+qint64 TableSql::firstId(const Condition *c)
+{
+    if (m_idsValid)
+        return m_ids.empty() ? 0 : m_ids.front();
+    QVariantList binds;
+    const QString w = where(c, binds);
+    QSqlQuery q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order + QStringLiteral(" LIMIT 1"),
+                      binds);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+qint64 TableSql::firstMatch(const Condition &c)
+{
+    QSqlQuery q = run(QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(m_key, m_table) + test(c) + m_order
+                          + QStringLiteral(" LIMIT 1"),
+                      {c.value});
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+bool TableSql::meets(qint64 id, const Condition *c)
+{
+    if (!c)
+        return true;
+    QSqlQuery q = run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND ").arg(m_table, m_key) + test(*c), {id, c->value});
+    return q.next();
+}
+
+// ---- records ------------------------------------------------------------------------
+
+std::vector<QVariant> TableSql::readRecord(qint64 id)
+{
+    std::vector<QVariant> values(m_def.fields.size());
+    QSqlQuery q = run(m_selectPlain + QStringLiteral(" WHERE %1 = ?").arg(m_key), {id});
+    if (q.next())
+        for (size_t c = 0; c < m_plain.size(); ++c)
+            values[size_t(m_plain[c])] = column(q, int(c), m_plain[c]);
+    return values;
+}
+
+QByteArray TableSql::blob(qint64 id, int field)
+{
+    if (id == 0)
+        return {};
+    QSqlQuery q = run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                          .arg(quoted(m_def.fields[size_t(field)].name), m_table, m_key),
+                      {id});
+    return q.next() ? q.value(0).toByteArray() : QByteArray();
+}
+
+bool TableSql::blobIsNull(qint64 id, int field)
+{
+    if (id == 0)
+        return true;
+    QSqlQuery q = run(QStringLiteral("SELECT %1 IS NULL FROM %2 WHERE %3 = ?")
+                          .arg(quoted(m_def.fields[size_t(field)].name), m_table, m_key),
+                      {id});
+    return !q.next() || q.value(0).toInt() != 0;
+}
+
+const std::vector<QVariant> *TableSql::gridRow(int index)
+{
+    const qint64 id = m_ids[size_t(index)];
+    auto it = m_rows.find(id);
+    if (it != m_rows.end())
+        return &it->second;
+    if (m_rows.size() > kMaxCachedRows)
+        m_rows.clear();
+    const int from = index / kPageRows * kPageRows;
+    const int to = std::min(from + kPageRows, int(m_ids.size()));
+    QStringList wanted;
+    for (int i = from; i < to; ++i)
+        if (!m_rows.count(m_ids[size_t(i)]))
+            wanted << QString::number(m_ids[size_t(i)]);
+    QSqlQuery q = run(m_selectKeyed + QStringLiteral(" WHERE %1 IN (%2)").arg(m_key, wanted.join(QLatin1Char(','))));
+    while (q.next()) {
+        std::vector<QVariant> row(m_def.fields.size());
+        for (size_t c = 0; c < m_plain.size(); ++c)
+            row[size_t(m_plain[c])] = column(q, int(c) + 1, m_plain[c]);
+        m_rows[q.value(0).toLongLong()] = std::move(row);
+    }
+    it = m_rows.find(id);
+    return it == m_rows.end() ? nullptr : &it->second;
+}
+
+// ---- writing ----------------------------------------------------------------------------
+
+qint64 TableSql::insert(const std::vector<QVariant> &values, const std::map<int, QByteArray> &blobs)
+{
+    QStringList cols;
+    QVariantList binds;
+    for (size_t i = 0; i < m_def.fields.size(); ++i) {
+        if (m_def.fields[i].type == FieldType::Blob) {
+            const auto it = blobs.find(int(i));
+            if (it == blobs.end() || it->second.isNull())
+                continue;
+            cols << quoted(m_def.fields[i].name);
+            binds << it->second;
+        } else if (values[i].isValid()) {
+            cols << quoted(m_def.fields[i].name);
+            binds << values[i];
+        }
+    }
+    const QString sql = cols.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(m_table, cols.join(QStringLiteral(", ")),
+                                       QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    qint64 newId = 0;
+    inTransaction([&] { newId = run(sql, binds).lastInsertId().toLongLong(); });
+    return newId;
+}
+
+void TableSql::update(qint64 id, const std::map<int, QVariant> &changes)
+{
+    if (changes.empty())
+        return;
+    QStringList sets;
+    QVariantList binds;
+    for (const auto &[field, value] : changes) {
+        sets << quoted(m_def.fields[size_t(field)].name) + QStringLiteral(" = ?");
+        binds << value;
+    }
+    binds << id;
+    inTransaction([&] {
+        run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(m_table, sets.join(QStringLiteral(", ")), m_key), binds);
+    });
+    m_rows.erase(id);
+}
+
+void TableSql::remove(qint64 id)
+{
+    inTransaction([&] { run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_key), {id}); });
+    m_rows.erase(id);
+}
+
+} // namespace brx::store

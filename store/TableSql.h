@@ -1,0 +1,88 @@
+#pragma once
+
+#include "store/Schema.h"
+
+#include <QByteArray>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace brx::store {
+
+class Database;
+
+// A filter condition in force: a field equal to a value.
+struct Condition {
+    int field = -1;
+    QVariant value;
+};
+
+// The statements of one table and what is kept of its stored records: the
+// ordered ids of the view, and the non-blob values of rows that grids asked
+// for. Engine refusals are thrown as StoreError with the engine's text.
+class TableSql {
+public:
+    TableSql(Database &db, const TableDef &def);
+
+    // ---- the view: ids in the table's order, filtered by `where` (or not) ----
+    bool idsLoaded() const { return m_idsValid; }
+    const std::vector<qint64> &ids() const { return m_ids; }
+    void loadIds(const Condition *where);
+    // The ids are read again when next needed.
+    void forgetIds();
+    // The view without the record at `index`, which was just deleted.
+    void dropFromView(int index);
+    // The first id of the view (0: none), from the loaded ids where they are.
+    qint64 firstId(const Condition *where);
+    // The first record in the table's order that meets `c` (0: none).
+    qint64 firstMatch(const Condition &c);
+    bool meets(qint64 id, const Condition *where);
+
+    // ---- records ---------------------------------------------------------------
+    // The non-blob fields of a record, by field index (blob fields and a record
+    // that is not there read as no value).
+    std::vector<QVariant> readRecord(qint64 id);
+    QByteArray blob(qint64 id, int field);
+    bool blobIsNull(qint64 id, int field);
+    // Non-blob values of the record at `index` of the loaded view, for grids:
+    // read with its page of rows; nullptr when the record is not there.
+    const std::vector<QVariant> *gridRow(int index);
+    void forgetRow(qint64 id) { m_rows.erase(id); }
+    void forgetRows() { m_rows.clear(); }
+
+    // ---- writing: each is one transaction of its own ---------------------------
+    // Stores a new record with the values that are set (blobs: those set and
+    // not null); returns the engine-assigned id.
+    qint64 insert(const std::vector<QVariant> &values, const std::map<int, QByteArray> &blobs);
+    // Writes the given fields of record `id`; nothing when there are none.
+    void update(qint64 id, const std::map<int, QVariant> &changes);
+    void remove(qint64 id);
+
+private:
+    QSqlQuery run(const QString &sql, const QVariantList &binds = {}) const;
+    void inTransaction(const std::function<void()> &work);
+    [[noreturn]] void fail(const QSqlError &e) const;
+    QString where(const Condition *c, QVariantList &binds) const;
+    QString test(const Condition &c) const;
+    QVariant column(const QSqlQuery &q, int col, int field) const;
+
+    Database &m_db;
+    const TableDef &m_def;
+    QString m_table; // quoted name
+    QString m_key;   // quoted record identity column
+    std::vector<int> m_plain; // fields read with the record (every field but blobs)
+    QString m_selectPlain;    // "SELECT <plain columns> FROM <table>"
+    QString m_selectKeyed;    // "SELECT <key>, <plain columns> FROM <table>"
+    QString m_order;          // " ORDER BY ..."
+
+    std::vector<qint64> m_ids;
+    bool m_idsValid = false;
+    std::unordered_map<qint64, std::vector<QVariant>> m_rows;
+};
+
+} // namespace brx::store
