@@ -16,7 +16,8 @@ public:
 
     // Opens the session on the database folder and the tables in this order:
     // TableCar, TableInj, TableComment, TableEt, TableKl, TableData, TableBrovo.
-    // TableWork stays closed. Throws StoreError (naming the folder) on failure.
+    // TableWork stays closed. Throws StoreError, whose text names the store
+    // file and says what to do, on failure.
     void open(const QString &databaseFolder);
 
     // Posts what the user left typed in the client, visit and etalon tables, so

@@ -12,4 +12,11 @@ QString engineText(const QSqlError &e)
     return t.isEmpty() ? e.text().trimmed() : t;
 }
 
+int engineCode(const QSqlError &e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return ok ? code : 0;
+}
+
 } // namespace brx::store

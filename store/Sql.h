@@ -13,4 +13,8 @@ QString quoted(const QString &identifier);
 // The engine's own words for a refusal, or Qt's where the engine said nothing.
 QString engineText(const QSqlError &e);
 
+// The engine's result code of a refusal (extended where the engine gave one),
+// 0 where there is none, e.g. when the driver itself refused.
+int engineCode(const QSqlError &e);
+
 } // namespace brx::store

@@ -1,8 +1,8 @@
 #include "store/TableSql.h"
 
 #include "store/Database.h"
+#include "store/Problems.h"
 #include "store/Sql.h"
-#include "store/StoreError.h"
 #include "store/Values.h"
 
 #include <QSqlError>
@@ -38,7 +38,7 @@ TableSql::TableSql(Database &db, const TableDef &def)
 
 // ---- statements ---------------------------------------------------------------
 
-void TableSql::fail(const QSqlError &e) const { throw StoreError(engineText(e)); }
+void TableSql::fail(const QSqlError &e) const { throw problem::fromEngine(m_db.filePath(), e); }
 
 QSqlQuery TableSql::run(const QString &sql, const QVariantList &binds) const
 {
@@ -55,15 +55,15 @@ QSqlQuery TableSql::run(const QString &sql, const QVariantList &binds) const
 
 void TableSql::inTransaction(const std::function<void()> &work)
 {
-    QSqlDatabase &sql = m_db.sql();
-    if (!sql.transaction())
-        fail(sql.lastError());
+    // Plain statements rather than QSqlDatabase::transaction(): the driver's
+    // own calls drop the engine's result code, and with it the difference
+    // between a store in use and a damaged one.
+    run(QStringLiteral("BEGIN"));
     try {
         work();
-        if (!sql.commit())
-            fail(sql.lastError());
+        run(QStringLiteral("COMMIT"));
     } catch (...) {
-        sql.rollback();
+        QSqlQuery(m_db.sql()).exec(QStringLiteral("ROLLBACK"));
         throw;
     }
 }

@@ -24,7 +24,8 @@ struct Condition {
 
 // The statements of one table and what is kept of its stored records: the
 // ordered ids of the view, and the non-blob values of rows that grids asked
-// for. Engine refusals are thrown as StoreError with the engine's text.
+// for. Engine refusals are thrown as StoreError, sorted by what they mean
+// for the user (see Problems.h).
 class TableSql {
 public:
     TableSql(Database &db, const TableDef &def);

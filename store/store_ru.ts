@@ -2,6 +2,77 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>Store</name>
+    <message>
+        <source>there is no table %1</source>
+        <translation>в нём нет таблицы %1</translation>
+    </message>
+    <message>
+        <source>table %1 has no field %2</source>
+        <translation>в таблице %1 нет поля %2</translation>
+    </message>
+    <message>
+        <source>The store file &quot;%1&quot; cannot be opened: a session named %2 is already open.</source>
+        <translation>Не удалось открыть файл хранилища «%1»: сеанс с именем %2 уже открыт.</translation>
+    </message>
+    <message>
+        <source>The store file &quot;%1&quot; cannot be opened: the database driver is not available.</source>
+        <translation>Не удалось открыть файл хранилища «%1»: драйвер базы данных недоступен.</translation>
+    </message>
+    <message>
+        <source>The store file &quot;%1&quot; already exists.</source>
+        <translation>Файл хранилища «%1» уже существует.</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; cannot be made.</source>
+        <translation>Не удалось создать папку «%1».</translation>
+    </message>
+    <message>
+        <source>The store file &quot;%1&quot; cannot be made: %2</source>
+        <translation>Не удалось создать файл хранилища «%1»: %2</translation>
+    </message>
+    <message>
+        <source>The store file &quot;%1&quot; is read-only, so nothing can be saved in it. Allow writing to the file (clear its read-only mark, or give your user the right to change it), then try again.</source>
+        <translation>Файл хранилища «%1» доступен только для чтения, поэтому в нём ничего нельзя сохранить. Разрешите запись в файл (снимите атрибут «только чтение» или дайте своему пользователю право изменять его) и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>The disk that holds the store file &quot;%1&quot; is full, so nothing can be saved. Free some space on that disk, then try again.</source>
+        <translation>Диск, на котором лежит файл хранилища «%1», заполнен, поэтому ничего нельзя сохранить. Освободите место на этом диске и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>The store file &quot;%1&quot; cannot be read or written: %2. Check that its disk is connected and working and that your user may read and change the file, then try again.</source>
+        <translation>Не удаётся прочитать или записать файл хранилища «%1»: %2. Проверьте, что диск подключён и исправен и что у вашего пользователя есть право читать и изменять этот файл, и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>The store file &quot;%1&quot; is missing: its folder does not exist.</source>
+        <translation>Файл хранилища «%1» отсутствует: нет его папки.</translation>
+    </message>
+    <message>
+        <source>The store file &quot;%1&quot; is missing.</source>
+        <translation>Файл хранилища «%1» отсутствует.</translation>
+    </message>
+    <message>
+        <source>The store file &quot;%1&quot; is damaged: %2. Close the program and put the backup copy of this file in its place; do not go on working with the damaged file.</source>
+        <translation>Файл хранилища «%1» повреждён: %2. Закройте программу и положите на его место резервную копию этого файла; не продолжайте работу с повреждённым файлом.</translation>
+    </message>
+    <message>
+        <source>The store file &quot;%1&quot; has no settings row (its table dt_brovo is empty), so the trace colours and the saved positions are gone. Put the backup copy of this file in its place, or move the file away and make a new, empty store with the command: brx-makestore &quot;%2&quot;</source>
+        <translation>В файле хранилища «%1» нет строки настроек (его таблица dt_brovo пуста), поэтому цвета графиков и сохранённые позиции утрачены. Положите на его место резервную копию этого файла или уберите файл и создайте новое, пустое хранилище командой: brx-makestore &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>The store file &quot;%1&quot; is in use by another program, which keeps it locked. Close the other program that has the store open, then try again. The file itself needs no repair: do not put a backup copy over it.</source>
+        <translation>Файл хранилища «%1» занят другой программой, которая держит его заблокированным. Закройте другую программу, открывшую хранилище, и повторите попытку. Сам файл исправлять не нужно: не записывайте поверх него резервную копию.</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%2&quot; that holds the store file &quot;%1&quot; is not writable, so nothing can be saved: each save makes a short-lived file beside the store. Give your user the right to write in that folder, then try again.</source>
+        <translation>В папку «%2», где лежит файл хранилища «%1», запись запрещена, поэтому ничего нельзя сохранить: при каждом сохранении рядом с хранилищем создаётся временный файл. Дайте своему пользователю право записи в эту папку и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>If the store was moved or lost, put its backup copy back as &quot;%1&quot;. To start with a new, empty store instead, make one with the command: brx-makestore &quot;%2&quot;</source>
+        <translation>Если хранилище перемещено или утеряно, верните его резервную копию на место, в файл «%1». Чтобы вместо этого начать с нового, пустого хранилища, создайте его командой: brx-makestore &quot;%2&quot;</translation>
+    </message>
+</context>
+<context>
     <name>Table</name>
     <message>
         <source>Table %1 is not open.</source>
@@ -37,7 +108,7 @@
     </message>
     <message>
         <source>Table %1 cannot use the filter &quot;%2&quot;: a filter is Field=number or Field=&apos;text&apos; with a field of the table.</source>
-        <translation>Таблица %1 не может применить фильтр «%2»: фильтр имеет вид Поле=число или Поле='текст', где поле — одно из полей таблицы.</translation>
+        <translation>Таблица %1 не может применить фильтр «%2»: фильтр имеет вид Поле=число или Поле=&apos;текст&apos;, где поле — одно из полей таблицы.</translation>
     </message>
     <message>
         <source>Table %1 cannot use the filter &quot;%2&quot;: the number is too large.</source>

@@ -1,7 +1,8 @@
 // brx-makestore <database-folder>
 //
 // Makes a new, empty workshop store in the given folder (normally Base/ beside
-// the program). An existing store is left untouched.
+// the program). An existing store is left untouched. A set-up command: it
+// installs no translations, so it and the store's refusals speak English.
 
 #include "store/Database.h"
 #include "store/StoreError.h"
@@ -23,7 +24,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString folder = args.at(1);
-    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(QString::fromLatin1(brx::store::kStoreFileName)));
+    const QString path = QDir::toNativeSeparators(brx::store::Database::fileIn(folder));
 
     if (brx::store::Database::exists(folder)) {
         out << "Store already exists: " << path << "\n";

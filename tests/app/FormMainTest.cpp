@@ -113,6 +113,25 @@ TEST_F(FormMainTest, AMissingStoreIsReportedWithItsFolderAndNeverCreated)
     EXPECT_FALSE(form->store().TableKl.isActive());
 }
 
+TEST_F(FormMainTest, AStoreWithoutItsSettingsRowStopsTheStartNamingTheFile)
+{
+    // Without the row there are no trace colours: the window would draw in black.
+    makeStore(1, 1, 0, 0);
+    {
+        store::Database db(QStringLiteral("fixture"));
+        db.open(base());
+        store::Table settings(db, store::settingsTable());
+        settings.open();
+        settings.remove();
+    }
+    auto form = start();
+    const QString said = form->startupError();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(store::Database::fileIn(base())))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QLatin1String("settings row"))) << said.toStdString();
+    EXPECT_FALSE(form->store().TableKl.isActive());
+    EXPECT_FALSE(form->store().TableBrovo.isActive());
+}
+
 TEST_F(FormMainTest, TheWindowHasItsCaptionPagesAndButtons)
 {
     makeStore(1, 1, 0, 0);

@@ -1,0 +1,129 @@
+#include "store/Problems.h"
+
+#include "store/Sql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+
+namespace brx::store::problem {
+
+namespace {
+
+// The engine's primary result codes, and the extended code for a journal that
+// cannot be made because the folder is read-only.
+enum EngineCode {
+    kBusy = 5,
+    kLocked = 6,
+    kReadOnly = 8,
+    kIoError = 10,
+    kCorrupt = 11,
+    kFull = 13,
+    kCantOpen = 14,
+    kNotADatabase = 26,
+    kReadOnlyDirectory = 1544,
+};
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+QString folderOf(const QString &file) { return QDir::toNativeSeparators(QFileInfo(file).absolutePath()); }
+bool writable(const QString &path) { return QFileInfo(path).isWritable(); }
+
+// One of the texts below, marked with QT_TRANSLATE_NOOP: %1 is the store
+// file, %2 (where the text has it) `second`, a folder or the engine's reason.
+QString text(const char *source, const QString &file, const QString &second = {})
+{
+    const QString t = QCoreApplication::translate("Store", source);
+    return second.isNull() ? t.arg(shown(file)) : t.arg(shown(file), second);
+}
+
+StoreError missing(const char *source, const QString &file)
+{
+    return StoreError(
+        text(source, file) + QLatin1Char(' ')
+        + text(QT_TRANSLATE_NOOP("Store", "If the store was moved or lost, put its backup copy back as \"%1\". "
+                                          "To start with a new, empty store instead, make one with the command: "
+                                          "brx-makestore \"%2\""),
+               file, folderOf(file)));
+}
+
+} // namespace
+
+StoreError folderMissing(const QString &file)
+{
+    return missing(QT_TRANSLATE_NOOP("Store", "The store file \"%1\" is missing: its folder does not exist."), file);
+}
+
+StoreError fileMissing(const QString &file)
+{
+    return missing(QT_TRANSLATE_NOOP("Store", "The store file \"%1\" is missing."), file);
+}
+
+StoreError damaged(const QString &file, const QString &why)
+{
+    return StoreError(text(QT_TRANSLATE_NOOP("Store", "The store file \"%1\" is damaged: %2. Close the program and put "
+                                                      "the backup copy of this file in its place; do not go on working "
+                                                      "with the damaged file."),
+                           file, why));
+}
+
+StoreError noSettingsRow(const QString &file)
+{
+    return StoreError(text(QT_TRANSLATE_NOOP("Store", "The store file \"%1\" has no settings row (its table dt_brovo is "
+                                                      "empty), so the trace colours and the saved positions are gone. "
+                                                      "Put the backup copy of this file in its place, or move the file "
+                                                      "away and make a new, empty store with the command: "
+                                                      "brx-makestore \"%2\""),
+                           file, folderOf(file)));
+}
+
+StoreError fromEngine(const QString &file, const QSqlError &e)
+{
+    const char *inUse = QT_TRANSLATE_NOOP("Store", "The store file \"%1\" is in use by another program, which keeps it "
+                                                   "locked. Close the other program that has the store open, then try "
+                                                   "again. The file itself needs no repair: do not put a backup copy "
+                                                   "over it.");
+    const char *readOnlyFile = QT_TRANSLATE_NOOP("Store", "The store file \"%1\" is read-only, so nothing can be saved "
+                                                          "in it. Allow writing to the file (clear its read-only mark, "
+                                                          "or give your user the right to change it), then try again.");
+    const char *readOnlyFolder = QT_TRANSLATE_NOOP("Store", "The folder \"%2\" that holds the store file \"%1\" is not "
+                                                            "writable, so nothing can be saved: each save makes a "
+                                                            "short-lived file beside the store. Give your user the "
+                                                            "right to write in that folder, then try again.");
+    const char *diskFull = QT_TRANSLATE_NOOP("Store", "The disk that holds the store file \"%1\" is full, so nothing "
+                                                      "can be saved. Free some space on that disk, then try again.");
+    const char *unusable = QT_TRANSLATE_NOOP("Store", "The store file \"%1\" cannot be read or written: %2. Check that "
+                                                      "its disk is connected and working and that your user may read "
+                                                      "and change the file, then try again.");
+
+    const int code = engineCode(e);
+    const QString folder = QFileInfo(file).absolutePath();
+    switch (code & 0xFF) {
+    case kBusy:
+    case kLocked:
+        return StoreError(text(inUse, file));
+    case kCorrupt:
+    case kNotADatabase:
+        return damaged(file, engineText(e));
+    case kReadOnly:
+        // The engine tells a read-only folder apart where it can; where it
+        // cannot, the file's and the folder's permissions do.
+        if (code == kReadOnlyDirectory || (writable(file) && !writable(folder)))
+            return StoreError(text(readOnlyFolder, file, folderOf(file)));
+        return StoreError(text(readOnlyFile, file));
+    case kFull:
+        return StoreError(text(diskFull, file));
+    case kCantOpen:
+        // A journal that cannot be made beside the store can also show as a
+        // file that cannot be opened.
+        if (QFileInfo::exists(file) && !writable(folder))
+            return StoreError(text(readOnlyFolder, file, folderOf(file)));
+        return StoreError(text(unusable, file, engineText(e)));
+    case kIoError:
+        return StoreError(text(unusable, file, engineText(e)));
+    default:
+        return StoreError(engineText(e));
+    }
+}
+
+} // namespace brx::store::problem
