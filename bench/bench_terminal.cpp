@@ -41,7 +41,7 @@ brx::DeviceState testState()
 void BM_TestPassWithRender(benchmark::State &bs)
 {
     QWidget tab;
-    tab.resize(1051, 590);
+    tab.resize(1047, 564); // the page the design window gives
     brx::TerminalPage page(&tab, [](int) {}, [] {});
     auto s = std::make_unique<brx::DeviceState>(testState());
     brx::view::TraceSet traces;
@@ -64,7 +64,7 @@ BENCHMARK(BM_TestPassWithRender)->Unit(benchmark::kMillisecond);
 void BM_RenderOnly(benchmark::State &bs)
 {
     QWidget tab;
-    tab.resize(1051, 590);
+    tab.resize(1047, 564); // the page the design window gives
     brx::TerminalPage page(&tab, [](int) {}, [] {});
     auto s = std::make_unique<brx::DeviceState>(testState());
     brx::view::TraceSet traces;

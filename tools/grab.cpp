@@ -1,15 +1,19 @@
 // Renders the main window's pages to PNG files, for looking at screens without
 // a display:
 //   brx-grab <program-folder-with-Base> <output-folder> [--demo [scene]] [--wait ms]
+//            [--size WIDTHxHEIGHT]
 // With --demo the simulated bench streams for the given time before the grab;
 // a scene sets the bench up first: test4 (the default), test6, flowauto,
-// cleaning, chanenable, settings0, settings1.
+// cleaning, chanenable, settings0, settings1. --size gives the window that
+// size (never below its minimum), as a user who enlarges it would; the file
+// names then carry the size.
 #include "app/Main.h"
 #include "device/demo/DemoBackend.h"
 #include "device/demo/DemoBench.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSize>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -23,7 +27,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: brx-grab <program-folder> <output-folder> [--demo] [--wait ms]\n");
+        std::fprintf(stderr,
+                     "usage: brx-grab <program-folder> <output-folder> [--demo [scene]] [--wait ms] [--size WxH]\n");
         return 2;
     }
     brx::FormMainContext ctx;
@@ -56,10 +61,23 @@ int main(int argc, char **argv)
     }
     const int waitIndex = int(args.indexOf(QStringLiteral("--wait")));
     const int waitMs = waitIndex > 0 && waitIndex + 1 < args.size() ? args[waitIndex + 1].toInt() : 0;
+    const int sizeIndex = int(args.indexOf(QStringLiteral("--size")));
+    QSize size;
+    if (sizeIndex > 0) {
+        const QStringList wh = sizeIndex + 1 < args.size() ? args[sizeIndex + 1].split(QLatin1Char('x')) : QStringList();
+        if (wh.size() == 2)
+            size = QSize(wh[0].toInt(), wh[1].toInt());
+        if (!size.isValid() || size.isEmpty()) {
+            std::fprintf(stderr, "brx-grab: --size wants WIDTHxHEIGHT, e.g. 1600x1000\n");
+            return 2;
+        }
+    }
 
     auto form = std::make_unique<brx::FormMain>(ctx);
     if (!form->startupError().isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(form->startupError()));
+    if (size.isValid())
+        form->resize(size);
     form->show();
     QTimer::singleShot(waitMs, &app, &QApplication::quit);
     app.exec();
@@ -69,8 +87,12 @@ int main(int argc, char **argv)
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
         QApplication::processEvents();
-        const QString file = out.filePath(scene.isEmpty() ? QStringLiteral("page-%1.png").arg(pages->tabText(i))
-                                                          : QStringLiteral("page-%1-%2.png").arg(pages->tabText(i), scene));
+        QString name = QStringLiteral("page-") + pages->tabText(i);
+        if (!scene.isEmpty())
+            name += QLatin1Char('-') + scene;
+        if (size.isValid())
+            name += QStringLiteral("-%1x%2").arg(form->width()).arg(form->height());
+        const QString file = out.filePath(name + QStringLiteral(".png"));
         form->grab().save(file);
         std::printf("%s\n", qPrintable(file));
     }

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace brx {
 namespace {
 
@@ -75,18 +77,30 @@ LayoutGeometry geometryOf(view::PrmLayout l)
     switch (l) {
     case view::PrmLayout::OneRow: return {1, 75, 30, 14, false, false};
     case view::PrmLayout::ThreeRow: return {3, 75, 80, 14, false, false};
-    case view::PrmLayout::Settings: return {14, 20, 230, 8, true, true};
+    // Below the heading lbInj shows in Settings, not over its lower part.
+    case view::PrmLayout::Settings: return {14, 26, 224, 8, true, true};
     }
     return {1, 75, 30, 14, false, false};
 }
 
+// The design places, on a page of the size the design window gives it.
+constexpr QSize kDesignPage(1047, 564);
+constexpr QRect kPanelRx(0, 3, 802, 550);
+constexpr QRect kPanelTouch(805, 3, 236, 274);
+constexpr QRect kPanelMode(803, 282, 240, 255);
+// The message panel's centre, from the scope panel's centre.
+constexpr QPoint kMessageFromCentre(-48, -40);
+constexpr QSize kMessage(385, 87);
+// The parameter grid's design column width; a column only grows past it to fit its names.
+constexpr int kPrmColumnWidth = 110;
+
 } // namespace
 
 TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std::function<void()> keyUp)
-    : QObject(page)
+    : QObject(page), m_page(page)
 {
     // The scope, with the message panel and the cleaning chart over it.
-    PanelRx = makeChild<QFrame>(page, "PanelRx", {0, 3, 802, 550});
+    PanelRx = makeChild<QFrame>(page, "PanelRx", kPanelRx);
     ChartScope = makeChild<Chart>(PanelRx, "ChartScope", {1, 0, 800, 550});
     ChartScope->setTitle(QStringLiteral("Ток форсунки"));
     ChartScope->setCursor(Qt::CrossCursor);
@@ -101,9 +115,7 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     ChartScope->setZoomEnabled(true);
     // Antialiased wide lines cost ten times more to draw, fifty times a second.
     ChartScope->setNotAntialiasedElements(QCP::aePlottables);
-    ChartScope->legend->setVisible(true);
-    ChartScope->legend->setBrush(QColor(255, 255, 255, 220));
-    ChartScope->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    ChartScope->showLegendAbovePlot();
     static const char *const titles[6] = {"1     ", "2   ", "3   ", "4", "5", "6"};
     for (int c = 0; c < 6; ++c) {
         traces[c] = ChartScope->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series%1").arg(c + 1));
@@ -131,14 +143,14 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     ChartBarClean->yAxis->setRange(0, 2.5);
     ChartBarClean->xAxis->grid()->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
     ChartBarClean->yAxis->grid()->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
-    SeriesClean = new ChartBarSeries(ChartBarClean, QStringLiteral("SeriesClean"));
+    SeriesClean = ChartBarClean->addBarSeries(QStringLiteral("SeriesClean"));
 
-    PanelMessage = makeChild<QFrame>(PanelRx, "PanelMessage", {161, 192, 385, 87});
+    PanelMessage = makeChild<QFrame>(PanelRx, "PanelMessage", {{161, 192}, kMessage});
     PanelMessage->setFrameShape(QFrame::Box);
     PanelMessage->setLineWidth(2);
     PanelMessage->setAutoFillBackground(true);
     PanelMessage->setStyleSheet(QStringLiteral("#PanelMessage { background: palette(highlight); border: 2px solid black; }"));
-    PanelMessageText = makeChild<QLabel>(PanelMessage, "PanelMessageText", {0, 0, 385, 87});
+    PanelMessageText = makeChild<QLabel>(PanelMessage, "PanelMessageText", {{0, 0}, kMessage});
     PanelMessageText->setAlignment(Qt::AlignCenter);
     PanelMessageText->setFont(tahoma(24, true));
     PanelMessageText->setStyleSheet(QStringLiteral("color: palette(highlighted-text);"));
@@ -146,7 +158,7 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     PanelMessage->hide();
 
     // The keypad panel with the link indicators at its top.
-    PanelTouch = makeChild<QFrame>(page, "PanelTouch", {805, 3, 236, 274});
+    PanelTouch = makeChild<QFrame>(page, "PanelTouch", kPanelTouch);
     PanelTouch->setFrameShape(QFrame::StyledPanel);
     ImageUsb = makeChild<QLabel>(PanelTouch, "ImageUsb", {4, 3, 29, 34});
     ImageUsb->setPixmap(indicatorPixmap(QStringLiteral("USB"), QColor(0x1E, 0x6F, 0xD9)));
@@ -159,7 +171,7 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
 
     // The mode panel.
     // Hidden until the first frame from USB shows it.
-    PanelMode = makeChild<QFrame>(page, "PanelMode", {803, 282, 240, 255});
+    PanelMode = makeChild<QFrame>(page, "PanelMode", kPanelMode);
     PanelMode->setFrameShape(QFrame::Box);
     PanelMode->hide();
     lbTime = makeChild<QLabel>(PanelMode, "lbTime", {2, 0, 62, 26});
@@ -179,7 +191,9 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     StringGridPrm = makeChild<StringGrid>(PanelMode, "StringGridPrm", {1, 75, 232, 30});
     StringGridPrm->setColumnCount(2);
     StringGridPrm->setRowCount(1);
-    StringGridPrm->horizontalHeader()->setDefaultSectionSize(110);
+    StringGridPrm->horizontalHeader()->setDefaultSectionSize(kPrmColumnWidth);
+    // The values take what the names leave, scroll bar or not.
+    StringGridPrm->horizontalHeader()->setStretchLastSection(true);
     StringGridPrm->verticalHeader()->setDefaultSectionSize(25);
     StringGridPrm->setFixedCols(1);
     StringGridPrm->setFixedRows(1);
@@ -197,11 +211,13 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
         return look;
     };
     // A mouse click on a value cell, or the selection moved with the keyboard.
-    connect(StringGridPrm, &QTableWidget::cellClicked, this, &TerminalPage::parameterChosen);
-    connect(StringGridPrm, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-        if (row >= 0 && column >= 0)
+    // The headings take no click: a grid reports clicks on them too.
+    const auto choose = [this](int row, int column) {
+        if (row >= 0 && column >= 0 && !StringGridPrm->isFixed(row, column))
             emit parameterChosen(row, column);
-    });
+    };
+    connect(StringGridPrm, &QTableWidget::cellClicked, this, choose);
+    connect(StringGridPrm, &QTableWidget::currentCellChanged, this, choose);
 
     StringGridInj = makeChild<StringGrid>(PanelMode, "StringGridInj", {0, 220, 235, 30});
     StringGridInj->setRowCount(1);
@@ -221,6 +237,34 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
             look.fill = QColor(0xFF, 0xFF, 0x00);
         return look;
     };
+
+    page->installEventFilter(this);
+    layoutPage();
+}
+
+bool TerminalPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page && event->type() == QEvent::Resize)
+        layoutPage();
+    return QObject::eventFilter(watched, event);
+}
+
+void TerminalPage::layoutPage()
+{
+    // The window never makes the page smaller than the design; a page that is
+    // smaller while the window is being built keeps the design places.
+    const int dx = std::max(m_page->width() - kDesignPage.width(), 0);
+    const int dy = std::max(m_page->height() - kDesignPage.height(), 0);
+    PanelRx->setGeometry(kPanelRx.adjusted(0, 0, dx, dy));
+    PanelTouch->move(kPanelTouch.topLeft() + QPoint(dx, 0));
+    PanelMode->move(kPanelMode.topLeft() + QPoint(dx, 0));
+
+    const QSize rx = PanelRx->size();
+    ChartScope->setGeometry(1, 0, rx.width() - 2, rx.height());
+    PanelClean->setGeometry(ChartScope->geometry());
+    ChartBarClean->setGeometry(PanelClean->rect().adjusted(6, 6, -6, -6));
+    const QPoint centre = QPoint(rx.width() / 2, rx.height() / 2) + kMessageFromCentre;
+    PanelMessage->move(centre - QPoint(kMessage.width() / 2, kMessage.height() / 2));
 }
 
 void TerminalPage::apply(const view::PageModel &m, const view::TraceSet &traceSet, bool pageShown)
@@ -269,8 +313,10 @@ void TerminalPage::applyPrm(const view::PageModel &m)
     if (!m.prm)
         return;
     const view::PrmGridModel &g = *m.prm;
+    bool refit = false;
     if (m_layout != g.layout) {
         m_layout = g.layout;
+        refit = true; // another font
         const LayoutGeometry geo = geometryOf(g.layout);
         const bool selectionSignals = StringGridPrm->blockSignals(true);
         StringGridPrm->setRowCount(geo.rows);
@@ -287,25 +333,50 @@ void TerminalPage::applyPrm(const view::PageModel &m)
         StringGridPrm->verticalHeader()->setDefaultSectionSize(25);
     }
     for (int r = 0; r < int(g.rows.size()) && r < StringGridPrm->rowCount(); ++r) {
-        StringGridPrm->setCell(r, 0, QString::fromStdString(g.rows[r].name));
+        const QString name = QString::fromStdString(g.rows[r].name);
+        if (StringGridPrm->cell(r, 0) != name) {
+            StringGridPrm->setCell(r, 0, name);
+            refit = true;
+        }
         if (g.rows[r].value)
             StringGridPrm->setCell(r, 1, QString::fromStdString(*g.rows[r].value));
     }
+    if (refit)
+        fitPrmColumns();
     // The bench's cursor may stand on a row scrolled out of sight: bring it in.
     if (g.layout == view::PrmLayout::Settings && m_cursorRow != m_scrolledTo && m_cursorRow < StringGridPrm->rowCount()) {
         m_scrolledTo = m_cursorRow;
-        if (QTableWidgetItem *it = StringGridPrm->item(m_cursorRow, 1))
+        // By its name, at the left edge: the grid never scrolls sideways.
+        if (QTableWidgetItem *it = StringGridPrm->item(m_cursorRow, 0))
             StringGridPrm->scrollToItem(it);
     }
 }
 
+void TerminalPage::fitPrmColumns()
+{
+    // The names' column grows past its design width only as far as the widest
+    // name needs, in the grid's font, with the margins the cells draw.
+    const QFontMetrics fm(StringGridPrm->font());
+    const int gridLine = StringGridPrm->showGrid() ? 1 : 0;
+    const int margins = 2 * StringGrid::CellLook{}.margin + gridLine;
+    int width = kPrmColumnWidth;
+    for (int r = 0; r < StringGridPrm->rowCount(); ++r)
+        width = std::max(width, fm.horizontalAdvance(StringGridPrm->cell(r, 0)) + margins);
+    if (StringGridPrm->columnWidth(0) != width)
+        StringGridPrm->setColumnWidth(0, width);
+}
+
 void TerminalPage::applyInj(const view::InjGridModel &inj)
 {
-    if (inj.columns > 0 && StringGridInj->columnCount() != inj.columns) {
+    if (inj.columns > 0 && StringGridInj->columnCount() != inj.columns)
         StringGridInj->setColumnCount(inj.columns);
+    // Also when the count stays: the grid starts with six columns of its
+    // design width, and Channel enable asks for six at once.
+    if (inj.columns > 0) {
         const int width = StringGridInj->width() / inj.columns - 2;
         for (int c = 0; c < inj.columns; ++c)
-            StringGridInj->setColumnWidth(c, width);
+            if (StringGridInj->columnWidth(c) != width)
+                StringGridInj->setColumnWidth(c, width);
     }
     for (int c = 0; c < inj.columns && c < 6; ++c)
         StringGridInj->setCell(0, c, QString::fromStdString(inj.cells[c]));

@@ -1,31 +1,62 @@
 #include "widgets/Chart.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
+
 namespace brx {
 namespace {
 
 // Tick labels through a formatter of our own (the charts' own label formats).
-class FormatTicker : public QCPAxisTickerFixed {
+// With a step, the ticks stand at that step wherever labels that close fit the
+// axis, and at the smallest of 2, 4, 10, 20, 40, 100 ... times it elsewhere.
+class FormatTicker : public QCPAxisTicker {
 public:
-    FormatTicker(std::function<QString(double)> f, double step) : m_format(std::move(f))
+    FormatTicker(QCPAxis *axis, std::function<QString(double)> f, double step)
+        : m_axis(axis), m_format(std::move(f)), m_step(step)
     {
-        if (step > 0) {
-            setTickStep(step);
-            setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-        } else {
-            m_free = true;
-        }
     }
-    bool m_free = false;
+
+    // The same labels on another axis (a chart that takes over this one's settings).
+    QSharedPointer<QCPAxisTicker> copyFor(QCPAxis *axis) const
+    {
+        return QSharedPointer<QCPAxisTicker>(new FormatTicker(axis, m_format, m_step));
+    }
 
 protected:
     QString getTickLabel(double tick, const QLocale &, QChar, int) override { return m_format(tick); }
     double getTickStep(const QCPRange &range) override
     {
-        return m_free ? QCPAxisTicker::getTickStep(range) : QCPAxisTickerFixed::getTickStep(range);
+        return m_step > 0 ? readableStep(range) : QCPAxisTicker::getTickStep(range);
     }
 
 private:
+    double readableStep(const QCPRange &range) const
+    {
+        const bool horizontal = m_axis->orientation() == Qt::Horizontal;
+        const QRect plot = m_axis->axisRect()->rect();
+        const int length = horizontal ? plot.width() : plot.height();
+        if (length <= 0 || !(range.size() > 0))
+            return m_step;
+        // The label of the largest magnitude, at one end of the range, is the widest.
+        const QFontMetrics fm(m_axis->tickLabelFont());
+        const int label = horizontal ? std::max(fm.horizontalAdvance(m_format(range.lower)),
+                                                fm.horizontalAdvance(m_format(range.upper)))
+                                     : fm.height();
+        const double room = label + fm.height(); // a label and a gap as high as the text
+        for (double decade = 1; decade < 1e12; decade *= 10)
+            for (const int k : {1, 2, 4}) {
+                const double step = m_step * k * decade;
+                if (step / range.size() * length >= room)
+                    return step;
+            }
+        return m_step;
+    }
+
+    QCPAxis *m_axis;
     std::function<QString(double)> m_format;
+    double m_step;
 };
 
 // A legend entry with a check box: a click hides or shows its series.
@@ -64,16 +95,20 @@ protected:
         painter->setPen(QPen(mTextColor));
         painter->setFont(mFont);
         painter->drawText(QRect(lineLeft + 24, r.top(), r.width(), r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          m_plottable->name());
+                          text());
     }
     QSize minimumOuterSizeHint() const override
     {
         const QFontMetrics fm(mFont);
-        const QSize text = fm.size(0, m_plottable->name());
+        const QSize text = fm.size(0, this->text());
         return QSize(11 + 5 + 18 + 6 + text.width(), std::max(text.height(), 13)) + QSize(mMargins.left() + mMargins.right(), mMargins.top() + mMargins.bottom());
     }
 
 private:
+    // Blanks that padded a title out to a legend column would only space a
+    // row of entries unevenly.
+    QString text() const { return m_plottable->name().trimmed(); }
+
     QCPAbstractPlottable *m_plottable;
 };
 
@@ -135,6 +170,14 @@ protected:
             }
         painter->setPen(wide);
     }
+};
+
+// The row that holds a legend above the plot. Its left margin follows the
+// plot's through a margin group; reporting no margin of its own keeps it from
+// holding on to the widest margin the plot ever had.
+class LegendRow : public QCPLayoutGrid {
+protected:
+    int calculateAutoMargin(QCP::MarginSide) override { return 0; }
 };
 
 } // namespace
@@ -367,12 +410,23 @@ Chart::Chart(QWidget *parent) : QCustomPlot(parent)
     connect(selectionRect(), &QCPSelectionRect::accepted, this, &Chart::onRectAccepted);
 }
 
-Chart::~Chart() { qDeleteAll(m_series); }
+Chart::~Chart()
+{
+    qDeleteAll(m_series);
+    qDeleteAll(m_barSeries);
+}
 
 ChartSeries *Chart::addSeries(ChartSeries::Kind kind, const QString &name)
 {
     auto *s = new ChartSeries(this, kind, name);
     m_series.push_back(s);
+    return s;
+}
+
+ChartBarSeries *Chart::addBarSeries(const QString &name)
+{
+    auto *s = new ChartBarSeries(this, name);
+    m_barSeries.push_back(s);
     return s;
 }
 
@@ -397,9 +451,34 @@ void Chart::setTitle(const QString &title)
 
 QString Chart::title() const { return m_title ? m_title->text() : QString(); }
 
+void Chart::showLegendAbovePlot()
+{
+    legend->setVisible(true);
+    if (m_legendRow)
+        return;
+    axisRect()->insetLayout()->take(legend);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setWrap(0);
+    legend->setBorderPen(Qt::NoPen);
+    legend->setBrush(Qt::NoBrush);
+    // The row: the legend at its left, an empty cell taking the rest; its
+    // left margin follows the plot's, so the entries start above the plot.
+    m_legendRow = new LegendRow;
+    const int row = m_title ? 1 : 0;
+    plotLayout()->insertRow(row);
+    plotLayout()->addElement(row, 0, m_legendRow);
+    plotLayout()->setRowStretchFactor(row, 0.001);
+    m_legendRow->addElement(0, 0, legend);
+    m_legendRow->expandTo(1, 2);
+    m_legendRow->setColumnStretchFactors({0.001, 1});
+    auto *left = new QCPMarginGroup(this);
+    axisRect()->setMarginGroup(QCP::msLeft, left);
+    m_legendRow->setMarginGroup(QCP::msLeft, left);
+}
+
 void Chart::setLabelFormat(QCPAxis *axis, std::function<QString(double)> format, double step)
 {
-    axis->setTicker(QSharedPointer<QCPAxisTicker>(new FormatTicker(std::move(format), step)));
+    axis->setTicker(QSharedPointer<QCPAxisTicker>(new FormatTicker(axis, std::move(format), step)));
 }
 
 void Chart::fitValueAxis()
@@ -443,10 +522,16 @@ void Chart::mousePressEvent(QMouseEvent *event)
 {
     // A press on the legend is a click on a check box, never the start of a
     // zoom: with the rectangle active the legend would not see the click.
+    // QCustomPlot starts its rectangle for any button; only the left one
+    // zooms here, and another button pressed during a drag abandons it.
     m_pressOnLegend = legend->visible() && legend->selectTest(event->position(), false) >= 0;
     m_pressPos = event->position();
-    if (m_zoomEnabled)
-        setSelectionRectMode(m_pressOnLegend ? QCP::srmNone : QCP::srmCustom);
+    if (m_zoomEnabled) {
+        const bool zoomDrag = event->button() == Qt::LeftButton && !m_pressOnLegend;
+        if (!zoomDrag && selectionRect()->isActive())
+            selectionRect()->cancel();
+        setSelectionRectMode(zoomDrag ? QCP::srmCustom : QCP::srmNone);
+    }
     QCustomPlot::mousePressEvent(event);
 }
 
@@ -496,7 +581,10 @@ void Chart::assignSettings(const Chart &o)
         to->setLabel(from->label());
         to->setLabelFont(from->labelFont());
         to->setTickLabelFont(from->tickLabelFont());
-        to->setTicker(from->ticker());
+        if (const auto *format = dynamic_cast<const FormatTicker *>(from->ticker().data()))
+            to->setTicker(format->copyFor(to));
+        else
+            to->setTicker(from->ticker());
         to->setBasePen(from->basePen());
         to->grid()->setVisible(from->grid()->visible());
         to->grid()->setPen(from->grid()->pen());

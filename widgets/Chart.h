@@ -59,9 +59,12 @@ private:
     QCPAbstractPlottable *m_plottable;
 };
 
+class ChartBarSeries;
+
 // A chart on QCustomPlot, owning its series: optional title, axis label
 // formats, a legend whose entries carry check boxes, and zoom by dragging a
-// dotted rectangle with the left button (dragging up and to the left undoes it).
+// dotted rectangle with the left button (dragging up and to the left undoes
+// it; no other button ever starts a rectangle).
 class Chart : public QCustomPlot {
     Q_OBJECT
 public:
@@ -71,11 +74,19 @@ public:
     ChartSeries *addSeries(ChartSeries::Kind kind, const QString &name);
     const QVector<ChartSeries *> &series() const { return m_series; }
     ChartSeries *seriesByName(const QString &name) const;
+    // A bar series, owned by the chart like the other series.
+    ChartBarSeries *addBarSeries(const QString &name);
 
     void setTitle(const QString &title);
     QString title() const;
-    // Tick labels of the axis through a formatter of our own, every `step` axis
-    // units (0: a step the chart chooses).
+    // The legend in a row of its own between the title and the plot, its
+    // entries side by side from the plot's left edge, so that it never covers
+    // the data.
+    void showLegendAbovePlot();
+    // Tick labels of the axis through a formatter of our own, a tick every
+    // `step` axis units; where the axis is too short for labels that close, the
+    // smallest of 2, 4, 10, 20, 40, 100 ... times the step that keeps them
+    // apart. 0: a step the chart chooses.
     static void setLabelFormat(QCPAxis *axis, std::function<QString(double)> format, double step = 0);
     // The value axis follows the data (unless the user zoomed in).
     void setValueAxisAutomatic(bool on) { m_valueAuto = on; }
@@ -106,6 +117,8 @@ private:
     void legendToggled(QCPAbstractPlottable *p);
 
     QVector<ChartSeries *> m_series;
+    QVector<ChartBarSeries *> m_barSeries;
+    QCPLayoutGrid *m_legendRow = nullptr;
     QCPTextElement *m_title = nullptr;
     bool m_valueAuto = false;
     bool m_zoomEnabled = false;
@@ -115,10 +128,10 @@ private:
 };
 
 // A bar series in which every bar has its own colour and its own label on the
-// bottom axis; bars stand at 1, 2, 3 ... in the order added.
+// bottom axis; bars stand at 1, 2, 3 ... in the order added. Made and owned by
+// Chart::addBarSeries.
 class ChartBarSeries {
 public:
-    ChartBarSeries(Chart *chart, const QString &name);
     void clear();
     void addBar(double value, const QString &label, const QColor &colour);
     int count() const;
@@ -128,6 +141,9 @@ public:
     QCPBars *plottable() const;
 
 private:
+    friend class Chart;
+    ChartBarSeries(Chart *chart, const QString &name);
+
     Chart *m_chart;
     class ColouredBars *m_bars;
     QSharedPointer<QCPAxisTickerText> m_ticker;

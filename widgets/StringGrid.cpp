@@ -13,7 +13,7 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const int row = index.row(), col = index.column();
-        const bool fixed = row < m_grid->m_fixedRows || col < m_grid->m_fixedCols;
+        const bool fixed = m_grid->isFixed(row, col);
         StringGrid::CellLook look;
         if (m_grid->cellLook)
             look = m_grid->cellLook(row, col);
@@ -76,7 +76,7 @@ Qt::ItemFlags StringGrid::cellFlags(int row, int column) const
 {
     // Fixed cells are headings: a click on one neither selects it nor moves
     // the current cell there.
-    if (row < m_fixedRows || column < m_fixedCols)
+    if (isFixed(row, column))
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }

@@ -24,6 +24,8 @@ public:
     void setFixedCols(int n);
     int fixedRows() const { return m_fixedRows; }
     int fixedCols() const { return m_fixedCols; }
+    // A heading cell: in a fixed row or a fixed column.
+    bool isFixed(int row, int column) const { return row < m_fixedRows || column < m_fixedCols; }
 
     // Sets the text of a cell, making the cell as needed.
     void setCell(int row, int column, const QString &text);

@@ -4,12 +4,25 @@
 #include "widgets/StringGrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTest>
 #include <QWidget>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace brx;
+using ::testing::AllOf;
+using ::testing::Each;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::Pair;
 
 namespace {
 
@@ -156,4 +169,163 @@ TEST_F(TerminalPageTest, LabelsTakeTheRunColoursAndTheLpgKeyFollowsTheModelOnlyO
     EXPECT_TRUE(page.BitBtn6->isHidden()) << "not touched while another page is shown";
     pass();
     EXPECT_FALSE(page.BitBtn6->isHidden());
+}
+
+// ---- The page as a user meets it -----------------------------------------------------
+
+namespace {
+
+// The page the design window gives the Terminal page.
+const QSize kDesignPage(1047, 564);
+
+std::string text(const QRect &r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+} // namespace
+
+TEST_F(TerminalPageTest, TheScopeFollowsThePageAndTheRightColumnKeepsItsSizeAtTheRightEdge)
+{
+    tab.show();
+    const QSize sizes[] = {kDesignPage, {1600, 1000}, {1200, 700}, kDesignPage, {900, 500}};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        tab.resize(size);
+        // Smaller than the design (only while the window is being built): the design places.
+        const int dx = std::max(size.width() - kDesignPage.width(), 0);
+        const int dy = std::max(size.height() - kDesignPage.height(), 0);
+        EXPECT_EQ(page.PanelRx->geometry(), QRect(0, 3, 802 + dx, 550 + dy)) << text(page.PanelRx->geometry());
+        EXPECT_EQ(page.ChartScope->geometry(), QRect(1, 0, 800 + dx, 550 + dy)) << text(page.ChartScope->geometry());
+        EXPECT_EQ(page.PanelClean->geometry(), page.ChartScope->geometry());
+        EXPECT_EQ(page.ChartBarClean->geometry(), page.PanelClean->rect().adjusted(6, 6, -6, -6));
+        EXPECT_EQ(page.PanelTouch->geometry(), QRect(805 + dx, 3, 236, 274)) << text(page.PanelTouch->geometry());
+        EXPECT_EQ(page.PanelMode->geometry(), QRect(803 + dx, 282, 240, 255)) << text(page.PanelMode->geometry());
+        EXPECT_LT(page.PanelRx->geometry().right(), page.PanelMode->x());
+
+        // The message panel stays over the middle of the scope.
+        const QPoint message = page.PanelMessage->geometry().center();
+        const QRect middle(page.PanelRx->width() / 3, page.PanelRx->height() / 3, page.PanelRx->width() / 3,
+                           page.PanelRx->height() / 3);
+        EXPECT_TRUE(middle.contains(message)) << text(page.PanelMessage->geometry());
+    }
+}
+
+TEST_F(TerminalPageTest, TheLegendStandsAboveThePlotAndTheTimeAxisIsLabelledEveryHalfMillisecond)
+{
+    tab.show();
+    state->pulseWidth = 40;
+    for (const QSize size : {kDesignPage, QSize(1600, 1000)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        tab.resize(size);
+        pass();
+        page.ChartScope->replot();
+        const QRect plot = page.ChartScope->axisRect()->rect();
+        const QRect legend = page.ChartScope->legend->outerRect();
+        EXPECT_FALSE(legend.intersects(plot)) << text(legend) << " over " << text(plot);
+        EXPECT_LE(legend.bottom(), plot.top());
+        ASSERT_EQ(page.ChartScope->legend->itemCount(), 6);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_FALSE(page.ChartScope->legend->item(i)->outerRect().intersects(plot)) << "entry " << i;
+
+        const QVector<double> expected = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0};
+        EXPECT_EQ(page.ChartScope->xAxis->tickVector(), expected);
+        EXPECT_EQ(page.ChartScope->xAxis->tickVectorLabels().value(3), QStringLiteral("1.50"));
+    }
+}
+
+TEST_F(TerminalPageTest, EveryParameterNameFitsItsColumnAndTheGridNeverScrollsSideways)
+{
+    tab.show();
+    page.setModePanelVisible(true);
+    struct Step {
+        int mode, subMode, page, cursorRow;
+    };
+    const Step steps[] = {
+        {ModeSettings, 0, 0, 0}, {ModeSettings, 0, 1, 13}, {ModeTest, 0, 0, 0},     {ModeCleaning, 0, 0, 0},
+        {ModeFlow, 1, 0, 0},     {ModeFlow, 0, 0, 0},      {ModeDemagnetisation, 0, 0, 0}, {ModeSettings, 0, 0, 7},
+    };
+    StringGrid *grid = page.StringGridPrm;
+    for (const Step &step : steps) {
+        SCOPED_TRACE("mode " + std::to_string(step.mode) + "." + std::to_string(step.subMode) + ", cursor row " +
+                     std::to_string(step.cursorRow));
+        state->mode = step.mode;
+        state->subMode = step.subMode;
+        state->page = step.page;
+        state->cursorRow = step.cursorRow;
+        state->frame[14] = 0;
+        pass();
+        const QFontMetrics fm(grid->font());
+        // The cells draw their text three pixels in from each side, left of the grid line.
+        const int room = grid->columnWidth(0) - 2 * 3 - 1;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            EXPECT_LE(fm.horizontalAdvance(grid->cell(r, 0)), room) << grid->cell(r, 0).toStdString();
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+        EXPECT_GT(grid->columnWidth(1), 0);
+    }
+}
+
+TEST_F(TerminalPageTest, TheSettingsHeadingIsWholeAndClearOfTheGrid)
+{
+    tab.show();
+    page.setModePanelVisible(true);
+    state->mode = ModeSettings;
+    for (int model : {0, 100, 110}) {
+        SCOPED_TRACE(model);
+        state->info[12] = std::uint8_t(model);
+        pass();
+        QLabel *heading = page.lbInj;
+        ASSERT_TRUE(heading->text().startsWith(QStringLiteral("Настройки ")));
+        EXPECT_EQ(heading->x(), 5);
+        EXPECT_LE(QFontMetrics(heading->font()).horizontalAdvance(heading->text()), heading->contentsRect().width());
+        EXPECT_TRUE(page.PanelMode->rect().contains(heading->geometry())) << text(heading->geometry());
+        EXPECT_FALSE(heading->geometry().intersects(page.StringGridPrm->geometry()))
+            << text(heading->geometry()) << " under " << text(page.StringGridPrm->geometry());
+    }
+}
+
+TEST_F(TerminalPageTest, InjectorColumnsTakeTheGridWidthAlsoWhenTheCountStaysSix)
+{
+    StringGrid *grid = page.StringGridInj;
+    ASSERT_EQ(grid->columnCount(), 6) << "the design grid has six columns already";
+    auto expectWidths = [grid](int columns) {
+        ASSERT_EQ(grid->columnCount(), columns);
+        for (int c = 0; c < columns; ++c)
+            EXPECT_EQ(grid->columnWidth(c), grid->width() / columns - 2) << "column " << c;
+    };
+    state->mode = ModeChannelEnable;
+    pass();
+    expectWidths(6);
+    state->mode = ModeTest;
+    state->frame[5] = 0b001111;
+    pass();
+    expectWidths(4);
+    state->mode = ModeChannelEnable;
+    pass();
+    expectWidths(6);
+}
+
+TEST_F(TerminalPageTest, TheFixedHeadingRowTakesNoClick)
+{
+    tab.show();
+    page.setModePanelVisible(true);
+    std::vector<std::pair<int, int>> chosen;
+    QObject::connect(&page, &TerminalPage::parameterChosen,
+                     [&chosen](int row, int column) { chosen.emplace_back(row, column); });
+    state->mode = ModeSettings;
+    pass();
+    StringGrid *grid = page.StringGridPrm;
+    ASSERT_EQ(grid->fixedRows(), 1);
+    ASSERT_TRUE(grid->isEnabled());
+    auto click = [grid](int row, int column) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, column)).center());
+    };
+    click(0, 1);
+    click(0, 0);
+    click(2, 0);
+    EXPECT_THAT(chosen, IsEmpty());
+    // A value cell below the heading row: chosen (as the click and as the new current cell).
+    click(3, 1);
+    EXPECT_THAT(chosen, AllOf(Not(IsEmpty()), Each(Pair(3, 1))));
 }
