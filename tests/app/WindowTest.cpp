@@ -1,12 +1,9 @@
 #include "app/Colours.h"
 #include "app/LinkStatus.h"
-#include "app/Main.h"
 #include "device/session/BenchSession.h"
-#include "platform/ManualClock.h"
 #include "store/Database.h"
 #include "store/Table.h"
-#include "tests/support/FakeHid.h"
-#include "tests/support/RecordedMessages.h"
+#include "tests/support/FormMainHarness.h"
 #include "view/TerminalPage.h"
 #include "widgets/Chart.h"
 #include "widgets/SeriesTable.h"
@@ -27,13 +24,8 @@ namespace {
 
 // A program folder with a store whose settings row has colours of its own,
 // and main windows started on it as the program would start them.
-class WindowTest : public ::testing::Test {
+class WindowTest : public ::testing::Test, protected test::FormMainHarness {
 protected:
-    QTemporaryDir dir;
-    ManualClock clock;
-    test::RecordedMessages messages;
-    test::FakeHidAccess hid;
-
     void SetUp() override
     {
         const QString base = dir.filePath(QStringLiteral("Base/"));
@@ -53,17 +45,6 @@ protected:
         settings.setInteger(QStringLiteral("Color3"), 0x123456);
         settings.setInteger(QStringLiteral("ColorEt"), 0x00AA00);
         settings.post();
-    }
-
-    std::unique_ptr<FormMain> start()
-    {
-        FormMainContext ctx;
-        ctx.timers = &clock;
-        ctx.messages = &messages;
-        ctx.hid = &hid;
-        ctx.udpPort = 0;
-        ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
-        return std::make_unique<FormMain>(ctx);
     }
 
     QString statusText(FormMain &form)
