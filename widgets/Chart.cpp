@@ -442,7 +442,11 @@ void Chart::setTitle(const QString &title)
 {
     if (!m_title) {
         plotLayout()->insertRow(0);
-        m_title = new QCPTextElement(this, title, QFont(font().family(), 11, QFont::Bold));
+        // The chart's own font with its fall-back families, larger and bold.
+        QFont titleFont = font();
+        titleFont.setPointSize(11);
+        titleFont.setBold(true);
+        m_title = new QCPTextElement(this, title, titleFont);
         m_title->setObjectName(QStringLiteral("title"));
         plotLayout()->addElement(0, 0, m_title);
     }

@@ -131,3 +131,16 @@ TEST(ChartZoom, AnotherButtonPressedDuringALeftDragAbandonsIt)
     EXPECT_FALSE(chart->zoomed());
     EXPECT_EQ(chart->xAxis->range(), x);
 }
+
+TEST(ChartTitle, TheTitleKeepsTheFallBackFamiliesOfTheChartsFont)
+{
+    Chart chart;
+    QFont font = chart.font();
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
+    chart.setFont(font);
+    chart.setTitle(QStringLiteral("Ток форсунки"));
+    auto *title = chart.findChild<QCPTextElement *>(QStringLiteral("title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->font().families(), font.families());
+    EXPECT_TRUE(title->font().bold());
+}
