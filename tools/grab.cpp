@@ -6,13 +6,18 @@
 // a scene sets the bench up first: test4 (the default), test6, flowauto,
 // cleaning, chanenable, settings0, settings1. --size gives the window that
 // size (never below its minimum), as a user who enlarges it would; the file
-// names then carry the size.
+// names then carry the size. The window speaks Russian as the program does
+// (the translations beside brx-grab). Where the program would refuse to start
+// (no store, a damaged one, a second copy) the message box it would show is
+// grabbed instead, as error.png.
 #include "app/Main.h"
+#include "app/Translations.h"
 #include "device/demo/DemoBackend.h"
 #include "device/demo/DemoBench.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QSize>
 #include <QTabWidget>
 #include <QTimer>
@@ -25,6 +30,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("BrovoX Terminal"));
+    brx::installTranslations(QCoreApplication::applicationDirPath());
     const QStringList args = QApplication::arguments();
     if (args.size() < 3) {
         std::fprintf(stderr,
@@ -74,8 +81,16 @@ int main(int argc, char **argv)
     }
 
     auto form = std::make_unique<brx::FormMain>(ctx);
-    if (!form->startupError().isEmpty())
+    if (!form->startupError().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(form->startupError()));
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), form->startupError());
+        box.show();
+        QApplication::processEvents();
+        const QString file = QDir(args[2]).filePath(QStringLiteral("error.png"));
+        box.grab().save(file);
+        std::printf("%s\n", qPrintable(file));
+        return 1;
+    }
     if (size.isValid())
         form->resize(size);
     form->show();
