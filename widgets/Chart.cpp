@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace brx {
 namespace {
@@ -141,35 +143,178 @@ protected:
     }
 };
 
-// A fast line: a wide pen is drawn as the one-pixel line laid side by side,
-// which looks the same on screen and costs a fraction of stroking a wide path.
+} // namespace
+
+// The traces of a chart, rasterised by our own line drawing into one scratch
+// image of the plot area and laid over the plot in a single blend. The
+// painter's own per-pixel line drawing, with a pen one pixel wide drawn once
+// for each pixel of thickness, cost more than everything else of a scope
+// refresh together, fifty times a second; this costs a fraction.
+//
+// Lines are one pixel wide, thickened by setting each pixel once more to the
+// right and once below for each further pixel of pen width; solid colour, no
+// antialiasing. Segments are clipped to the image first, so a trace far off
+// scale costs no more than one on it. The pixels set are remembered and reset
+// after the blend, so the image needs no clearing of its own.
+class TraceRaster : public QCPLayerable {
+public:
+    explicit TraceRaster(QCustomPlot *plot) : QCPLayerable(plot, QStringLiteral("traces")) {}
+
+    // It lays the image over the traces, so it must come after the last of them.
+    void moveAfterTraces() { moveToLayer(layer(), false); }
+
+    // Whether a line with this pen on this painter can be drawn here.
+    static bool suits(const QCPPainter *painter, const QPen &pen)
+    {
+        return !painter->modes().testFlag(QCPPainter::pmVectorized) && !painter->antialiasing()
+               && painter->transform().type() <= QTransform::TxTranslate && pen.style() == Qt::SolidLine
+               && pen.color().alpha() == 255;
+    }
+
+    // `points` and `area` in the painter's coordinates, as the chart library gives them.
+    void polyline(const QVector<QPointF> &points, const QRect &area, const QPen &pen)
+    {
+        if (m_image.size() != area.size()) {
+            m_image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+            m_image.fill(Qt::transparent);
+            m_set.clear();
+            m_dirty = {};
+        }
+        m_area = area;
+        m_w = m_image.width();
+        m_h = m_image.height();
+        m_bits = reinterpret_cast<QRgb *>(m_image.bits());
+        m_stride = int(m_image.bytesPerLine() / 4);
+        m_colour = pen.color().rgba();
+        m_width = std::max(1, int(std::lround(pen.widthF())));
+        const QPointF origin = area.topLeft();
+        for (int i = 1; i < points.size(); ++i)
+            segment(points[i - 1] - origin, points[i] - origin);
+    }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter *) const override {}
+
+    // Drawn after the traces of its layer: lays the image over them, then resets it.
+    void draw(QCPPainter *painter) override
+    {
+        if (m_set.empty())
+            return;
+        const QRect dirty(QPoint(m_dirty.left, m_dirty.top), QPoint(m_dirty.right, m_dirty.bottom));
+        painter->drawImage(m_area.topLeft() + dirty.topLeft(), m_image, dirty);
+        for (const int at : m_set)
+            m_bits[at] = 0;
+        m_set.clear();
+        m_dirty = {};
+    }
+
+private:
+    void segment(QPointF a, QPointF b)
+    {
+        // Liang-Barsky against the image, widened by one pixel on each side.
+        double t0 = 0, t1 = 1;
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {a.x() + 1, m_w - a.x(), a.y() + 1, m_h - a.y()};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0)
+                    return;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+            if (t0 > t1)
+                return;
+        }
+        int x = int(std::floor(a.x() + t0 * dx + 0.5)), y = int(std::floor(a.y() + t0 * dy + 0.5));
+        const int x1 = int(std::floor(a.x() + t1 * dx + 0.5)), y1 = int(std::floor(a.y() + t1 * dy + 0.5));
+        const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+        const int ax = std::abs(x1 - x), ay = std::abs(y1 - y);
+        int err = ax - ay;
+        for (;;) {
+            plot(x, y);
+            if (x == x1 && y == y1)
+                break;
+            const int e2 = 2 * err;
+            if (e2 > -ay) {
+                err -= ay;
+                x += sx;
+            }
+            if (e2 < ax) {
+                err += ax;
+                y += sy;
+            }
+        }
+    }
+
+    void plot(int x, int y)
+    {
+        set(x, y);
+        for (int k = 1; k < m_width; ++k) {
+            set(x + k, y);
+            set(x, y + k);
+        }
+    }
+
+    void set(int x, int y)
+    {
+        if (unsigned(x) >= unsigned(m_w) || unsigned(y) >= unsigned(m_h))
+            return;
+        const int at = y * m_stride + x;
+        if (m_bits[at] == 0) {
+            m_set.push_back(at);
+            m_dirty.add(x, y);
+        }
+        m_bits[at] = m_colour;
+    }
+
+    struct Box {
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        void add(int x, int y)
+        {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    };
+
+    QImage m_image;
+    QRect m_area;
+    QRgb *m_bits = nullptr;
+    int m_w = 0, m_h = 0, m_stride = 0;
+    QRgb m_colour = 0;
+    int m_width = 1;
+    std::vector<int> m_set;
+    Box m_dirty;
+};
+
+namespace {
+
+// A fast line: drawn by the chart's trace rasteriser where it can, otherwise
+// (printing, vector export, antialiasing, scaled displays) by the chart library.
 class FastLine : public QCPGraph {
 public:
-    using QCPGraph::QCPGraph;
+    FastLine(QCPAxis *key, QCPAxis *value, TraceRaster *raster) : QCPGraph(key, value), m_raster(raster)
+    {
+        setLayer(QStringLiteral("traces"));
+    }
 
 protected:
     void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override
     {
-        const QPen wide = painter->pen();
-        const int width = int(std::lround(wide.widthF()));
-        if (width <= 1 || painter->modes().testFlag(QCPPainter::pmVectorized) || lines.size() < 2) {
+        const QPen pen = painter->pen();
+        if (lines.size() < 2 || !m_raster || !TraceRaster::suits(painter, pen)) {
             QCPGraph::drawLinePlot(painter, lines);
             return;
         }
-        QPen thin = wide;
-        thin.setWidth(0);
-        painter->setPen(thin);
-        for (int dx = 0; dx < width; ++dx)
-            for (int dy = 0; dy < width; ++dy) {
-                if (dx && dy)
-                    continue; // one pixel right and one down thicken lines of every direction
-                painter->save();
-                painter->translate(dx, dy);
-                QCPGraph::drawLinePlot(painter, lines);
-                painter->restore();
-            }
-        painter->setPen(wide);
+        m_raster->polyline(lines, mKeyAxis->axisRect()->rect(), pen);
     }
+
+private:
+    TraceRaster *m_raster;
 };
 
 // The row that holds a legend above the plot. Its left margin follows the
@@ -240,7 +385,9 @@ QCPBars *ChartBarSeries::plottable() const { return m_bars; }
 ChartSeries::ChartSeries(Chart *chart, Kind kind, const QString &name) : m_chart(chart), m_kind(kind)
 {
     if (kind == Kind::FastLine) {
-        auto *g = new FastLine(chart->xAxis, chart->yAxis);
+        TraceRaster *raster = chart->traceRaster();
+        auto *g = new FastLine(chart->xAxis, chart->yAxis, raster);
+        raster->moveAfterTraces();
         g->setAdaptiveSampling(true);
         m_plottable = g;
     } else {
@@ -414,6 +561,16 @@ Chart::~Chart()
 {
     qDeleteAll(m_series);
     qDeleteAll(m_barSeries);
+}
+
+TraceRaster *Chart::traceRaster()
+{
+    if (!m_traceRaster) {
+        // The traces lie below the marked points and bars of the main layer.
+        addLayer(QStringLiteral("traces"), layer(QStringLiteral("main")), QCustomPlot::limBelow);
+        m_traceRaster = new TraceRaster(this);
+    }
+    return m_traceRaster;
 }
 
 ChartSeries *Chart::addSeries(ChartSeries::Kind kind, const QString &name)

@@ -10,6 +10,7 @@
 namespace brx {
 
 class Chart;
+class TraceRaster;
 
 // One series of a chart: a fast line (points sorted by time, drawn joined) or
 // a point series (points kept in the order added, drawn as circles with an
@@ -112,8 +113,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void onRectAccepted(const QRect &rect, QMouseEvent *event);
     friend class ChartSeries;
+    // Draws the fast lines of this chart (made with the first of them).
+    TraceRaster *traceRaster();
+    TraceRaster *m_traceRaster = nullptr;
+
+    void onRectAccepted(const QRect &rect, QMouseEvent *event);
     void legendToggled(QCPAbstractPlottable *p);
 
     QVector<ChartSeries *> m_series;

@@ -144,3 +144,112 @@ TEST(ChartTitle, TheTitleKeepsTheFallBackFamiliesOfTheChartsFont)
     EXPECT_EQ(title->font().families(), font.families());
     EXPECT_TRUE(title->font().bold());
 }
+
+namespace {
+
+// A chart 400 x 300 with axes 0..10 both ways and one wide red trace, drawn
+// without antialiasing as the scope draws its traces.
+struct TraceFixture {
+    Chart chart;
+    ChartSeries *trace;
+    TraceFixture()
+    {
+        chart.resize(400, 300);
+        chart.setNotAntialiasedElements(QCP::aePlottables);
+        chart.xAxis->setRange(0, 10);
+        chart.yAxis->setRange(0, 10);
+        trace = chart.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series1"));
+        trace->setColor(Qt::red);
+        trace->setLineWidth(2);
+    }
+    QImage render()
+    {
+        chart.replot();
+        return chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // The rows of one column that hold the colour.
+    static std::vector<int> rowsOf(const QImage &img, int x, QColor colour)
+    {
+        std::vector<int> rows;
+        for (int y = 0; y < img.height(); ++y)
+            if (img.pixelColor(x, y) == colour)
+                rows.push_back(y);
+        return rows;
+    }
+    static int count(const QImage &img, QColor colour, QRect within)
+    {
+        int n = 0;
+        for (int y = within.top(); y <= within.bottom(); ++y)
+            for (int x = within.left(); x <= within.right(); ++x)
+                n += img.pixelColor(x, y) == colour;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(ChartTraces, AWideTraceIsDrawnTwoPixelsThickWhereItsValuesAreAndNowhereElse)
+{
+    TraceFixture f;
+    const double xs[] = {0, 10}, ys[] = {5, 5};
+    f.trace->setPoints(xs, ys, 2);
+    const QImage img = f.render();
+    const QRect plot = f.chart.axisRect()->rect();
+    const int x = plot.center().x();
+    const int y = int(std::lround(f.chart.yAxis->coordToPixel(5)));
+    const std::vector<int> rows = TraceFixture::rowsOf(img, x, Qt::red);
+    EXPECT_EQ(rows, (std::vector<int>{y, y + 1}));
+    // Every red pixel lies in the plot area and on those two rows.
+    EXPECT_EQ(TraceFixture::count(img, Qt::red, img.rect()), TraceFixture::count(img, Qt::red, QRect(plot.left(), y, plot.width(), 2)));
+}
+
+TEST(ChartTraces, TheNextRefreshShowsOnlyTheNewTraceAndHiddenOrOffScaleTracesLeaveNoPixel)
+{
+    TraceFixture f;
+    const double xs[] = {0, 10}, low[] = {2, 2}, high[] = {8, 8};
+    f.trace->setPoints(xs, low, 2);
+    f.render();
+    f.trace->setPoints(xs, high, 2);
+    QImage img = f.render();
+    const int x = f.chart.axisRect()->rect().center().x();
+    const int yHigh = int(std::lround(f.chart.yAxis->coordToPixel(8)));
+    EXPECT_EQ(TraceFixture::rowsOf(img, x, Qt::red), (std::vector<int>{yHigh, yHigh + 1})) << "the old trace is gone";
+
+    f.trace->setVisible(false);
+    img = f.render();
+    EXPECT_EQ(TraceFixture::count(img, Qt::red, img.rect()), 0);
+
+    // Far above the scale, and a steep line through the plot: clipped to the plot.
+    f.trace->setVisible(true);
+    const double above[] = {1e9, 1e9};
+    f.trace->setPoints(xs, above, 2);
+    img = f.render();
+    EXPECT_EQ(TraceFixture::count(img, Qt::red, img.rect()), 0);
+    const double steepX[] = {4, 6}, steepY[] = {-1e6, 1e6};
+    f.trace->setPoints(steepX, steepY, 2);
+    img = f.render();
+    const QRect plot = f.chart.axisRect()->rect();
+    EXPECT_GT(TraceFixture::count(img, Qt::red, plot), plot.height());
+    EXPECT_EQ(TraceFixture::count(img, Qt::red, img.rect()), TraceFixture::count(img, Qt::red, plot));
+}
+
+TEST(ChartTraces, MarkedPointsLieOverTheTracesAndPrintingDrawsTheTracesToo)
+{
+    TraceFixture f;
+    const double xs[] = {0, 10}, ys[] = {5, 5};
+    f.trace->setPoints(xs, ys, 2);
+    ChartSeries *points = f.chart.addSeries(ChartSeries::Kind::Point, QStringLiteral("Points"));
+    points->setColor(Qt::blue);
+    points->addPoint(5, 5);
+    const QImage img = f.render();
+    const QPoint at(int(std::lround(f.chart.xAxis->coordToPixel(5))), int(std::lround(f.chart.yAxis->coordToPixel(5))));
+    EXPECT_NE(img.pixelColor(at), QColor(Qt::red)) << "the point is drawn over the trace";
+
+    // A picture made for a report goes through the chart's own drawing, and an
+    // antialiased chart through the chart library's: the trace is there both times.
+    const QImage picture = f.chart.toPixmap(400, 300).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(TraceFixture::count(picture, Qt::red, picture.rect()), f.chart.axisRect()->rect().width());
+    f.chart.setAntialiasedElements(QCP::aeAll);
+    const QImage smooth = f.render();
+    EXPECT_GT(TraceFixture::count(smooth, Qt::red, smooth.rect()), f.chart.axisRect()->rect().width() / 2);
+}
