@@ -51,7 +51,6 @@ struct DeviceState {
     int flowPulse = 0;     // microseconds
     int flowVoltage = 0;   // volts
     std::array<std::array<std::int16_t, kSamplesPerChannel>, kChannels> samples{};
-    std::array<std::int16_t, kSamplesPerChannel> work{};
     std::array<std::uint8_t, kInfoBlockSize> info{}; // slot 12 is the model code
 
     int modelCode() const { return info[12]; }

@@ -100,7 +100,6 @@ inline std::vector<std::string> changedFields(const DeviceState &a, const Device
     check("flowPulse", a.flowPulse, b.flowPulse);
     check("flowVoltage", a.flowVoltage, b.flowVoltage);
     check("samples", a.samples, b.samples);
-    check("work", a.work, b.work);
     check("info", a.info, b.info);
     return out;
 }
@@ -132,7 +131,6 @@ inline void prime(DeviceState &s)
     s.flowVoltage = 99;
     for (auto &buffer : s.samples)
         buffer.fill(-7);
-    s.work.fill(-8);
     s.info.fill(0x5A);
 }
 

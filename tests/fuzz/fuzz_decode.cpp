@@ -102,7 +102,7 @@ bool sameState(const DeviceState &a, const DeviceState &b)
         && a.cursorChannel == b.cursorChannel && a.cursorRow == b.cursorRow && a.presentMask == b.presentMask
         && a.enabledMask == b.enabledMask && a.presentCount == b.presentCount && a.channelMap == b.channelMap
         && a.flowCycles == b.flowCycles && a.flowPulse == b.flowPulse && a.flowVoltage == b.flowVoltage
-        && a.samples == b.samples && a.work == b.work && a.info == b.info;
+        && a.samples == b.samples && a.info == b.info;
 }
 
 void checkInvariants(const DeviceState &s)

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QProcess>
 
+#include <functional>
 #include <memory>
 
 using namespace brx::store;
@@ -67,9 +69,28 @@ protected:
     void TearDown() override
     {
         // The temporary folder must be removable again.
+        for (const QString &path : immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+
+    // Takes the right to write away: the permissions, and where they do not
+    // bind (root, as in a CI container) the file system's immutable mark.
+    // False when neither takes effect here; `writes` tells.
+    bool forbidWriting(const QString &path, QFileDevice::Permissions readOnly, const std::function<bool()> &writes)
+    {
+        if (!QFile::setPermissions(path, readOnly))
+            return false;
+        if (!writes())
+            return true;
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
+            return false;
+        immutable << path;
+        return !writes();
+    }
+
+    QStringList immutable;
 
     // The text of the refusal to open the store; the session stays closed.
     QString openRefusal()
@@ -165,9 +186,9 @@ TEST_F(StoreProblems, ALockTakenWhileWorkingIsReportedAsInUseAndKeepsWhatWasType
 
 TEST_F(StoreProblems, AReadOnlyStoreFileIsFoundAtOpen)
 {
-    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    if (QFile(file).open(QIODevice::ReadWrite))
-        GTEST_SKIP() << "this user may write to a read-only file (root), so there is no read-only store to find";
+    if (!forbidWriting(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther,
+                       [&] { return QFile(file).open(QIODevice::ReadWrite); }))
+        GTEST_SKIP() << "this user may write to a read-only file here, so there is no read-only store to find";
 
     const QString text = openRefusal();
     EXPECT_TRUE(mentions(text, QStringLiteral("read-only"))) << text.toStdString();
@@ -176,12 +197,14 @@ TEST_F(StoreProblems, AReadOnlyStoreFileIsFoundAtOpen)
 
 TEST_F(StoreProblems, AStoreInAFolderWithoutWritePermissionIsFoundAtOpen)
 {
-    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
-    if (probe.open(QIODevice::WriteOnly)) {
+    const auto writesInFolder = [&] {
+        QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+        const bool made = probe.open(QIODevice::WriteOnly);
         probe.remove();
-        GTEST_SKIP() << "this user may write in a read-only folder (root), so there is no such folder to find";
-    }
+        return made;
+    };
+    if (!forbidWriting(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner, writesInFolder))
+        GTEST_SKIP() << "this user may write in a read-only folder here, so there is no such folder to find";
 
     const QString text = openRefusal();
     EXPECT_TRUE(text.contains(QStringLiteral("folder \"%1\"").arg(QDir::toNativeSeparators(folder))))

@@ -48,12 +48,10 @@ TEST(ClearSamples, EverySampleOfEveryChannelGoesToZeroAndNothingElse)
     auto s = std::make_unique<DeviceState>();
     for (auto &buffer : s->samples)
         buffer.fill(-7);
-    s->work.fill(5);
     s->traceLength = 900;
     clearSamples(*s);
     for (const auto &buffer : s->samples)
         for (auto v : buffer)
             ASSERT_EQ(v, 0);
-    EXPECT_EQ(s->work[0], 5);
     EXPECT_EQ(s->traceLength, 900);
 }
