@@ -49,7 +49,13 @@ bool sameList(const std::vector<HidDeviceEntry> &a, const std::vector<HidDeviceE
 
 struct HidController::Device::Link {
     std::mutex mutex;
-    std::condition_variable cv; // every change below is announced with notify_all
+    // Two kinds of waiting, each with its own condition, so that a keep-alive
+    // written while the reader waits for its hand-over does not wake it for
+    // nothing (once per frame): taking turns at the port, and a hand-over
+    // finished (or the reader told to stop). Every change is announced with
+    // notify_all on the condition its waiters use.
+    std::condition_variable portTurn;
+    std::condition_variable handOver;
 
     // Guarded by mutex.
     bool stop = false;
@@ -99,7 +105,7 @@ void deliverReport(const std::shared_ptr<Link> &link, int size, std::uint64_t ti
                 l.handled = ticket;
                 l.handledHint.store(ticket, std::memory_order_release);
             }
-            l.cv.notify_all();
+            l.handOver.notify_all();
         }
     } done{*link, ticket};
 
@@ -221,7 +227,7 @@ void runReader(std::shared_ptr<Link> link, HidPort *port, HidHandOverQueue *queu
             std::unique_lock lock(l.mutex);
             // Take turns with writers: the port is free between two reads, and a
             // writer that waits for it goes first.
-            l.cv.wait(lock, [&] { return l.stop || (!l.portBusy && l.writersWaiting == 0); });
+            l.portTurn.wait(lock, [&] { return l.stop || (!l.portBusy && l.writersWaiting == 0); });
             if (l.stop)
                 return;
             l.portBusy = true;
@@ -232,7 +238,7 @@ void runReader(std::shared_ptr<Link> link, HidPort *port, HidHandOverQueue *queu
             std::lock_guard lock(l.mutex);
             l.portBusy = false;
         }
-        l.cv.notify_all();
+        l.portTurn.notify_all();
 
         if (n == 0)
             continue; // nothing within the timeout: look for a stop or a writer, read again
@@ -249,13 +255,13 @@ void runReader(std::shared_ptr<Link> link, HidPort *port, HidHandOverQueue *queu
             queue->post({link, n, ticket, 0});
             spin.await(l, ticket);
             std::unique_lock lock(l.mutex);
-            l.cv.wait(lock, [&] { return l.stop || l.handled >= ticket; });
+            l.handOver.wait(lock, [&] { return l.stop || l.handled >= ticket; });
             if (l.stop)
                 return;
         } else {
             queue->post({link, 0, 0, error});
             std::unique_lock lock(l.mutex);
-            if (l.cv.wait_for(lock, std::chrono::milliseconds(HidController::kRetryDelayMs),
+            if (l.handOver.wait_for(lock, std::chrono::milliseconds(HidController::kRetryDelayMs),
                               [&] { return l.stop; }))
                 return;
         }
@@ -295,7 +301,8 @@ void HidController::Device::shutdown()
         std::lock_guard lock(m_link->mutex);
         m_link->stop = true;
     }
-    m_link->cv.notify_all();
+    m_link->portTurn.notify_all();
+    m_link->handOver.notify_all();
     if (m_reader.joinable())
         m_reader.join();
     m_port.reset();
@@ -339,7 +346,7 @@ bool HidController::Device::writeOutputReport(const std::uint8_t *report, std::s
     {
         std::unique_lock lock(l.mutex);
         ++l.writersWaiting;
-        l.cv.wait(lock, [&] { return !l.portBusy; });
+        l.portTurn.wait(lock, [&] { return !l.portBusy; });
         --l.writersWaiting;
         l.portBusy = true;
     }
@@ -348,7 +355,7 @@ bool HidController::Device::writeOutputReport(const std::uint8_t *report, std::s
         std::lock_guard lock(l.mutex);
         l.portBusy = false;
     }
-    l.cv.notify_all();
+    l.portTurn.notify_all();
     return n >= 0;
 }
 
