@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Colours.h"
+#include "app/InstanceLock.h"
 #include "app/LinkStatus.h"
 #include "app/Messages.h"
 #include "clients/ClientPage.h"
@@ -39,6 +40,7 @@ constexpr int kPageHeight = 590;
 // The page control ends this far above the client area's bottom edge.
 constexpr int kPageBottomGap = kClientHeight + 2 * kBorder - (kBorder + kPageTop + kPageHeight);
 constexpr int kSetupLeft = kBorder + kClientWidth - 70;
+constexpr int kClearLeft = 860;
 
 } // namespace
 
@@ -141,7 +143,7 @@ void FormMain::buildWindow()
     PageControl1->addTab(TabSheet2, QStringLiteral("Client"));
 
     // Above the page control, at the right of the tab row.
-    ClearButton = makeChild<QPushButton>(central, "ClearButton", {860, 8, 110, 25});
+    ClearButton = makeChild<QPushButton>(central, "ClearButton", {kClearLeft, 8, 110, 25});
     ClearButton->setText(QStringLiteral("Сброс графиков"));
     BitBtnSetup = makeChild<QPushButton>(central, "BitBtnSetup", {kSetupLeft, 8, 70, 25});
     BitBtnSetup->setText(QStringLiteral("⚙"));
@@ -202,21 +204,8 @@ void FormMain::FormCreate()
     m_helpFile = QStringLiteral("BrX-Terminal.chm");
     const QString folder = m_ctx.databaseFolder.isEmpty() ? m_paths.databaseFolder : m_ctx.databaseFolder;
 
-    // One program per store: a second copy would split the bench's frames and
-    // the user's edits between two windows.
-    if (QDir(folder).exists()) {
-        m_instanceLock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("brx-terminal.lock")));
-        m_instanceLock->setStaleLockTime(0);
-        if (!m_instanceLock->tryLock(0)) {
-            const bool running = m_instanceLock->error() == QLockFile::LockFailedError;
-            m_instanceLock.reset();
-            if (running)
-                throw store::StoreError(
-                    tr("BrX-Terminal is already running with the store in folder \"%1\". Switch to its window; "
-                       "this copy ends.")
-                        .arg(QDir::toNativeSeparators(folder)));
-        }
-    }
+    // One program per store.
+    m_instanceLock = std::make_unique<InstanceLock>(folder);
 
     // The session on the database folder and the tables; TableWork stays closed.
     m_store.open(folder);
@@ -293,7 +282,7 @@ bool FormMain::eventFilter(QObject *watched, QEvent *e)
         PageControl1->setGeometry(kBorder, kBorder + kPageTop, size.width() - 2 * kBorder,
                                   size.height() - kBorder - kPageTop - kPageBottomGap);
         const int shift = size.width() - (kClientWidth + 2 * kBorder);
-        ClearButton->move(860 + shift, ClearButton->y());
+        ClearButton->move(kClearLeft + shift, ClearButton->y());
         BitBtnSetup->move(kSetupLeft + shift, BitBtnSetup->y());
     }
     // Key preview: F1 works whatever control has the focus. The release is
@@ -313,9 +302,10 @@ void FormMain::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
     // The colours are right from the first showing, also where no window
-    // manager reports an activation; a later activation of this first showing
-    // does not count again.
-    if (m_activation.activated(this, this))
+    // manager reports an activation. The window's own handle, as the
+    // activations give it: the activation of this first showing, or a return
+    // from the task bar, does not count again.
+    if (m_activation.activated(windowHandle(), windowHandle()))
         guarded(*m_ctx.messages, [this] { FormActivate(); });
 }
 
@@ -338,11 +328,14 @@ void FormMain::applicationIdle()
 
 void FormMain::showLinkStatus()
 {
-    // The mode panel shows exactly while frames flow.
-    const QString text = linkStatusText(m_session->usbClaimed(), m_session->modePanelVisible(), m_session->wifiVisible(),
-                                        deviceState().modelCode());
-    if (StatusLink->text() != text)
-        StatusLink->setText(text);
+    // The mode panel shows exactly while frames flow. The text is made anew
+    // only when the link changed, not on every pass.
+    const std::array<int, 4> link{m_session->usbClaimed(), m_session->modePanelVisible(), m_session->wifiVisible(),
+                                  deviceState().modelCode()};
+    if (link == m_shownLink)
+        return;
+    m_shownLink = link;
+    StatusLink->setText(linkStatusText(link[0], link[1], link[2], link[3]));
 }
 
 void FormMain::PageControl1Change(int index)

@@ -6,9 +6,9 @@
 #include "view/PageModel.h"
 #include "widgets/SeriesTable.h"
 
-#include <QLockFile>
 #include <QMainWindow>
 
+#include <array>
 #include <memory>
 
 class QLabel;
@@ -24,6 +24,7 @@ class EtalonPage;
 class Help;
 class HidAccess;
 class HidBackend;
+class InstanceLock;
 class Messages;
 class TerminalPage;
 class Timer;
@@ -96,11 +97,12 @@ private:
     BenchSession *m_session = nullptr;
     PathTable m_paths;
     QString m_helpFile;
-    std::unique_ptr<QLockFile> m_instanceLock;
+    std::unique_ptr<InstanceLock> m_instanceLock;
     StoreSession m_store;
     QString m_startupError;
     ActivationFilter m_activation;
     bool m_closed = false;
+    std::array<int, 4> m_shownLink{-1, -1, -1, -1}; // what the status line says
 
     std::unique_ptr<Timer> m_idle;
     view::TraceSet m_traces;

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>InstanceLock</name>
+    <message>
+        <source>BrX-Terminal is already running with the store in folder &quot;%1&quot;. Switch to its window; this copy ends.</source>
+        <translation>BrX-Terminal уже работает с хранилищем в папке «%1». Перейдите в его окно; эта копия программы завершается.</translation>
+    </message>
+</context>
+<context>
     <name>LinkStatus</name>
     <message>
         <source>Bench %1 on USB: no data from it</source>
@@ -18,13 +25,6 @@
     <message>
         <source>No bench: connect the bench by USB; the keys do nothing until then</source>
         <translation>Стенд не подключён: подключите стенд по USB; до тех пор клавиши не действуют</translation>
-    </message>
-</context>
-<context>
-    <name>brx::FormMain</name>
-    <message>
-        <source>BrX-Terminal is already running with the store in folder &quot;%1&quot;. Switch to its window; this copy ends.</source>
-        <translation>BrX-Terminal уже работает с хранилищем в папке «%1». Перейдите в его окно; эта копия программы завершается.</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "app/Colours.h"
 #include "app/LinkStatus.h"
+#include "etalon/EtalonPage.h"
 #include "device/session/BenchSession.h"
 #include "store/Database.h"
 #include "store/Table.h"
@@ -211,4 +212,17 @@ TEST_F(WindowTest, TheDesignSizeIsTheMinimumAndTheContentFollowsALargerWindow)
     EXPECT_EQ(client->height() - 1 - pages->geometry().bottom(), 2) << "and the bottom";
     EXPECT_EQ(setup->geometry().right(), pages->geometry().right()) << "the settings key stays at the right end";
     EXPECT_LT(clear->geometry().right(), setup->geometry().left());
+}
+
+TEST_F(WindowTest, TheActivationThatFollowsTheFirstShowingIsNotASecondOne)
+{
+    auto form = start();
+    form->show();
+    // A point marked between the showing and the window manager's activation
+    // of that same showing stays: only a return from another window clears it.
+    ChartSeries *points = form->etalonPage().PointSeries1;
+    points->addPoint(1.0, 2.0);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(points->count(), 1);
 }
