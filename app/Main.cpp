@@ -3,7 +3,7 @@
 #include "app/Colours.h"
 #include "app/InstanceLock.h"
 #include "app/LinkStatus.h"
-#include "app/Messages.h"
+#include "widgets/Messages.h"
 #include "clients/ClientPage.h"
 #include "device/session/BenchSession.h"
 #include "etalon/EtalonPage.h"

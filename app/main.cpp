@@ -1,5 +1,5 @@
 #include "app/Main.h"
-#include "app/Messages.h"
+#include "widgets/Messages.h"
 #include "app/Setup.h"
 #include "app/Translations.h"
 #include "device/demo/DemoBackend.h"

@@ -1,5 +1,5 @@
 #include "app/Main.h"
-#include "app/Messages.h"
+#include "widgets/Messages.h"
 #include "app/Setup.h"
 #include "device/session/BenchSession.h"
 #include "etalon/EtalonPage.h"

@@ -17,6 +17,8 @@ public:
     virtual void error(const QString &text) = 0;       // the general error display
     virtual void information(const QString &text) = 0; // the program's own fixed messages
     virtual void warning(const QString &text) = 0;
+    // A yes-or-no question; true when the user agreed. No is the default answer.
+    virtual bool confirm(const QString &text) = 0;
 };
 
 class BoxMessages : public Messages {
@@ -25,6 +27,7 @@ public:
     void error(const QString &text) override;
     void information(const QString &text) override;
     void warning(const QString &text) override;
+    bool confirm(const QString &text) override;
 
 private:
     QWidget *m_parent;

@@ -1,4 +1,4 @@
-#include "app/Messages.h"
+#include "widgets/Messages.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -36,6 +36,13 @@ void BoxMessages::warning(const QString &text)
 {
     trace("warning", text);
     QMessageBox::warning(m_parent, title(), text);
+}
+
+bool BoxMessages::confirm(const QString &text)
+{
+    trace("question", text);
+    return QMessageBox::question(m_parent, title(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 } // namespace brx
