@@ -1,0 +1,129 @@
+// The stored form of curves: two blobs of little-endian doubles, read safely
+// whatever a damaged file holds.
+
+#include "../store/StoreTestSupport.h"
+#include "etalon/Waveform.h"
+#include "widgets/Chart.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace brx {
+namespace {
+
+using store::Table;
+
+const QString kX = QStringLiteral("SeriesEtalonX");
+const QString kY = QStringLiteral("SeriesEtalonY");
+
+QByteArray stored(std::initializer_list<double> values)
+{
+    QByteArray out;
+    for (double v : values) {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        char le[8];
+        qToLittleEndian(bits, le);
+        out.append(le, 8);
+    }
+    return out;
+}
+
+class WaveformTest : public store::test::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        etalons.open();
+        etalons.insert();
+    }
+    Table etalons{db, store::etalonTable()};
+};
+
+TEST_F(WaveformTest, ACurveOf2500PointsIsTwoBlobsOf20000BytesAndReadsBackInOrder)
+{
+    Curve curve;
+    for (int i = 0; i < 2500; ++i) {
+        curve.x << i * 0.01;
+        curve.y << std::sin(i * 0.003) * 3.7 - 0.1;
+    }
+    writeCurve(etalons, kX, kY, curve);
+    etalons.post();
+    etalons.refresh();
+    EXPECT_EQ(etalons.blob(kX).size(), 20000);
+    EXPECT_EQ(etalons.blob(kY).size(), 20000);
+    // The bytes are the values themselves, little-endian, with nothing before them.
+    EXPECT_EQ(etalons.blob(kX).left(16), stored({0.0, 0.01}));
+    EXPECT_EQ(readCurve(etalons, kX, kY), curve);
+}
+
+TEST_F(WaveformTest, PointsKeepTheirStoredOrderThroughSeriesOfBothKinds)
+{
+    // Marked points come in the order the user set them, not in time order.
+    const Curve marked{{5.5, 1.0, 3.25, 3.25}, {0.7, -0.2, 1.5, 1.4}};
+    writeCurve(etalons, kX, kY, marked);
+    etalons.post();
+    EXPECT_EQ(readCurve(etalons, kX, kY), marked);
+
+    Chart chart;
+    for (auto kind : {ChartSeries::Kind::Point, ChartSeries::Kind::FastLine}) {
+        ChartSeries *series = chart.addSeries(kind, QStringLiteral("s"));
+        series->setPoints({9.0}, {9.0}); // replaced, not added to
+        readCurve(etalons, kX, kY, *series);
+        EXPECT_EQ(curveOf(*series), marked);
+    }
+}
+
+TEST_F(WaveformTest, StoredBlobsOfAnyShapeReadOnlyWholePointsPresentInBoth)
+{
+    struct Case {
+        const char *what;
+        QByteArray x, y;
+        Curve expected;
+    };
+    const QByteArray three = stored({1.0, 2.0, 3.0});
+    const QByteArray threeY = stored({0.1, 0.2, 0.3});
+    const Case cases[] = {
+        {"no value in either field", {}, {}, {}},
+        {"zero bytes", QByteArray(""), QByteArray(""), {}},
+        {"X empty, Y holds values", QByteArray(""), threeY, {}},
+        {"Y without value, X holds values", three, {}, {}},
+        {"whole curve", three, threeY, {{1.0, 2.0, 3.0}, {0.1, 0.2, 0.3}}},
+        {"X cut inside its last value", three.left(20), threeY, {{1.0, 2.0}, {0.1, 0.2}}},
+        {"Y shorter than X", three, threeY.left(8), {{1.0}, {0.1}}},
+        {"Y cut inside a value", three, threeY.left(23), {{1.0, 2.0}, {0.1, 0.2}}},
+        {"Y longer than X", three.left(16), threeY, {{1.0, 2.0}, {0.1, 0.2}}},
+        {"less than one value", QByteArray("\x01\x02\x03", 3), QByteArray(7, '\x7f'), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.x.isNull())
+            etalons.clearField(kX);
+        else
+            etalons.setBlob(kX, c.x);
+        if (c.y.isNull())
+            etalons.clearField(kY);
+        else
+            etalons.setBlob(kY, c.y);
+        etalons.post();
+        EXPECT_EQ(readCurve(etalons, kX, kY), c.expected);
+        etalons.edit();
+    }
+}
+
+TEST_F(WaveformTest, WritingAnEmptySeriesEmptiesBothFields)
+{
+    writeCurve(etalons, kX, kY, Curve{{1.0, 2.0}, {3.0, 4.0}});
+    etalons.post();
+    etalons.edit();
+    Chart chart;
+    writeCurve(etalons, kX, kY, *chart.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("empty")));
+    etalons.post();
+    EXPECT_EQ(etalons.blob(kX).size(), 0);
+    EXPECT_EQ(etalons.blob(kY).size(), 0);
+    EXPECT_EQ(readCurve(etalons, kX, kY).size(), 0);
+}
+
+} // namespace
+} // namespace brx
