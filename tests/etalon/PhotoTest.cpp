@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ protected:
         workFolder = tmp.filePath(QStringLiteral("work"));
         previousFolder = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(workFolder));
-        const QString base = tmp.filePath(QStringLiteral("Base"));
+        base = tmp.filePath(QStringLiteral("Base"));
         store::Database::create(base);
         db.open(base);
         etalons.open();
@@ -64,10 +65,27 @@ protected:
 
     void TearDown() override
     {
+        allowWriting();
+        QDir::setCurrent(previousFolder);
+    }
+
+    void allowWriting()
+    {
         for (const QString &path : immutable)
             QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+        immutable.clear();
         QFile::setPermissions(workFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QDir::setCurrent(previousFolder);
+        QFile::setPermissions(store::Database::fileIn(base), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // Takes the right to write away: the permissions, and where they do not
+    // bind (root) the file system's immutable mark. False when neither works here.
+    bool forbidWriting(const QString &path, QFileDevice::Permissions readOnly, const std::function<bool()> &writes)
+    {
+        QFile::setPermissions(path, readOnly);
+        if (writes() && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0)
+            immutable << path;
+        return !writes();
     }
 
     QString file(const char *name) const { return tmp.filePath(QStringLiteral("files/") + QString::fromLatin1(name)); }
@@ -86,7 +104,7 @@ protected:
     bool workingFileExists() const { return QFileInfo::exists(QDir(workFolder).filePath(QStringLiteral("pic1.jpg"))); }
 
     QTemporaryDir tmp;
-    QString workFolder, previousFolder;
+    QString workFolder, previousFolder, base;
     store::Database db{QStringLiteral("BrX_PhotoTest")};
     Table etalons{db, store::etalonTable()};
     RecordedMessages messages;
@@ -292,11 +310,7 @@ TEST_F(EtalonPhotoTest, WorkingFolderWithoutWritingGivesAClearErrorNamingTheFile
         QFile::remove(probe);
         return ok;
     };
-    QFile::setPermissions(workFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    // Permissions do not bind root; the file system's immutable mark does.
-    if (writes() && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), workFolder}) == 0)
-        immutable << workFolder;
-    if (writes())
+    if (!forbidWriting(workFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner, writes))
         GTEST_SKIP() << "this folder stays writable here";
 
     EXPECT_FALSE(show());
@@ -305,6 +319,27 @@ TEST_F(EtalonPhotoTest, WorkingFolderWithoutWritingGivesAClearErrorNamingTheFile
     EXPECT_TRUE(messages.errors[0].contains(shownName)) << messages.errors[0].toStdString();
     EXPECT_TRUE(box->isEmpty());
     EXPECT_FALSE(storedPhoto().isEmpty());
+}
+
+TEST_F(EtalonPhotoTest, PhotoTheStoreRefusesToSaveLeavesTheEtalonAsItWasAndNotInEdit)
+{
+    const QString a = jpeg("a.jpg", {640, 480});
+    choosePhoto(a);
+    const QString storeFile = store::Database::fileIn(base);
+    const auto writes = [&] {
+        QFile f(storeFile);
+        return f.open(QIODevice::ReadWrite);
+    };
+    if (!forbidWriting(storeFile, QFileDevice::ReadOwner, writes))
+        GTEST_SKIP() << "the store file stays writable here";
+
+    choosePhoto(jpeg("b.jpg", {200, 300}));
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(etalons.state(), TableState::Browse);
+    EXPECT_EQ(box->picture().size(), QSize(264, 198)) << "still the photo it had";
+    // The store reads again once it may be written (its engine must undo the half-made change).
+    allowWriting();
+    EXPECT_EQ(storedPhoto(), bytesOf(a));
 }
 
 } // namespace

@@ -4,12 +4,16 @@
 #include "etalon/PhotoBox.h"
 #include "etalon/ViewImage.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +113,39 @@ TEST(PhotoFilter, PipeListBecomesDialogFilter)
     };
     for (const auto &[pipe, qt] : cases)
         EXPECT_EQ(dialogFilter(pipe), qt) << pipe.toStdString();
+}
+
+// The file dialog used when the page gives no chooser of its own.
+TEST(PhotoFileDialog, OpensWithTheFixedSettingsAndGivesThePickedFileOrNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picked = savePicture(dir.filePath(QStringLiteral("inj.jpg")), twoHalves({8, 8}));
+    const PhotoFileRequest request = EtalonPhoto::fileRequest(dir.path());
+
+    for (const bool accept : {false, true}) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            seen = true;
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Фото эталона"));
+            EXPECT_EQ(d->nameFilters(), QStringList({QStringLiteral("JPG, JPEG (*.jpg)"), QStringLiteral("All (*)")}));
+            EXPECT_EQ(d->defaultSuffix(), QStringLiteral("jpg"));
+            EXPECT_EQ(QDir(d->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+            EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+            EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
+            if (accept) {
+                d->selectFile(picked);
+                static_cast<QDialog *>(d)->accept(); // the dialog's own check of the choice runs
+            } else {
+                d->reject();
+            }
+        });
+        const QString answer = EtalonPhoto::chooseWithDialog(nullptr, request);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(QFileInfo(answer).canonicalFilePath(), accept ? QFileInfo(picked).canonicalFilePath() : QString());
+    }
 }
 
 // The picture box as a widget: painting and the mouse.
