@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace brx {
+
+namespace store {
+class Table;
+}
+
+class FormImage;
+class PhotoBox;
+
+// What the file dialog for choosing a photo is asked to show. The filter is in
+// the form the file dialogs take ("JPG, JPEG (*.jpg);;All (*)").
+struct PhotoFileRequest {
+    QString title, filter, defaultSuffix, folder;
+};
+// Asks for a file; an empty answer means the user cancelled.
+using ChoosePhotoFile = std::function<QString(QWidget *parent, const PhotoFileRequest &)>;
+
+// Turns a "Name|patterns|Name|patterns" filter list into the file dialogs'
+// form; "*.*" means every file.
+QString dialogFilter(const QString &pipeFilter);
+
+// The photo of the current etalon on the Etalon page: shown in the page's
+// picture box, replaced by a file the user picks, opened full size in the viewer.
+// The handlers throw on failure; the page runs them through guarded().
+class EtalonPhoto {
+public:
+    // `choose` empty: a file dialog of our own.
+    EtalonPhoto(store::Table &etalons, PhotoBox &box, QString programFolder, ChoosePhotoFile choose = {});
+
+    // The viewer window exists from the program's start on; until then there is none.
+    void setViewer(FormImage *viewer);
+
+    // Shows the current etalon's photo in the box; an etalon without one empties it.
+    // The photo passes through the working file, which the viewer opens later.
+    void showEtalonPhoto();
+    // The right button released over the box: a new photo from a file.
+    void ImageEtMouseUp(Qt::MouseButton button);
+    // A double-click on the box: the photo full size in the viewer.
+    void ViewPictureClick();
+
+    // Relative, so it lands in the working folder of the process.
+    static constexpr const char *kWorkingFile = "pic1.jpg";
+
+    static PhotoFileRequest fileRequest(const QString &programFolder);
+    static QString chooseWithDialog(QWidget *parent, const PhotoFileRequest &request);
+
+private:
+    store::Table &m_etalons;
+    PhotoBox &m_box;
+    QString m_programFolder;
+    ChoosePhotoFile m_choose;
+    FormImage *m_viewer = nullptr;
+};
+
+} // namespace brx
