@@ -1,0 +1,203 @@
+#include "widgets/DBGrid.h"
+
+#include "store/Table.h"
+#include "widgets/DBGridModel.h"
+#include "widgets/DataSource.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace brx {
+
+using store::TableState;
+
+namespace {
+
+// Cell editors that put the record into edit state at the user's first
+// change, and keep what the user typed when the row is repainted meanwhile.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(DataSource &source, QObject *parent) : QStyledItemDelegate(parent), m_source(source) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        Q_UNUSED(option);
+        Q_UNUSED(index);
+        connect(editor, &QLineEdit::textEdited, editor, [this] { m_source.run([this] { m_source.beginEdit(); }); });
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && line->isModified())
+            return;
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    // Enter hands the text to the record at once rather than on the next pass
+    // of the event loop, so that what follows the key sees it there.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    DataSource &m_source;
+};
+
+} // namespace
+
+DBGrid::DBGrid(DataSource &source, QWidget *parent)
+    : QTableView(parent), m_source(source), m_model(new DBGridModel(source, this))
+{
+    setModel(m_model);
+    setItemDelegate(new CellDelegate(source, this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    connect(m_model, &DBGridModel::synced, this, [this] {
+        if (!m_moving)
+            syncToTable();
+    });
+    syncToTable();
+}
+
+DBGrid::~DBGrid() = default;
+
+void DBGrid::setColumns(const std::vector<DBGridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    for (size_t i = 0; i < columns.size(); ++i)
+        setColumnWidth(int(i), columns[i].width);
+    syncToTable();
+}
+
+void DBGrid::syncToTable()
+{
+    const int row = m_model->currentRow();
+    const QModelIndex now = currentIndex();
+    if (row < 0 || m_model->columnCount() == 0 || (now.isValid() && now.row() == row))
+        return;
+    const int column = std::clamp(now.isValid() ? now.column() : m_column, 0, m_model->columnCount() - 1);
+    const QModelIndex target = m_model->index(row, column);
+    m_syncing = true;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+    scrollTo(target);
+}
+
+void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The base class hands an open cell editor's text to the record first.
+    m_moving = true;
+    QTableView::currentChanged(current, previous);
+    m_moving = false;
+    if (current.isValid())
+        m_column = current.column();
+    if (m_syncing || !current.isValid())
+        return;
+    if (current.row() != m_model->currentRow())
+        moveTableTo(current.row());
+    syncToTable();
+}
+
+void DBGrid::moveTableTo(int row)
+{
+    m_moving = true;
+    m_source.run([&] {
+        store::Table &t = m_source.table();
+        const int recNo = m_model->recNoOfRow(row);
+        if (m_model->insertRow() >= 0) {
+            // Leaving an inserted record stores it, unless nothing was put into it.
+            if (m_source.isModified())
+                t.post();
+            else
+                t.cancel();
+        }
+        // Leaving an edited record stores it; a refusal keeps it current.
+        t.setRecNo(recNo);
+    });
+    m_moving = false;
+}
+
+void DBGrid::insertRecord(bool append)
+{
+    m_model->setAppendNext(append);
+    m_source.run([this] { m_source.table().insert(); });
+    m_model->setAppendNext(false);
+    syncToTable();
+}
+
+bool DBGrid::isLastRow() const
+{
+    const int rows = m_model->rowCount();
+    return rows == 0 || currentIndex().row() == rows - 1;
+}
+
+void DBGrid::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool active = m_source.isActive();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods == Qt::NoModifier && currentIndex().isValid() && state() != EditingState) {
+            edit(currentIndex());
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (mods == Qt::NoModifier && active && m_source.isEditing()) {
+            m_source.run([this] { m_source.table().cancel(); });
+            syncToTable();
+            return;
+        }
+        break;
+    case Qt::Key_Insert:
+        if (mods == Qt::NoModifier && active) {
+            if (m_editingOption)
+                insertRecord(false);
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (mods == Qt::ControlModifier && active) {
+            m_source.run([this] { m_source.removeAsked(); });
+            syncToTable();
+            return;
+        }
+        break;
+    case Qt::Key_Down:
+        if (mods == Qt::NoModifier && active && isLastRow()) {
+            // Past the last row a new record is appended, once the one being
+            // appended has something in it.
+            const bool untouchedInsert = m_model->insertRow() >= 0 && !m_source.isModified();
+            if (m_editingOption && !untouchedInsert)
+                insertRecord(true);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace brx

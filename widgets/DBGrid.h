@@ -1,0 +1,53 @@
+#pragma once
+
+#include "widgets/DBGridColumn.h"
+
+#include <QTableView>
+
+#include <vector>
+
+namespace brx {
+
+class DataSource;
+class DBGridModel;
+
+// A grid over a DataSource's table: a row per record, the current row and the
+// table's current record follow each other, cells are edited in place into
+// the record buffer, and leaving a changed row stores it (a refusal is shown
+// and the grid stays on the row).
+//
+// Keys: Enter, F2 or a typed character start a cell edit; Esc drops a cell
+// edit, or without one the record's changes; Ctrl+Delete deletes the record
+// after a question. With the editing option on, Insert inserts a record and
+// Down on the last row appends one.
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DBGrid(DataSource &source, QWidget *parent = nullptr);
+    ~DBGrid() override;
+
+    void setColumns(const std::vector<DBGridColumn> &columns);
+    DBGridModel &gridModel() const { return *m_model; }
+
+    void setEditingOption(bool on) { m_editingOption = on; }
+    bool editingOption() const { return m_editingOption; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void syncToTable();
+    void moveTableTo(int row);
+    void insertRecord(bool append);
+    bool isLastRow() const;
+
+    DataSource &m_source;
+    DBGridModel *m_model;
+    bool m_editingOption = true;
+    bool m_syncing = false; // the grid follows the table: no move back
+    bool m_moving = false;  // the table follows the grid: no follow-up until it is done
+    int m_column = 0;       // kept across a reset of the rows
+};
+
+} // namespace brx

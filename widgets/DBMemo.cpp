@@ -1,0 +1,72 @@
+#include "widgets/DBMemo.h"
+
+#include "store/Table.h"
+#include "widgets/DataSource.h"
+
+#include <QKeyEvent>
+
+namespace brx {
+
+using store::TableState;
+
+DBMemo::DBMemo(DataSource &source, QWidget *parent) : QPlainTextEdit(parent), m_source(source)
+{
+    connect(&m_source, &DataSource::currentChanged, this, &DBMemo::load);
+    connect(&m_source, &DataSource::stateChanged, this, &DBMemo::load);
+    connect(&m_source, &DataSource::recordsChanged, this, &DBMemo::load);
+    connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::typed);
+    load();
+}
+
+void DBMemo::setField(const QString &field)
+{
+    m_field = field;
+    load();
+}
+
+void DBMemo::load()
+{
+    if (m_writing)
+        return;
+    const store::Table &t = m_source.table();
+    const bool active = t.isActive();
+    // Only a shown record can be changed: nothing while closed or empty.
+    const bool hasRecord = active && (t.state() == TableState::Insert || !t.isEmpty());
+    setReadOnly(!hasRecord || m_field.isEmpty());
+    QString text;
+    if (hasRecord && !m_field.isEmpty()) {
+        try {
+            text = t.asString(m_field);
+        } catch (const std::exception &) {
+            // A wrong field name shows up when the user types; nothing to show now.
+        }
+    }
+    // Setting the same text again would lose the caret and the undo steps.
+    if (text == toPlainText())
+        return;
+    m_loading = true;
+    setPlainText(text);
+    m_loading = false;
+}
+
+void DBMemo::typed()
+{
+    if (m_loading || isReadOnly())
+        return;
+    m_writing = true;
+    const bool stored = m_source.run([this] { m_source.setText(m_field, toPlainText()); });
+    m_writing = false;
+    if (!stored)
+        load();
+}
+
+void DBMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_source.isActive() && m_source.isEditing()) {
+        m_source.run([this] { m_source.table().cancel(); });
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+} // namespace brx

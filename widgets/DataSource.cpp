@@ -1,0 +1,60 @@
+#include "widgets/DataSource.h"
+
+#include "store/Table.h"
+
+#include <QCoreApplication>
+
+namespace brx {
+
+using store::TableState;
+
+DataSource::DataSource(store::Table &table, Messages &messages, QObject *parent)
+    : QObject(parent), m_table(&table), m_messages(&messages)
+{
+    // Every change of state starts a new record buffer, untouched so far;
+    // this runs before the controls hear of the change.
+    connect(m_table, &store::Table::stateChanged, this, [this] {
+        m_modified = false;
+        emit stateChanged();
+    });
+    connect(m_table, &store::Table::currentChanged, this, &DataSource::currentChanged);
+    connect(m_table, &store::Table::recordsChanged, this, &DataSource::recordsChanged);
+}
+
+bool DataSource::isActive() const { return m_table->isActive(); }
+
+bool DataSource::isEditing() const
+{
+    const TableState s = m_table->state();
+    return s == TableState::Edit || s == TableState::Insert;
+}
+
+void DataSource::beginEdit()
+{
+    if (m_table->state() == TableState::Browse)
+        m_table->edit();
+}
+
+void DataSource::setText(const QString &field, const QString &text)
+{
+    beginEdit();
+    m_table->setString(field, text);
+    m_modified = true;
+}
+
+void DataSource::setValue(const QString &field, const QVariant &value)
+{
+    beginEdit();
+    m_table->setValue(field, value);
+    m_modified = true;
+}
+
+bool DataSource::removeAsked()
+{
+    if (!m_messages->confirm(QCoreApplication::translate("DataSource", "Delete record?")))
+        return false;
+    m_table->remove();
+    return true;
+}
+
+} // namespace brx

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "widgets/Messages.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+
+namespace brx::store {
+class Table;
+}
+
+namespace brx {
+
+// What binds data-aware controls to one table: they read the table through
+// it, learn of its changes through its signals, and run what the user does
+// through run(), so that an error of the store is shown and never reaches the
+// event loop.
+class DataSource : public QObject {
+    Q_OBJECT
+public:
+    DataSource(store::Table &table, Messages &messages, QObject *parent = nullptr);
+
+    store::Table &table() const { return *m_table; }
+    Messages &messages() const { return *m_messages; }
+
+    bool isActive() const;
+    // The record is being edited or inserted.
+    bool isEditing() const;
+    // A control has put a value into the record buffer since the edit or
+    // insert began. An inserted record nobody touched can be dropped.
+    bool isModified() const { return m_modified; }
+
+    // Runs a user's action; an error shows its text. False when it failed.
+    template <class F>
+    bool run(F &&action)
+    {
+        return guarded(*m_messages, std::forward<F>(action));
+    }
+
+    // The user's first change: a browsed record goes into edit state.
+    void beginEdit();
+    // A value a control puts into the record buffer (edit state first).
+    // Text is converted as the field's type requires.
+    void setText(const QString &field, const QString &text);
+    void setValue(const QString &field, const QVariant &value);
+
+    // Asks whether to delete the current record and deletes it on yes.
+    // Returns whether it was deleted.
+    bool removeAsked();
+
+signals:
+    void currentChanged();
+    void recordsChanged();
+    void stateChanged();
+
+private:
+    store::Table *m_table;
+    Messages *m_messages;
+    bool m_modified = false;
+};
+
+} // namespace brx
