@@ -2,7 +2,6 @@
 #include "widgets/DBGrid.h"
 #include "widgets/DBGridModel.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -315,6 +314,28 @@ TEST_F(DBGridTest, AppendingRowsByKeyboard)
               (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
     EXPECT_EQ(row(), 2);
     EXPECT_EQ(etalons.asString(QStringLiteral("Injector")), QStringLiteral("c"));
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+TEST_F(DBGridTest, ANewRowLeftIsKeptOnlyWhenSomethingWasPutIntoIt)
+{
+    addEtalons({QStringLiteral("a"), QStringLiteral("b")});
+    // Defaults of the program's insert reaction are not a change by anyone.
+    etalons.afterInsert = [](store::Table &t) { t.setInteger(QStringLiteral("InjType"), 1); };
+    etalons.last();
+    key(Qt::Key_Down);
+    ASSERT_EQ(etalons.state(), TableState::Insert);
+    EXPECT_EQ(cell(2, 2), QStringLiteral("1"));
+    key(Qt::Key_Up);
+    EXPECT_EQ(etalons.state(), TableState::Browse);
+    EXPECT_EQ(etalons.recordCount(), 2);
+
+    // A value the program's code puts in counts as much as a typed one.
+    key(Qt::Key_Insert);
+    etalons.setString(QStringLiteral("Injector"), QStringLiteral("by code"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(etalons.state(), TableState::Browse);
+    EXPECT_EQ(storedInjectors(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("by code")}));
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
