@@ -56,7 +56,7 @@ protected:
 
 TEST_F(DBGridTest, ShowsTheRecordsUnderCentredTitles)
 {
-    addEtalons({QStringLiteral("Bosch-1"), QStringLiteral("Deka-2"), QStringLiteral("Pico-3")});
+    addEtalons({QStringLiteral("inj-1"), QStringLiteral("inj-2"), QStringLiteral("inj-3")});
     etalons.setRecNo(2);
     etalons.edit();
     etalons.setDateTime(QStringLiteral("Date"), QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
@@ -68,8 +68,8 @@ TEST_F(DBGridTest, ShowsTheRecordsUnderCentredTitles)
     EXPECT_EQ(model().headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     EXPECT_EQ(grid->columnWidth(0), 120);
     EXPECT_EQ(grid->columnWidth(2), 50);
-    EXPECT_EQ(cell(0, 0), QStringLiteral("Bosch-1"));
-    EXPECT_EQ(cell(2, 0), QStringLiteral("Pico-3"));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("inj-1"));
+    EXPECT_EQ(cell(2, 0), QStringLiteral("inj-3"));
     EXPECT_EQ(cell(1, 1), QStringLiteral("05.03.2024 07:08:09"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("4"));
     EXPECT_EQ(cell(0, 1), QString()); // no value: an empty cell
