@@ -11,8 +11,6 @@
 
 namespace brx {
 
-using store::TableState;
-
 namespace {
 
 // Cell editors that put the record into edit state at the user's first
@@ -140,7 +138,7 @@ void DBGrid::moveTableTo(int row)
 void DBGrid::insertRecord(bool append)
 {
     m_model->setAppendNext(append);
-    m_source.run([this] { m_source.table().insert(); });
+    m_source.run([this] { m_source.insert(); });
     m_model->setAppendNext(false);
     syncToTable();
 }

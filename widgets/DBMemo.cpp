@@ -7,8 +7,6 @@
 
 namespace brx {
 
-using store::TableState;
-
 DBMemo::DBMemo(DataSource &source, QWidget *parent) : QPlainTextEdit(parent), m_source(source)
 {
     connect(&m_source, &DataSource::currentChanged, this, &DBMemo::load);
@@ -29,9 +27,8 @@ void DBMemo::load()
     if (m_writing)
         return;
     const store::Table &t = m_source.table();
-    const bool active = t.isActive();
     // Only a shown record can be changed: nothing while closed or empty.
-    const bool hasRecord = active && (t.state() == TableState::Insert || !t.isEmpty());
+    const bool hasRecord = m_source.hasRecord();
     setReadOnly(!hasRecord || m_field.isEmpty());
     QString text;
     if (hasRecord && !m_field.isEmpty()) {

@@ -9,8 +9,6 @@
 
 namespace brx {
 
-using store::TableState;
-
 namespace {
 
 struct Look {
@@ -73,7 +71,7 @@ void DBNavigator::run(Button b)
         case Button::Prior: t.prior(); break;
         case Button::Next: t.next(); break;
         case Button::Last: t.last(); break;
-        case Button::Insert: t.insert(); break;
+        case Button::Insert: m_source.insert(); break;
         case Button::Delete: m_source.removeAsked(); break;
         case Button::Edit: t.edit(); break;
         case Button::Post: t.post(); break;

@@ -8,8 +8,6 @@
 
 namespace brx {
 
-using store::TableState;
-
 DBRadioGroup::DBRadioGroup(DataSource &source, QWidget *parent)
     : QGroupBox(parent), m_source(source), m_column(new QVBoxLayout(this))
 {
@@ -69,7 +67,7 @@ void DBRadioGroup::setItemIndex(int index)
 void DBRadioGroup::load()
 {
     const store::Table &t = m_source.table();
-    const bool hasRecord = t.isActive() && (t.state() == TableState::Insert || !t.isEmpty());
+    const bool hasRecord = m_source.hasRecord();
     int checked = -1;
     if (hasRecord && !m_field.isEmpty()) {
         try {

@@ -17,11 +17,21 @@ DataSource::DataSource(store::Table &table, Messages &messages, QObject *parent)
         m_modified = false;
         emit stateChanged();
     });
-    connect(m_table, &store::Table::currentChanged, this, &DataSource::currentChanged);
+    // Any later change of the buffer, by a control or by the program's code, counts.
+    connect(m_table, &store::Table::currentChanged, this, [this] {
+        if (isEditing())
+            m_modified = true;
+        emit currentChanged();
+    });
     connect(m_table, &store::Table::recordsChanged, this, &DataSource::recordsChanged);
 }
 
 bool DataSource::isActive() const { return m_table->isActive(); }
+
+bool DataSource::hasRecord() const
+{
+    return m_table->isActive() && (m_table->state() == TableState::Insert || !m_table->isEmpty());
+}
 
 bool DataSource::isEditing() const
 {
@@ -35,18 +45,22 @@ void DataSource::beginEdit()
         m_table->edit();
 }
 
+void DataSource::insert()
+{
+    m_table->insert();
+    m_modified = false;
+}
+
 void DataSource::setText(const QString &field, const QString &text)
 {
     beginEdit();
     m_table->setString(field, text);
-    m_modified = true;
 }
 
 void DataSource::setValue(const QString &field, const QVariant &value)
 {
     beginEdit();
     m_table->setValue(field, value);
-    m_modified = true;
 }
 
 bool DataSource::removeAsked()

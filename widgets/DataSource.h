@@ -29,8 +29,12 @@ public:
     bool isActive() const;
     // The record is being edited or inserted.
     bool isEditing() const;
-    // A control has put a value into the record buffer since the edit or
-    // insert began. An inserted record nobody touched can be dropped.
+    // A record is shown: the table is open and has a current record, or one
+    // being inserted.
+    bool hasRecord() const;
+    // The record buffer changed since the edit or insert began (values an
+    // insert's own reaction puts into a new record do not count). An inserted
+    // record nobody touched can be dropped.
     bool isModified() const { return m_modified; }
 
     // Runs a user's action; an error shows its text. False when it failed.
@@ -42,6 +46,8 @@ public:
 
     // The user's first change: a browsed record goes into edit state.
     void beginEdit();
+    // Inserts a record on a control's behalf.
+    void insert();
     // A value a control puts into the record buffer (edit state first).
     // Text is converted as the field's type requires.
     void setText(const QString &field, const QString &text);

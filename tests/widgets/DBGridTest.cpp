@@ -2,7 +2,6 @@
 #include "widgets/DBGrid.h"
 #include "widgets/DBGridModel.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,7 +56,7 @@ protected:
 
 TEST_F(DBGridTest, ShowsTheRecordsUnderCentredTitles)
 {
-    addEtalons({QStringLiteral("Bosch-1"), QStringLiteral("Deka-2"), QStringLiteral("Pico-3")});
+    addEtalons({QStringLiteral("inj-1"), QStringLiteral("inj-2"), QStringLiteral("inj-3")});
     etalons.setRecNo(2);
     etalons.edit();
     etalons.setDateTime(QStringLiteral("Date"), QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
@@ -69,8 +68,8 @@ TEST_F(DBGridTest, ShowsTheRecordsUnderCentredTitles)
     EXPECT_EQ(model().headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     EXPECT_EQ(grid->columnWidth(0), 120);
     EXPECT_EQ(grid->columnWidth(2), 50);
-    EXPECT_EQ(cell(0, 0), QStringLiteral("Bosch-1"));
-    EXPECT_EQ(cell(2, 0), QStringLiteral("Pico-3"));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("inj-1"));
+    EXPECT_EQ(cell(2, 0), QStringLiteral("inj-3"));
     EXPECT_EQ(cell(1, 1), QStringLiteral("05.03.2024 07:08:09"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("4"));
     EXPECT_EQ(cell(0, 1), QString()); // no value: an empty cell
@@ -315,6 +314,28 @@ TEST_F(DBGridTest, AppendingRowsByKeyboard)
               (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
     EXPECT_EQ(row(), 2);
     EXPECT_EQ(etalons.asString(QStringLiteral("Injector")), QStringLiteral("c"));
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+TEST_F(DBGridTest, ANewRowLeftIsKeptOnlyWhenSomethingWasPutIntoIt)
+{
+    addEtalons({QStringLiteral("a"), QStringLiteral("b")});
+    // Defaults of the program's insert reaction are not a change by anyone.
+    etalons.afterInsert = [](store::Table &t) { t.setInteger(QStringLiteral("InjType"), 1); };
+    etalons.last();
+    key(Qt::Key_Down);
+    ASSERT_EQ(etalons.state(), TableState::Insert);
+    EXPECT_EQ(cell(2, 2), QStringLiteral("1"));
+    key(Qt::Key_Up);
+    EXPECT_EQ(etalons.state(), TableState::Browse);
+    EXPECT_EQ(etalons.recordCount(), 2);
+
+    // A value the program's code puts in counts as much as a typed one.
+    key(Qt::Key_Insert);
+    etalons.setString(QStringLiteral("Injector"), QStringLiteral("by code"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(etalons.state(), TableState::Browse);
+    EXPECT_EQ(storedInjectors(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("by code")}));
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 

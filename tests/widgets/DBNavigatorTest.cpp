@@ -1,7 +1,9 @@
 #include "tests/widgets/WidgetsTestSupport.h"
 #include "widgets/DBNavigator.h"
 
+#include <QCoreApplication>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -50,6 +52,23 @@ TEST_F(DBNavigatorTest, TenNamedButtonsWithHints)
         EXPECT_FALSE(b->text().isEmpty());
         EXPECT_FALSE(b->toolTip().isEmpty());
     }
+}
+
+TEST_F(DBNavigatorTest, HintsAndTheDeleteQuestionSpeakRussian)
+{
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(QCoreApplication::applicationDirPath() + QStringLiteral("/translations/brx_ru.qm")));
+    QCoreApplication::installTranslator(&russian);
+    DBNavigator translated(source);
+    addEtalons({QStringLiteral("a")});
+    messages.answer = false;
+    translated.click(B::Delete);
+    QCoreApplication::removeTranslator(&russian);
+
+    EXPECT_EQ(translated.button(B::First)->toolTip(), QStringLiteral("Первая запись"));
+    EXPECT_EQ(translated.button(B::Post)->toolTip(), QStringLiteral("Сохранить изменения"));
+    EXPECT_EQ(translated.button(B::Refresh)->toolTip(), QStringLiteral("Обновить данные"));
+    EXPECT_EQ(messages.questions, QStringList{QStringLiteral("Удалить запись?")});
 }
 
 TEST_F(DBNavigatorTest, ButtonsAreEnabledWhereTheyMakeSense)
