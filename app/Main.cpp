@@ -62,6 +62,7 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
         m_ctx.help = m_ownHelp.get();
     }
 
+    m_paths = computePaths(m_ctx.executableFile);
     // Components with their design settings: the windows and pages, the bench session.
     buildWindow();
     BenchSessionContext bench;
@@ -78,7 +79,6 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
     // The link indicators stay hidden until a link shows them.
     m_terminal->ImageUsb->hide();
     m_terminal->ImageWiFi->hide();
-    m_paths = computePaths(m_ctx.executableFile);
 
     // An error in FormCreate skips its remaining steps; the caller ends the program.
     try {
@@ -159,7 +159,17 @@ void FormMain::buildWindow()
     m_terminal = new TerminalPage(
         TabSheet1, [this](int code) { m_session->pressKey(code); }, [this] { m_session->releaseKey(); });
     m_terminal->setObjectName(QStringLiteral("TerminalPage"));
-    m_etalon = new EtalonPage(TabSheet4);
+    EtalonPageContext etalon;
+    etalon.etalons = &m_store.TableEt;
+    etalon.settings = &m_store.TableBrovo;
+    etalon.messages = m_ctx.messages;
+    etalon.scope = m_terminal->ChartScope;
+    etalon.scopeEtalon = m_terminal->SeriesEtalon;
+    etalon.scopeEtalonName = m_terminal->LabelEtalonName;
+    etalon.channel1 = m_terminal->traces[0];
+    etalon.programFolder = m_paths.programFolder;
+    etalon.choosePhoto = m_ctx.choosePhoto;
+    m_etalon = new EtalonPage(TabSheet4, etalon);
     m_client = new ClientPage(TabSheet2, m_store.TableKl, m_store.TableData);
     m_terminal->setMarkedPoints(m_etalon->PointSeries1);
 
@@ -187,6 +197,8 @@ void FormMain::connectSession()
     connect(m_session, &BenchSession::messageShown, m_terminal, &TerminalPage::showMessage);
     connect(m_session, &BenchSession::messageHidden, m_terminal, &TerminalPage::hideMessage);
 }
+
+void FormMain::connectImageViewer(FormImage *formImage) { m_etalon->setViewer(formImage); }
 
 void FormMain::connectSetup(QWidget *formSetup)
 {

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -21,6 +22,8 @@ class BenchSession;
 class Chart;
 class ClientPage;
 class EtalonPage;
+class FormImage;
+struct PhotoFileRequest;
 class Help;
 class HidAccess;
 class HidBackend;
@@ -42,6 +45,8 @@ struct FormMainContext {
     HidAccess *hid = nullptr;         // default: the HID access layer over hidBackend
     HidBackend *hidBackend = nullptr; // default: the system's HID devices
     int udpPort = 8080;               // the bench's status datagrams; 0: any free port
+    // Asks for an etalon photo file (empty: cancelled); unset, a file dialog.
+    std::function<QString(QWidget *, const PhotoFileRequest &)> choosePhoto;
 };
 
 // The main window: builds the windows, pages and the bench session and
@@ -52,6 +57,8 @@ public:
     explicit FormMain(const FormMainContext &context = {}, QWidget *parent = nullptr);
     ~FormMain() override;
 
+    // A double-click on the etalon photo opens it in this viewer.
+    void connectImageViewer(FormImage *formImage);
     // BitBtnSetup shows this settings dialog, without making it modal.
     void connectSetup(QWidget *formSetup);
 

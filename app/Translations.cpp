@@ -12,7 +12,7 @@ QStringList installTranslations(const QString &programFolder)
     QStringList missing;
     const QStringList folders{QDir(programFolder).filePath(QStringLiteral("translations")),
                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
-    for (const QString name : {QStringLiteral("qtbase_ru"), QStringLiteral("brx_ru")}) {
+    for (const QString &name : {QStringLiteral("qtbase_ru"), QStringLiteral("brx_ru")}) {
         auto *translator = new QTranslator(QCoreApplication::instance());
         bool loaded = false;
         for (const QString &folder : folders)

@@ -33,6 +33,7 @@ int main(int argc, char **argv)
             return 1;
         }
         brx::FormImage formImage;
+        formMain->connectImageViewer(&formImage);
         brx::FormSetup formSetup;
         formMain->connectSetup(&formSetup);
         formMain->show();

@@ -1,28 +1,225 @@
 #include "etalon/EtalonPage.h"
 
+#include "etalon/EtalonLibrary.h"
+#include "etalon/Photo.h"
+#include "etalon/PhotoBox.h"
+#include "etalon/Waveform.h"
+#include "store/Table.h"
 #include "widgets/Chart.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DBMemo.h"
+#include "widgets/DBNavigator.h"
+#include "widgets/DBRadioGroup.h"
+#include "widgets/DataSource.h"
 #include "widgets/Make.h"
+#include "widgets/Messages.h"
+#include "widgets/NumberFormats.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <exception>
 
 namespace brx {
 
-EtalonPage::EtalonPage(QWidget *page) : QObject(page)
+namespace {
+
+// The design places, on a page of the size the design window gives it. The
+// chart and the comment take what the page has more; the library's column
+// keeps its size at the right.
+constexpr QSize kDesignPage(1047, 564);
+constexpr QRect kChart(0, 0, 668, 430);
+constexpr QRect kMemo(0, 434, 668, 126);
+constexpr QRect kGrid(672, 3, 372, 268);
+constexpr QRect kNavigator(672, 276, 250, 25);
+constexpr QRect kAddEtalon(927, 276, 117, 25);
+constexpr QRect kRadioGroup(672, 347, 140, 198);
+constexpr QRect kImage(817, 347, 180, 198);
+
+QFont nameFont()
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    f.setPixelSize(16);
+    f.setUnderline(true);
+    return f;
+}
+
+} // namespace
+
+EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
+    : QObject(page), m_page(page), m_ctx(context)
 {
     setObjectName(QStringLiteral("EtalonPage"));
-    ChartEtalon = makeChild<Chart>(page, "ChartEtalon", {0, 0, 668, 430});
+
+    ChartEtalon = makeChild<Chart>(page, "ChartEtalon", kChart);
+    ChartEtalon->setTitle(QStringLiteral("Ток форсунки"));
+    ChartEtalon->xAxis->setLabel(QStringLiteral("Время, ms"));
     // Until the page is first opened the axis shows the longest pulse.
     ChartEtalon->xAxis->setRange(0, 24);
+    Chart::setLabelFormat(ChartEtalon->xAxis, formatGrouped2, 0.5);
+    ChartEtalon->yAxis->setLabel(QStringLiteral("Ток форсунки, A"));
+    Chart::setLabelFormat(ChartEtalon->yAxis, formatUpTo2);
+    ChartEtalon->setValueAxisAutomatic(true);
+    ChartEtalon->setZoomEnabled(true);
+    // Drawn by the charts' own line rasteriser, as on the scope: a wide
+    // antialiased line of 2500 points costs more than all the rest.
+    ChartEtalon->setNotAntialiasedElements(QCP::aePlottables);
     SeriesExamleEtalon = ChartEtalon->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesExamleEtalon"));
+    SeriesExamleEtalon->setTitle(QStringLiteral("Etalon"));
+    SeriesExamleEtalon->setLineWidth(2);
     // The marked points live here, never drawn; the scope shows them through Series7.
     PointSeries1 = ChartEtalon->addSeries(ChartSeries::Kind::Point, QStringLiteral("PointSeries1"));
     PointSeries1->setVisible(false);
+
+    Label2EtalonName = makeChild<QLabel>(ChartEtalon, "Label2EtalonName", {60, 4, 560, 20});
+    Label2EtalonName->setFont(nameFont());
+    Label2EtalonName->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    DataSourceEt = new DataSource(*m_ctx.etalons, *m_ctx.messages, this);
+    DataSourceEt->setObjectName(QStringLiteral("DataSourceEt"));
+
+    DBGridEt = new DBGrid(*DataSourceEt, page);
+    DBGridEt->setObjectName(QStringLiteral("DBGridEt"));
+    DBGridEt->setGeometry(kGrid);
+    DBGridEt->setColumns({{QStringLiteral("Injector"), QStringLiteral("Форсунка"), 112},
+                          {QStringLiteral("Car"), QStringLiteral("Авто"), 70},
+                          {QStringLiteral("Engine"), QStringLiteral("Двигатель"), 67},
+                          {QStringLiteral("Date"), QStringLiteral("Дата"), 103}});
+
+    DBNavigator2 = new DBNavigator(*DataSourceEt, page);
+    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    DBNavigator2->setGeometry(kNavigator);
+
+    AddEtalon = makeChild<QPushButton>(page, "AddEtalon", kAddEtalon);
+    AddEtalon->setText(QStringLiteral("Новый эталон"));
+    AddEtalon->setToolTip(QStringLiteral("Создать новый эталон форсунки"));
+    connect(AddEtalon, &QPushButton::clicked, this, [this] { guarded(*m_ctx.messages, [this] { AddEtalonClick(); }); });
+
+    DBRadioGroup1 = new DBRadioGroup(*DataSourceEt, page);
+    DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
+    DBRadioGroup1->setGeometry(kRadioGroup);
+    DBRadioGroup1->setTitle(QStringLiteral("Тип форсунки"));
+    std::vector<DBRadioItem> types;
+    for (const etalon::InjectorType &type : etalon::kInjectorTypes)
+        types.push_back({QString::fromLatin1(type.caption), QString::number(type.stored)});
+    DBRadioGroup1->setItems(types);
+    DBRadioGroup1->setField(etalon::kInjType);
+
+    DBMemo1 = new DBMemo(*DataSourceEt, page);
+    DBMemo1->setField(QStringLiteral("Comment"));
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setGeometry(kMemo);
+    DBMemo1->setFrameShape(QFrame::Panel);
+    DBMemo1->setFrameShadow(QFrame::Raised);
+    DBMemo1->setLineWidth(3);
+
+    ImageEt = makeChild<PhotoBox>(page, "ImageEt", kImage);
+    m_photo = std::make_unique<EtalonPhoto>(*m_ctx.etalons, *ImageEt, m_ctx.programFolder, m_ctx.choosePhoto);
+    m_photo->setErrorDisplay([messages = m_ctx.messages](const QString &text) { messages->error(text); });
+    connect(ImageEt, &PhotoBox::mouseUp, this, [this](Qt::MouseButton b) {
+        guarded(*m_ctx.messages, [&] { m_photo->ImageEtMouseUp(b); });
+    });
+    connect(ImageEt, &PhotoBox::doubleClicked, this,
+            [this] { guarded(*m_ctx.messages, [this] { m_photo->ViewPictureClick(); }); });
+
+    page->installEventFilter(this);
 }
 
-void EtalonPage::showCurrentEtalon() { ++m_shown; }
+EtalonPage::~EtalonPage() = default;
+
+void EtalonPage::setViewer(FormImage *viewer) { m_photo->setViewer(viewer); }
+
+void EtalonPage::showCurrentEtalon()
+{
+    ++m_shown;
+    store::Table &etalons = *m_ctx.etalons;
+    // New etalons come from the navigator or "Новый эталон", not from keys in the grid.
+    DBGridEt->setEditingOption(false);
+
+    // A photo that cannot be shown (its working file cannot be written) does
+    // not leave the name and curve of the etalon before on the screens: it is
+    // reported once the rest is shown. A photo that is no picture is reported
+    // when its decoding, which goes on behind, finds it out.
+    std::exception_ptr photoProblem;
+    try {
+        m_photo->showEtalonPhoto();
+    } catch (...) {
+        photoProblem = std::current_exception();
+    }
+
+    const QString label = etalon::nameLabel(etalons.asString(etalon::kName));
+    Label2EtalonName->setText(label);
+    if (m_ctx.scopeEtalonName)
+        m_ctx.scopeEtalonName->setText(label);
+
+    readCurve(etalons, etalon::kCurveX, etalon::kCurveY, *SeriesExamleEtalon);
+    fitTimeAxis();
+    ChartEtalon->fitValueAxis();
+    ChartEtalon->replot(QCustomPlot::rpQueuedReplot);
+
+    if (m_ctx.scopeEtalon) {
+        m_ctx.scopeEtalon->assignFrom(*SeriesExamleEtalon);
+        if (m_ctx.scope)
+            m_ctx.scope->replot(QCustomPlot::rpQueuedReplot);
+    }
+    if (photoProblem)
+        std::rethrow_exception(photoProblem);
+}
+
+void EtalonPage::AddEtalonClick()
+{
+    Curve curve;
+    if (m_ctx.channel1)
+        curve = curveOf(*m_ctx.channel1);
+    if (m_ctx.settings && m_ctx.settings->isActive())
+        SeriesExamleEtalon->setColor(colorFromValue(m_ctx.settings->asInteger(QStringLiteral("ColorEt"))));
+    etalon::createEtalon(*m_ctx.etalons, curve, store::nowToSecond());
+}
 
 void EtalonPage::setTimeAxisEnd(double ms)
 {
     ChartEtalon->xAxis->setRangeUpper(ms);
+    fitTimeAxis();
     ChartEtalon->replot();
+}
+
+void EtalonPage::fitTimeAxis()
+{
+    // The end of the time axis is fixed; its start follows the curve.
+    const double end = ChartEtalon->xAxis->range().upper;
+    double start = 0;
+    if (SeriesExamleEtalon->count() > 0) {
+        start = SeriesExamleEtalon->x(0);
+        for (int i = 1; i < SeriesExamleEtalon->count(); ++i)
+            start = std::min(start, SeriesExamleEtalon->x(i));
+    }
+    if (!(start < end))
+        start = std::min(0.0, end - 1);
+    ChartEtalon->xAxis->setRangeLower(start);
+}
+
+bool EtalonPage::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_page && e->type() == QEvent::Resize)
+        layoutPage();
+    return QObject::eventFilter(watched, e);
+}
+
+void EtalonPage::layoutPage()
+{
+    const QSize size = m_page->size();
+    const int grow = std::max(0, size.width() - kDesignPage.width());
+    const int down = std::max(0, size.height() - kDesignPage.height());
+    ChartEtalon->setGeometry(kChart.adjusted(0, 0, grow, down));
+    DBMemo1->setGeometry(kMemo.translated(0, down).adjusted(0, 0, grow, 0));
+    DBGridEt->setGeometry(kGrid.translated(grow, 0).adjusted(0, 0, 0, down));
+    DBNavigator2->move(kNavigator.topLeft() + QPoint(grow, down));
+    AddEtalon->move(kAddEtalon.topLeft() + QPoint(grow, down));
+    DBRadioGroup1->move(kRadioGroup.topLeft() + QPoint(grow, down));
+    ImageEt->move(kImage.topLeft() + QPoint(grow, down));
 }
 
 } // namespace brx

@@ -1,35 +1,98 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace brx {
 
 class Chart;
 class ChartSeries;
+class DataSource;
+class DBGrid;
+class DBMemo;
+class DBNavigator;
+class DBRadioGroup;
+class EtalonPhoto;
+class FormImage;
+class Messages;
+class PhotoBox;
+struct PhotoFileRequest;
+namespace store { class Table; }
 
-// The Etalon page: the etalon chart with its example curve and the marked
-// points of the scope (kept here, never drawn, shown on the scope by its own
-// point series). The etalon library fills the rest of the page.
+// What the Etalon page works with besides its own widgets.
+struct EtalonPageContext {
+    store::Table *etalons = nullptr;  // TableEt
+    store::Table *settings = nullptr; // TableBrovo: the etalon colour
+    Messages *messages = nullptr;
+    // The etalon trace and name label on the scope, and its chart.
+    Chart *scope = nullptr;
+    ChartSeries *scopeEtalon = nullptr;
+    QLabel *scopeEtalonName = nullptr;
+    // The trace of injector channel 1, which a new etalon is made of.
+    const ChartSeries *channel1 = nullptr;
+    // Where the photo file dialog starts.
+    QString programFolder;
+    // Asks for a photo file (empty: cancelled); unset, a file dialog.
+    std::function<QString(QWidget *, const PhotoFileRequest &)> choosePhoto;
+};
+
+// The Etalon page: the library of reference curves in a grid with its
+// navigator, the current etalon's curve on the etalon chart and on the scope,
+// its comment, injector type and photo; "Новый эталон" makes an etalon of the
+// trace of channel 1. The marked points of the scope are kept here too (never
+// drawn on this page; the scope shows them through its own point series).
 class EtalonPage : public QObject {
     Q_OBJECT
 public:
-    explicit EtalonPage(QWidget *page);
+    EtalonPage(QWidget *page, const EtalonPageContext &context);
+    ~EtalonPage() override;
 
-    // The current etalon changed (the etalon table's after-scroll reaction).
+    // The current etalon changed (the etalon table's after-scroll reaction):
+    // the photo, both name labels, the curve here and on the scope. A photo
+    // that cannot be shown is reported after the rest was shown, so that the
+    // name and curve never stay those of the etalon before.
     void showCurrentEtalon();
+    // "Новый эталон".
+    void AddEtalonClick();
     // The page was opened: its time axis ends there (ms).
     void setTimeAxisEnd(double ms);
+    // The photo viewer, once the program made it.
+    void setViewer(FormImage *viewer);
+    // The photo of the current etalon, decoded behind the page.
+    EtalonPhoto &photo() { return *m_photo; }
 
     Chart *ChartEtalon;
     ChartSeries *SeriesExamleEtalon;
     ChartSeries *PointSeries1;
+    QLabel *Label2EtalonName;
+    DataSource *DataSourceEt;
+    DBGrid *DBGridEt;
+    DBNavigator *DBNavigator2;
+    DBRadioGroup *DBRadioGroup1;
+    DBMemo *DBMemo1;
+    QPushButton *AddEtalon;
+    PhotoBox *ImageEt;
 
     // How often the current etalon was shown; for tests of the wiring.
     int shownCount() const { return m_shown; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
+    void layoutPage();
+    void fitTimeAxis();
+
+    QWidget *m_page;
+    EtalonPageContext m_ctx;
+    std::unique_ptr<EtalonPhoto> m_photo;
     int m_shown = 0;
 };
 

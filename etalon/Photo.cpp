@@ -48,9 +48,16 @@ QString dialogFilter(const QString &pipeFilter)
 
 EtalonPhoto::EtalonPhoto(store::Table &etalons, PhotoBox &box, QString programFolder, ChoosePhotoFile choose)
     : m_etalons(etalons), m_box(box), m_programFolder(std::move(programFolder)),
-      m_choose(choose ? std::move(choose) : ChoosePhotoFile(&EtalonPhoto::chooseWithDialog))
+      m_choose(choose ? std::move(choose) : ChoosePhotoFile(&EtalonPhoto::chooseWithDialog)),
+      m_receiver(std::make_unique<QObject>())
 {
+    // One photo at a time: a newer one waits behind, an older one is dropped when done.
+    m_decoder.setMaxThreadCount(1);
 }
+
+EtalonPhoto::~EtalonPhoto() { m_decoder.waitForDone(); }
+
+void EtalonPhoto::setErrorDisplay(std::function<void(const QString &)> display) { m_errorDisplay = std::move(display); }
 
 void EtalonPhoto::setViewer(FormImage *viewer) { m_viewer = viewer; }
 
@@ -74,6 +81,8 @@ QString EtalonPhoto::chooseWithDialog(QWidget *parent, const PhotoFileRequest &r
 void EtalonPhoto::showEtalonPhoto()
 {
     const QByteArray bytes = m_etalons.blob(kPhotoField);
+    // Whatever is still being decoded belongs to an etalon shown before.
+    const quint64 request = ++m_request;
     if (bytes.isEmpty()) {
         // The working file keeps the last photo shown; nothing reads it while the box is empty.
         m_box.clear();
@@ -90,13 +99,40 @@ void EtalonPhoto::showEtalonPhoto()
                                "Make sure the folder allows making and changing files and the disk has free space, "
                                "then try again."),
              file);
-    const QImage picture = readPicture(file, m_box.size(), m_box.devicePixelRatioF());
-    if (picture.isNull())
-        fail(QT_TRANSLATE_NOOP("EtalonPhoto",
-                               "The etalon's photo is not a picture this program can show (file \"%1\"). "
-                               "Choose another photo for the etalon: a JPEG file."),
-             file);
+    // The bytes just written are the file's content; decoding them needs no second read.
+    const QSize size = m_box.size();
+    const qreal dpr = m_box.devicePixelRatioF();
+    m_pending = request;
+    QObject *receiver = m_receiver.get();
+    m_decoder.start([this, receiver, request, bytes, size, dpr] {
+        const QImage picture = readPictureData(bytes, size, dpr);
+        QMetaObject::invokeMethod(receiver, [this, request, picture] { decoded(request, picture); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void EtalonPhoto::decoded(quint64 request, const QImage &picture)
+{
+    if (request == m_pending)
+        m_pending = 0;
+    if (request != m_request)
+        return;
+    if (picture.isNull()) {
+        const QString text =
+            QCoreApplication::translate("EtalonPhoto", "The etalon's photo is not a picture this program can show "
+                                                       "(file \"%1\"). Choose another photo for the etalon: a JPEG file.")
+                .arg(shown(QString::fromLatin1(kWorkingFile)));
+        if (m_errorDisplay)
+            m_errorDisplay(text);
+        return;
+    }
     m_box.setPicture(picture);
+}
+
+void EtalonPhoto::finishShowing()
+{
+    m_decoder.waitForDone();
+    QCoreApplication::sendPostedEvents(m_receiver.get(), QEvent::MetaCall);
 }
 
 void EtalonPhoto::ImageEtMouseUp(Qt::MouseButton button)
@@ -137,6 +173,9 @@ void EtalonPhoto::ImageEtMouseUp(Qt::MouseButton button)
 
 void EtalonPhoto::ViewPictureClick()
 {
+    // A photo on its way counts: the box is empty only for want of a moment.
+    if (isDecoding())
+        finishShowing();
     if (m_box.isEmpty() || !m_viewer)
         return;
     m_viewer->open(m_etalons.asString(kNameField), QString::fromLatin1(kWorkingFile));

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <QThreadPool>
+
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -32,6 +35,7 @@ QString dialogFilter(const QString &pipeFilter);
 // The handlers throw on failure; the page runs them through guarded().
 class EtalonPhoto {
 public:
+    ~EtalonPhoto();
     // `choose` empty: a file dialog of our own.
     EtalonPhoto(store::Table &etalons, PhotoBox &box, QString programFolder, ChoosePhotoFile choose = {});
 
@@ -40,7 +44,18 @@ public:
 
     // Shows the current etalon's photo in the box; an etalon without one empties it.
     // The photo passes through the working file, which the viewer opens later.
+    // The picture is decoded on a thread of its own and put in the box when it
+    // is ready, so that stepping through etalons with big photos never stalls
+    // the screen; a photo whose etalon is no longer current by then is dropped.
+    // Failing to write the working file throws here; a photo that is no
+    // picture goes to the error display once decoding found it out, and the
+    // box then keeps what it showed.
     void showEtalonPhoto();
+    // Where a photo that cannot be decoded is reported.
+    void setErrorDisplay(std::function<void(const QString &)> display);
+    // Waits for the photo being decoded and shows it (or reports it) now.
+    void finishShowing();
+    bool isDecoding() const { return m_pending != 0; }
     // The right button released over the box: a new photo from a file.
     void ImageEtMouseUp(Qt::MouseButton button);
     // A double-click on the box: the photo full size in the viewer.
@@ -58,6 +73,15 @@ private:
     QString m_programFolder;
     ChoosePhotoFile m_choose;
     FormImage *m_viewer = nullptr;
+
+    void decoded(quint64 request, const QImage &picture);
+    std::function<void(const QString &)> m_errorDisplay;
+    QThreadPool m_decoder;
+    // Decoded pictures come back through this object's event queue; it goes
+    // with this class, so a late one never reaches a class that is gone.
+    std::unique_ptr<QObject> m_receiver;
+    quint64 m_request = 0; // the latest photo asked for
+    quint64 m_pending = 0; // the photo being decoded, 0 for none
 };
 
 } // namespace brx

@@ -1,5 +1,6 @@
 #include "etalon/PhotoBox.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,9 +18,10 @@ QRect fitCentred(QSize picture, const QRect &area)
                  fitted.width(), fitted.height());
 }
 
-QImage readPicture(const QString &file, QSize box, qreal dpr)
+namespace {
+
+QImage readFrom(QImageReader &reader, QSize box, qreal dpr)
 {
-    QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     if (!box.isEmpty()) {
         const QSize natural = reader.size();
@@ -28,6 +30,23 @@ QImage readPicture(const QString &file, QSize box, qreal dpr)
             reader.setScaledSize(wanted);
     }
     return reader.read();
+}
+
+} // namespace
+
+QImage readPicture(const QString &file, QSize box, qreal dpr)
+{
+    QImageReader reader(file);
+    return readFrom(reader, box, dpr);
+}
+
+QImage readPictureData(const QByteArray &bytes, QSize box, qreal dpr)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readFrom(reader, box, dpr);
 }
 
 PhotoBox::PhotoBox(QWidget *parent) : QWidget(parent) {}

@@ -46,6 +46,8 @@ private:
 // needs (see decodeSize), which keeps big photos fast. A null image when the
 // file is missing or is not a picture this program can read.
 QImage readPicture(const QString &file, QSize box = {}, qreal dpr = 1.0);
+// The same from the bytes of a picture file. Safe to call on any thread.
+QImage readPictureData(const QByteArray &bytes, QSize box = {}, qreal dpr = 1.0);
 
 // The rectangle a picture of `picture` size takes when fitted into `area` with
 // its proportions kept and centred.

@@ -11,7 +11,6 @@
 #include "widgets/Messages.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +59,7 @@ protected:
         });
         QObject::connect(box, &PhotoBox::doubleClicked, [this] { guarded(messages, [&] { photo.ViewPictureClick(); }); });
         photo.setViewer(&viewer);
+        photo.setErrorDisplay([this](const QString &text) { messages.error(text); });
     }
 
     void TearDown() override
@@ -91,13 +90,22 @@ protected:
     QString file(const char *name) const { return tmp.filePath(QStringLiteral("files/") + QString::fromLatin1(name)); }
     QString jpeg(const char *name, QSize size) { return savePicture(file(name), twoHalves(size)); }
 
-    bool show() { return guarded(messages, [&] { photo.showEtalonPhoto(); }); }
+    // Shows the current etalon's photo and waits for its decoding; false when
+    // anything was reported.
+    bool show()
+    {
+        const qsizetype before = messages.errors.size();
+        guarded(messages, [&] { photo.showEtalonPhoto(); });
+        photo.finishShowing();
+        return messages.errors.size() == before;
+    }
     void rightClick() { QTest::mouseRelease(box, Qt::RightButton, {}, {90, 90}); }
     // The right button on the box with the user picking `path` (empty: Cancel).
     void choosePhoto(const QString &path)
     {
         answer = path;
         rightClick();
+        photo.finishShowing();
     }
     QByteArray storedPhoto() const { return etalons.blob(QStringLiteral("Photo")); }
     QByteArray workingFile() const { return bytesOf(QDir(workFolder).filePath(QStringLiteral("pic1.jpg"))); }
@@ -219,6 +227,32 @@ TEST_F(EtalonPhotoTest, WorkingFileKeepsTheLastPhotoShownWhenTheNextEtalonHasNon
     EXPECT_FALSE(viewer.isVisible()) << "B has no photo to view";
 }
 
+TEST_F(EtalonPhotoTest, APhotoStillBeingDecodedWhenTheNextEtalonIsShownNeverReachesTheBox)
+{
+    choosePhoto(jpeg("a.jpg", {640, 480}));
+    etalons.next();
+    choosePhoto(jpeg("b.jpg", {300, 400}));
+    const QImage ofB = box->picture();
+    ASSERT_EQ(ofB.size().width() * 4, ofB.size().height() * 3);
+
+    // Stepping on before A's photo is decoded: B's photo, then nothing, stays.
+    etalons.first();
+    ASSERT_TRUE(guarded(messages, [&] { photo.showEtalonPhoto(); }));
+    etalons.next();
+    ASSERT_TRUE(guarded(messages, [&] { photo.showEtalonPhoto(); }));
+    photo.finishShowing();
+    EXPECT_TRUE(box->picture() == ofB);
+
+    etalons.first();
+    ASSERT_TRUE(guarded(messages, [&] { photo.showEtalonPhoto(); }));
+    etalons.insert(); // a new etalon: no photo
+    ASSERT_TRUE(guarded(messages, [&] { photo.showEtalonPhoto(); }));
+    photo.finishShowing();
+    EXPECT_TRUE(box->isEmpty());
+    EXPECT_FALSE(photo.isDecoding());
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
 TEST_F(EtalonPhotoTest, FileThatIsNoPictureIsStoredAsItIsThenReportedWithTheBoxUnchanged)
 {
     choosePhoto(jpeg("a.jpg", {640, 480}));
@@ -282,10 +316,7 @@ TEST_F(EtalonPhotoTest, LargePhotoShowsQuicklyReducedInTheBoxAndFullSizeInTheVie
     EXPECT_NEAR(double(inBox.width()) / inBox.height(), 1.5, 0.01);
     EXPECT_EQ(hue(box->picture().pixel(3, inBox.height() / 2)), 'r');
     EXPECT_EQ(hue(box->picture().pixel(inBox.width() - 4, inBox.height() / 2)), 'b');
-    QElapsedTimer t;
-    t.start();
     EXPECT_TRUE(show());
-    std::cout << "[          ] showing a " << bytes / 1024 << " KB photo of 6000x4000: " << t.elapsed() << " ms\n";
 
     QTest::mouseDClick(box, Qt::LeftButton, {}, {90, 90});
     ASSERT_TRUE(viewer.isVisible());

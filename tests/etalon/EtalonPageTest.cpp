@@ -1,0 +1,230 @@
+// The Etalon page on a real store: what showing an etalon puts on both
+// charts, how "Новый эталон" makes one of channel 1's trace, the injector type.
+
+#include "../store/StoreTestSupport.h"
+#include "etalon/EtalonLibrary.h"
+#include "etalon/EtalonPage.h"
+#include "etalon/Photo.h"
+#include "etalon/PhotoBox.h"
+#include "tests/support/RecordedMessages.h"
+#include "widgets/Chart.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DBRadioGroup.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QWidget>
+
+namespace brx {
+namespace {
+
+using store::Table;
+using namespace etalon;
+
+class EtalonPageTest : public store::test::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        // The photo's working file lands in the working folder.
+        previousFolder = QDir::currentPath();
+        QDir::setCurrent(tmp.path());
+        settings.open();
+        scopeEtalon = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
+        channel1 = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series1"));
+        scopeName = new QLabel(&scope);
+        EtalonPageContext ctx;
+        ctx.etalons = &etalons;
+        ctx.settings = &settings;
+        ctx.messages = &messages;
+        ctx.scope = &scope;
+        ctx.scopeEtalon = scopeEtalon;
+        ctx.scopeEtalonName = scopeName;
+        ctx.channel1 = channel1;
+        ctx.programFolder = tmp.path();
+        ctx.choosePhoto = [this](QWidget *, const PhotoFileRequest &) { return chosenFile; };
+        page = std::make_unique<EtalonPage>(&pageWidget, ctx);
+        etalons.afterScroll = [this](Table &) { page->showCurrentEtalon(); };
+    }
+    void TearDown() override { QDir::setCurrent(previousFolder); }
+
+    // Stored directly, as a library from an earlier run holds it.
+    void addEtalon(const QString &name, const Curve &curve, const QByteArray &photo = {})
+    {
+        etalons.insert();
+        etalons.setString(kName, name);
+        writeCurve(etalons, kCurveX, kCurveY, curve);
+        if (!photo.isEmpty())
+            etalons.setBlob(QStringLiteral("Photo"), photo);
+        etalons.post();
+    }
+
+    QString previousFolder;
+    test::RecordedMessages messages;
+    Table etalons{db, store::etalonTable()};
+    Table settings{db, store::settingsTable()};
+    Chart scope;
+    ChartSeries *scopeEtalon = nullptr;
+    ChartSeries *channel1 = nullptr;
+    QLabel *scopeName = nullptr;
+    QWidget pageWidget;
+    std::unique_ptr<EtalonPage> page;
+    QString chosenFile;
+};
+
+const Curve kRamp{{0.0, 0.5, 1.0}, {0.0, 1.2, 2.4}};
+
+TEST(EtalonNameLabel, TrimsBlanksAndControlCharactersAndShowsNothingForABlankName)
+{
+    const struct {
+        QString stored, shown;
+    } cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("   "), QString()},
+        {QStringLiteral("\t\r\n \x01"), QString()},
+        {QStringLiteral("MPI-2"), QStringLiteral("Эталон: MPI-2")},
+        {QStringLiteral(" \tGDI 12  A\r\n"), QStringLiteral("Эталон: GDI 12  A")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(nameLabel(c.stored), c.shown) << c.stored.toStdString();
+}
+
+TEST_F(EtalonPageTest, ShowingAnEtalonPutsItsNameAndCurveOnBothCharts)
+{
+    etalons.open();
+    addEtalon(QStringLiteral("  PIEZO-7 "), kRamp);
+    etalons.first();
+    EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: PIEZO-7"));
+    EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: PIEZO-7"));
+    EXPECT_EQ(curveOf(*page->SeriesExamleEtalon), kRamp);
+    EXPECT_EQ(curveOf(*scopeEtalon), kRamp);
+    // The scope's copy has the etalon curve's colour, whatever it had before.
+    scopeEtalon->setColor(Qt::green);
+    page->SeriesExamleEtalon->setColor(QColor(0x12, 0x34, 0x56));
+    etalons.first();
+    EXPECT_EQ(scopeEtalon->color(), QColor(0x12, 0x34, 0x56));
+}
+
+TEST_F(EtalonPageTest, AnEtalonWithoutNameOrCurveEmptiesTheLabelsAndBothTraces)
+{
+    etalons.open();
+    addEtalon(QStringLiteral("MPI-2"), kRamp);
+    addEtalon(QStringLiteral(" \t "), {});
+    etalons.first();
+    ASSERT_EQ(scopeEtalon->count(), 3);
+    etalons.next();
+    EXPECT_EQ(page->Label2EtalonName->text(), QString());
+    EXPECT_EQ(scopeName->text(), QString());
+    EXPECT_EQ(page->SeriesExamleEtalon->count(), 0);
+    EXPECT_EQ(scopeEtalon->count(), 0);
+}
+
+TEST_F(EtalonPageTest, NewEtalonOfAnEmptyChannelInAnEmptyLibrary)
+{
+    etalons.open();
+    settings.edit();
+    settings.setInteger(QStringLiteral("ColorEt"), 0x0000FF);
+    settings.post();
+    const QDateTime before = store::nowToSecond();
+    page->AddEtalonClick();
+    ASSERT_EQ(etalons.recordCount(), 1);
+    EXPECT_EQ(etalons.state(), store::TableState::Browse);
+    EXPECT_EQ(etalons.asString(kName), QStringLiteral("0 NewEtalon"));
+    EXPECT_EQ(etalons.blob(kCurveX).size(), 0);
+    EXPECT_EQ(etalons.blob(kCurveY).size(), 0);
+    const QDateTime stamp = etalons.asDateTime(kDate);
+    EXPECT_GE(stamp, before);
+    EXPECT_EQ(stamp.time().msec(), 0);
+    EXPECT_TRUE(etalons.isNull(kInjType));
+    EXPECT_EQ(page->SeriesExamleEtalon->color(), QColor(Qt::red));
+    EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: 0 NewEtalon"));
+}
+
+TEST_F(EtalonPageTest, NewEtalonTakesChannel1sTraceAndTheFirstEtalonIsShownAfter)
+{
+    etalons.open();
+    addEtalon(QStringLiteral("A first"), kRamp);
+    Curve trace;
+    for (int i = 0; i < 2500; ++i) {
+        trace.x << i * 0.01;
+        trace.y << (i % 100) * 0.03;
+    }
+    channel1->setPoints(trace.x, trace.y);
+    etalons.last();
+    page->AddEtalonClick();
+    ASSERT_EQ(etalons.recordCount(), 2);
+    // The table's first record is shown, which in insertion order is the old one.
+    EXPECT_EQ(etalons.recNo(), 1);
+    EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: A first"));
+    EXPECT_EQ(curveOf(*scopeEtalon), kRamp);
+    etalons.last();
+    EXPECT_EQ(etalons.asString(kName), QStringLiteral("1 NewEtalon"));
+    EXPECT_EQ(readCurve(etalons, kCurveX, kCurveY), trace);
+}
+
+TEST_F(EtalonPageTest, InjectorTypeIsStoredAsTheChoicesPlaceAndShownFromIt)
+{
+    etalons.open();
+    addEtalon(QStringLiteral("A"), {});
+    addEtalon(QStringLiteral("B"), {});
+    etalons.first();
+    EXPECT_EQ(page->DBRadioGroup1->itemIndex(), -1) << "a type never chosen shows no choice";
+    for (int item = 0; item < 6; ++item) {
+        etalons.first();
+        page->DBRadioGroup1->setItemIndex(item);
+        EXPECT_EQ(etalons.state(), store::TableState::Edit);
+        etalons.next(); // posts
+        etalons.first();
+        EXPECT_EQ(etalons.asInteger(kInjType), item);
+        EXPECT_EQ(page->DBRadioGroup1->itemIndex(), item);
+    }
+    etalons.next();
+    EXPECT_EQ(page->DBRadioGroup1->itemIndex(), -1);
+}
+
+TEST_F(EtalonPageTest, APhotoThatCannotBeShownIsReportedAndTheNameAndCurveAreShownAllTheSame)
+{
+    etalons.open();
+    addEtalon(QStringLiteral("Good"), kRamp);
+    addEtalon(QStringLiteral("Bad photo"), {}, QByteArray("this is not a picture"));
+    etalons.first();
+    page->photo().finishShowing();
+    ASSERT_TRUE(messages.errors.isEmpty());
+
+    etalons.next();
+    page->photo().finishShowing();
+    EXPECT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: Bad photo"));
+    EXPECT_EQ(scopeEtalon->count(), 0);
+
+    // The working file cannot be written (a folder stands in its place).
+    etalons.first();
+    QFile::remove(QStringLiteral("pic1.jpg"));
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("pic1.jpg")));
+    EXPECT_THROW(etalons.next(), std::exception);
+    EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: Bad photo"));
+    EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: Bad photo"));
+}
+
+TEST_F(EtalonPageTest, TheTimeAxisEndsAt24MsUntilThePageIsOpened)
+{
+    etalons.open();
+    addEtalon(QStringLiteral("A"), kRamp);
+    etalons.first();
+    EXPECT_DOUBLE_EQ(page->ChartEtalon->xAxis->range().upper, 24.0);
+    EXPECT_DOUBLE_EQ(page->ChartEtalon->xAxis->range().lower, 0.0);
+    page->setTimeAxisEnd(3.5);
+    EXPECT_DOUBLE_EQ(page->ChartEtalon->xAxis->range().upper, 3.5);
+}
+
+TEST_F(EtalonPageTest, ShowingAnEtalonSwitchesTheGridsInsertingKeysOff)
+{
+    etalons.open();
+    page->DBGridEt->setEditingOption(true);
+    addEtalon(QStringLiteral("A"), kRamp);
+    etalons.first();
+    EXPECT_FALSE(page->DBGridEt->editingOption());
+}
+
+} // namespace
+} // namespace brx
