@@ -353,7 +353,9 @@ void FormMain::showLinkStatus()
 void FormMain::PageControl1Change(int index)
 {
     ClearButton->setVisible(index == 0);
-    if (index == 1)
+    // Without a pulse width from the bench (none connected yet) the axis stays
+    // as it is: one millisecond would show nothing of a curve.
+    if (index == 1 && deviceState().pulseWidth > 0)
         m_etalon->setTimeAxisEnd(view::etalonAxisMax(deviceState().pulseWidth));
 }
 

@@ -297,7 +297,10 @@ void Table::open()
         d->fail(QCoreApplication::translate("Table", "Table %1 cannot be opened: the store is not open.").arg(d->def.name));
     d->state = TableState::Browse;
     d->restartView();
+    // Controls made before the table opened show its records from here on.
     emit stateChanged();
+    emit recordsChanged();
+    emit currentChanged();
     d->scrolled();
 }
 

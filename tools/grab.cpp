@@ -9,17 +9,23 @@
 // names then carry the size. The window speaks Russian as the program does
 // (the translations beside brx-grab). Where the program would refuse to start
 // (no store, a damaged one, a second copy) the message box it would show is
-// grabbed instead, as error.png.
+// grabbed instead, as error.png. When the current etalon has a photo, its
+// viewer window is grabbed too, as viewer.png.
 #include "app/Main.h"
 #include "app/Translations.h"
 #include "device/demo/DemoBackend.h"
 #include "device/demo/DemoBench.h"
+#include "etalon/EtalonPage.h"
+#include "etalon/Photo.h"
+#include "etalon/PhotoBox.h"
+#include "etalon/ViewImage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QSize>
 #include <QTabWidget>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <cstdio>
@@ -94,8 +100,11 @@ int main(int argc, char **argv)
     if (size.isValid())
         form->resize(size);
     form->show();
-    QTimer::singleShot(waitMs, &app, &QApplication::quit);
-    app.exec();
+    // A loop of our own: quitting the application would close the main window
+    // first, and with it the tables the pages show.
+    QEventLoop loop;
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    loop.exec();
 
     auto *pages = form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
     const QDir out(args[2]);
@@ -110,6 +119,19 @@ int main(int argc, char **argv)
         const QString file = out.filePath(name + QStringLiteral(".png"));
         form->grab().save(file);
         std::printf("%s\n", qPrintable(file));
+    }
+    // The photo viewer, as a double-click on the etalon's photo opens it.
+    brx::FormImage viewer;
+    form->connectImageViewer(&viewer);
+    brx::EtalonPage &etalon = form->etalonPage();
+    etalon.photo().finishShowing();
+    if (!etalon.ImageEt->isEmpty()) {
+        etalon.photo().ViewPictureClick();
+        QApplication::processEvents();
+        const QString file = out.filePath(QStringLiteral("viewer.png"));
+        // With its frame's place: the client area is what the picture fills.
+        viewer.grab().save(file);
+        std::printf("%s (client area %dx%d)\n", qPrintable(file), viewer.width(), viewer.height());
     }
     form.reset();
     return 0;

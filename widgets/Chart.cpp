@@ -555,6 +555,16 @@ Chart::Chart(QWidget *parent) : QCustomPlot(parent)
             legendToggled(check->plottable());
     });
     connect(selectionRect(), &QCPSelectionRect::accepted, this, &Chart::onRectAccepted);
+    // A replot chooses the axis labels before it lays the plot out, so the
+    // first one after the plot changed size (a chart drawn before its page was
+    // ever shown) labels for the old size: one more puts that right.
+    connect(this, &QCustomPlot::afterReplot, this, [this] {
+        const QSize laidOut = axisRect()->rect().size();
+        if (laidOut != m_laidOut) {
+            m_laidOut = laidOut;
+            replot(rpQueuedReplot);
+        }
+    });
 }
 
 Chart::~Chart()

@@ -130,6 +130,7 @@ private:
     bool m_zoomed = false;
     bool m_pressOnLegend = false;
     QPointF m_pressPos;
+    QSize m_laidOut; // the plot's size at the last replot
 };
 
 // A bar series in which every bar has its own colour and its own label on the

@@ -137,7 +137,8 @@ QString DBGridModel::displayText(FieldType type, const QVariant &value)
 
 QVariant DBGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !m_active || (role != Qt::DisplayRole && role != Qt::EditRole))
+    // The tip gives the whole text of a cell too narrow for it (a date and time).
+    if (!index.isValid() || !m_active || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole))
         return {};
     const int column = index.column();
     if (!known(column) || type(column) == FieldType::Blob)

@@ -19,10 +19,10 @@ struct Look {
 
 // In the order of DBNavigator::Button.
 const Look kLooks[DBNavigator::kButtonCount] = {
-    {"First", "⏮", QT_TRANSLATE_NOOP("DBNavigator", "First record")},
+    {"First", "|◀", QT_TRANSLATE_NOOP("DBNavigator", "First record")},
     {"Prior", "◀", QT_TRANSLATE_NOOP("DBNavigator", "Prior record")},
     {"Next", "▶", QT_TRANSLATE_NOOP("DBNavigator", "Next record")},
-    {"Last", "⏭", QT_TRANSLATE_NOOP("DBNavigator", "Last record")},
+    {"Last", "▶|", QT_TRANSLATE_NOOP("DBNavigator", "Last record")},
     {"Insert", "+", QT_TRANSLATE_NOOP("DBNavigator", "Insert record")},
     {"Delete", "−", QT_TRANSLATE_NOOP("DBNavigator", "Delete record")},
     {"Edit", "✎", QT_TRANSLATE_NOOP("DBNavigator", "Edit record")},

@@ -3,6 +3,9 @@
 #include "app/Setup.h"
 #include "device/session/BenchSession.h"
 #include "etalon/EtalonPage.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DBNavigator.h"
+#include "widgets/DBRadioGroup.h"
 #include "platform/Help.h"
 #include "platform/ManualClock.h"
 #include "store/Database.h"
@@ -17,6 +20,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +195,20 @@ TEST_F(FormMainTest, SavedPositionsAreRestoredWithTheirReactions)
         EXPECT_TRUE(s.TableData.filtered());
         EXPECT_EQ(s.TableData.filter(), QStringLiteral("Nr=%1").arg(s.TableKl.asInteger(QStringLiteral("Nr"))));
     }
+}
+
+TEST_F(FormMainTest, TheEtalonPageListsTheLibraryAndShowsTheRestoredEtalonOnTheScope)
+{
+    makeStore(2, 3, 1, 2);
+    auto form = start();
+    ASSERT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
+    form->show();
+    EtalonPage &page = form->etalonPage();
+    EXPECT_EQ(page.DBGridEt->model()->rowCount(), 3);
+    EXPECT_EQ(page.DBGridEt->currentIndex().row(), 1);
+    EXPECT_TRUE(page.DBNavigator2->button(DBNavigator::Button::First)->isEnabled());
+    EXPECT_TRUE(page.DBRadioGroup1->isEnabled());
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("LabelEtalonName"))->text(), QStringLiteral("Эталон: Inj 2"));
 }
 
 TEST_F(FormMainTest, ClosingSavesThePositionsAndTheNextStartRestoresThem)

@@ -125,10 +125,17 @@ TEST_F(ScopeTest, TheClearButtonShowsOnlyOnTheTerminalPageAndTheEtalonAxisFollow
 {
     auto *pages = form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
     auto *clear = form->findChild<QPushButton *>(QStringLiteral("ClearButton"));
+    auto *axis = form->findChild<Chart *>(QStringLiteral("ChartEtalon"))->xAxis;
+    // No pulse width from the bench: the axis keeps what it shows.
+    form->deviceState().pulseWidth = 0;
+    const double before = axis->range().upper;
+    pages->setCurrentIndex(1);
+    EXPECT_DOUBLE_EQ(axis->range().upper, before);
+    pages->setCurrentIndex(0);
     form->deviceState().pulseWidth = 25;
     pages->setCurrentIndex(1);
     EXPECT_FALSE(clear->isVisible());
-    EXPECT_DOUBLE_EQ(form->findChild<Chart *>(QStringLiteral("ChartEtalon"))->xAxis->range().upper, 3.5);
+    EXPECT_DOUBLE_EQ(axis->range().upper, 3.5);
     pages->setCurrentIndex(2);
     EXPECT_FALSE(clear->isVisible());
     pages->setCurrentIndex(0);

@@ -2,6 +2,7 @@
 #include "widgets/NumberFormats.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QFontMetrics>
 #include <QTest>
 #include <QWidget>
@@ -90,6 +91,30 @@ TEST(ChartLabels, AResizedChartLabelsForItsNewLength)
     chart->resize(3000, 550);
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(chart->xAxis->tickVector().value(1), 0.5);
+}
+
+TEST(ChartLabels, AChartDrawnBeforeItsPageWasShownIsLabelledForItsRealSizeOnceShown)
+{
+    // The etalon chart is drawn at start-up, on a page that has not been shown yet.
+    QTabWidget pages;
+    pages.resize(1047, 590);
+    pages.addTab(new QWidget, QStringLiteral("first"));
+    auto *page = new QWidget;
+    pages.addTab(page, QStringLiteral("second"));
+    auto *chart = new Chart(page);
+    chart->setGeometry(0, 0, 668, 430);
+    Chart::setLabelFormat(chart->xAxis, formatGrouped2, 0.5);
+    chart->xAxis->setRange(0, 24);
+    pages.show();
+    QApplication::processEvents();
+    chart->replot();
+    pages.setCurrentIndex(1);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_GT(chart->axisRect()->rect().width(), 500);
+    // 24 ms over some 600 pixels: a label every 2 ms fits, not only every 10.
+    EXPECT_DOUBLE_EQ(chart->xAxis->tickVector().value(1), 2.0);
+    EXPECT_EQ(chart->xAxis->tickVectorLabels().value(1), QStringLiteral("2.00"));
 }
 
 TEST(ChartZoom, OnlyALeftButtonDragZooms)

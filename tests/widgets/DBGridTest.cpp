@@ -71,6 +71,7 @@ TEST_F(DBGridTest, ShowsTheRecordsUnderCentredTitles)
     EXPECT_EQ(cell(0, 0), QStringLiteral("inj-1"));
     EXPECT_EQ(cell(2, 0), QStringLiteral("inj-3"));
     EXPECT_EQ(cell(1, 1), QStringLiteral("05.03.2024 07:08:09"));
+    EXPECT_EQ(model().index(1, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("05.03.2024 07:08:09"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("4"));
     EXPECT_EQ(cell(0, 1), QString()); // no value: an empty cell
     EXPECT_EQ(row(), 1);
