@@ -556,14 +556,15 @@ Chart::Chart(QWidget *parent) : QCustomPlot(parent)
     });
     connect(selectionRect(), &QCPSelectionRect::accepted, this, &Chart::onRectAccepted);
     // A replot chooses the axis labels before it lays the plot out, so the
-    // first one after the plot changed size (a chart drawn before its page was
-    // ever shown) labels for the old size: one more puts that right.
-    connect(this, &QCustomPlot::afterReplot, this, [this] {
-        const QSize laidOut = axisRect()->rect().size();
-        if (laidOut != m_laidOut) {
-            m_laidOut = laidOut;
-            replot(rpQueuedReplot);
-        }
+    // first one at a new size (or the very first, or one made before the chart
+    // was ever shown) would label for the old size. Laying out first, only
+    // then, gives the labels the plot's real length.
+    connect(this, &QCustomPlot::beforeReplot, this, [this] {
+        if (rect() == m_laidOut)
+            return;
+        m_laidOut = rect();
+        setViewport(m_laidOut);
+        updateLayout();
     });
 }
 

@@ -130,7 +130,7 @@ private:
     bool m_zoomed = false;
     bool m_pressOnLegend = false;
     QPointF m_pressPos;
-    QSize m_laidOut; // the plot's size at the last replot
+    QRect m_laidOut; // the widget's rectangle the plot was last laid out for
 };
 
 // A bar series in which every bar has its own colour and its own label on the
