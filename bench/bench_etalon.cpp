@@ -138,10 +138,15 @@ struct Library {
     }
 };
 
+// Made at the first benchmark, gone before the application: its widgets
+// cannot outlive it.
+std::unique_ptr<Library> g_library;
+
 Library &library()
 {
-    static Library lib;
-    return lib;
+    if (!g_library)
+        g_library = std::make_unique<Library>();
+    return *g_library;
 }
 
 // state.range(0): 0, the step as the screen answers it (the photo still being
@@ -205,5 +210,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_library.reset();
     return 0;
 }

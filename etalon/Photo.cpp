@@ -81,8 +81,12 @@ QString EtalonPhoto::chooseWithDialog(QWidget *parent, const PhotoFileRequest &r
 void EtalonPhoto::showEtalonPhoto()
 {
     const QByteArray bytes = m_etalons.blob(kPhotoField);
-    // Whatever is still being decoded belongs to an etalon shown before.
+    // Whatever is still being decoded belongs to an etalon shown before; what
+    // has not started yet is not started at all, so that stepping quickly
+    // through big photos never leaves the latest one waiting behind them.
     const quint64 request = ++m_request;
+    m_decoder.clear();
+    m_pending = 0;
     if (bytes.isEmpty()) {
         // The working file keeps the last photo shown; nothing reads it while the box is empty.
         m_box.clear();

@@ -66,9 +66,11 @@ TableDef makeEtalons()
         of("Date", FieldType::DateTime),
         of("Comment", FieldType::Memo),
         of("InjType", FieldType::Integer),
-        of("Photo", FieldType::Blob),
         of("SeriesEtalonX", FieldType::Blob),
         of("SeriesEtalonY", FieldType::Blob),
+        // Last: a field after a photo of some megabytes is reached only by
+        // walking through all of it, and the curve is read at every step.
+        of("Photo", FieldType::Blob),
     };
     return t;
 }
