@@ -170,7 +170,18 @@ void FormMain::buildWindow()
     etalon.programFolder = m_paths.programFolder;
     etalon.choosePhoto = m_ctx.choosePhoto;
     m_etalon = new EtalonPage(TabSheet4, etalon);
-    m_client = new ClientPage(TabSheet2, m_store.TableKl, m_store.TableData);
+    ClientPageContext client;
+    client.clients = &m_store.TableKl;
+    client.visits = &m_store.TableData;
+    client.messages = m_ctx.messages;
+    for (int c = 0; c < 6; ++c)
+        client.curves.traces[std::size_t(c)] = m_terminal->traces[std::size_t(c)];
+    client.curves.etalon = m_terminal->SeriesEtalon;
+    client.curves.points = m_etalon->PointSeries1;
+    client.device = [this]() -> const DeviceState & { return deviceState(); };
+    client.series = &seriesTable;
+    client.pastDatesAllowed = [this] { return m_pastDatesAllowed && m_pastDatesAllowed(); };
+    m_client = new ClientPage(TabSheet2, client);
     m_terminal->setMarkedPoints(m_etalon->PointSeries1);
 
     connect(m_terminal->ChartScope, &Chart::mouseUp, this, [this](Qt::MouseButton b, QPointF at) {
@@ -225,10 +236,14 @@ void FormMain::FormCreate()
     m_store.TableKl.afterScroll = [this](store::Table &) { m_client->clientSelection(); };
     m_store.TableEt.afterScroll = [this](store::Table &) { m_etalon->showCurrentEtalon(); };
     m_store.TableData.afterScroll = [this](store::Table &) { m_client->visitSelection(); };
+    m_store.TableKl.afterInsert = [this](store::Table &) { m_client->clientInsert(); };
+    m_store.TableData.afterInsert = [this](store::Table &) { m_client->visitInsert(); };
     // The visits of the current client.
     m_client->clientSelection();
     PageControl1->setCurrentIndex(0);
     createChartReport();
+    // The report chart holds the current visit's curves from the start.
+    m_client->loadVisitCurves();
     m_report = std::make_unique<VisitReport>(seriesTable);
     // The positions of the last run.
     m_store.restorePositions();

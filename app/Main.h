@@ -110,6 +110,8 @@ private:
     ActivationFilter m_activation;
     bool m_closed = false;
     std::array<int, 4> m_shownLink{-1, -1, -1, -1}; // what the status line says
+    // Whether visits of earlier days may be changed: the settings dialog's say.
+    std::function<bool()> m_pastDatesAllowed;
 
     std::unique_ptr<Timer> m_idle;
     view::TraceSet m_traces;

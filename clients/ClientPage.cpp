@@ -1,43 +1,201 @@
 #include "clients/ClientPage.h"
 
 #include "clients/ClientSelection.h"
-#include "widgets/Chart.h"
+#include "device/DeviceState.h"
+#include "store/Table.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DBMemo.h"
+#include "widgets/DBNavigator.h"
+#include "widgets/DataSource.h"
 #include "widgets/Make.h"
+#include "widgets/Messages.h"
 
+#include <QEvent>
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <utility>
 
 namespace brx {
 
-ClientPage::ClientPage(QWidget *page, store::Table &clients, store::Table &visits)
-    : QObject(page), m_clients(clients), m_visits(visits)
+namespace {
+
+// The design places, on a page of the size the design window gives it. The
+// client list takes what the page has more; the visit row below keeps its
+// size and moves down.
+constexpr QSize kDesignPage(1047, 564);
+constexpr QRect kClients(0, 3, 830, 290);
+constexpr QRect kNavigator1(0, 297, 250, 25);
+constexpr QRect kReport(850, 20, 110, 36);
+constexpr QRect kEmail(850, 64, 110, 36);
+constexpr QRect kVisitsLabel(0, 330, 200, 16);
+constexpr QRect kVisits(0, 348, 212, 180);
+constexpr QRect kNavigator3(0, 532, 250, 25);
+constexpr QRect kCommentLabel(262, 330, 200, 16);
+constexpr QRect kComment(262, 348, 290, 180);
+constexpr QRect kFlowLabel(570, 330, 200, 16);
+constexpr QPoint kFlowGrid(570, 348);
+
+QFont tahoma(int pixelSize)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+DBGrid *makeGrid(DataSource &source, QWidget *page, const char *name, QRect geometry,
+                 const std::vector<DBGridColumn> &columns)
+{
+    auto *grid = new DBGrid(source, page);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setGeometry(geometry);
+    grid->horizontalHeader()->setFont(tahoma(16));
+    grid->setColumns(columns);
+    return grid;
+}
+
+DBNavigator *makeNavigator(DataSource &source, QWidget *page, const char *name, QRect geometry)
+{
+    auto *navigator = new DBNavigator(source, page);
+    navigator->setObjectName(QString::fromLatin1(name));
+    navigator->setGeometry(geometry);
+    return navigator;
+}
+
+QLabel *makeLabel(QWidget *page, const char *name, QRect geometry, const QString &text)
+{
+    auto *label = makeChild<QLabel>(page, name, geometry);
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
+    : QObject(page), m_page(page), m_ctx(context)
 {
     setObjectName(QStringLiteral("ClientPage"));
-    StringGrid1 = makeChild<QTableWidget>(page, "StringGrid1", {560, 300, 7 * 45 + 4, 3 * 24 + 4});
-    StringGrid1->setRowCount(3);
-    StringGrid1->setColumnCount(7);
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(45);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(24);
-    // The heading: injectors 1..6 across, before and after cleaning down.
-    for (int c = 1; c <= 6; ++c)
-        StringGrid1->setItem(0, c, new QTableWidgetItem(QString::number(c)));
-    StringGrid1->setItem(1, 0, new QTableWidgetItem(QStringLiteral("до")));
-    StringGrid1->setItem(2, 0, new QTableWidgetItem(QStringLiteral("после")));
+    Messages &messages = *m_ctx.messages;
+    DataSourceKl = new DataSource(*m_ctx.clients, messages, this);
+    DataSourceKl->setObjectName(QStringLiteral("DataSourceKl"));
+    DataSourceData = new DataSource(*m_ctx.visits, messages, this);
+    DataSourceData->setObjectName(QStringLiteral("DataSourceData"));
 
-    ChartBar = makeChild<Chart>(page, "ChartBar", {0, 0, 400, 250});
-    ChartBar->addSeries(ChartSeries::Kind::Point, QStringLiteral("SeriesFlowBefore"));
-    ChartBar->addSeries(ChartSeries::Kind::Point, QStringLiteral("SeriesFlowAfter"));
-    ChartBar->hide();
+    DBGridKlient = makeGrid(*DataSourceKl, page, "DBGridKlient", kClients,
+                            {{QStringLiteral("NrAvto"), QStringLiteral(" Гос.номер"), 89},
+                             {QStringLiteral("Car"), QStringLiteral(" Марка авто"), 94},
+                             {QStringLiteral("Injector"), QStringLiteral(" Тип форс."), 118},
+                             {QStringLiteral("Comment"), QStringLiteral(" Комментарий"), 199},
+                             {QStringLiteral("Email"), QStringLiteral("Email"), 281}});
+    DBNavigator1 = makeNavigator(*DataSourceKl, page, "DBNavigator1", kNavigator1);
+
+    LabelVisits = makeLabel(page, "LabelVisits", kVisitsLabel, QStringLiteral("Визиты"));
+    DBGridData = makeGrid(*DataSourceData, page, "DBGridData", kVisits,
+                          {{QStringLiteral("Date"), QStringLiteral(" Дата"), 91},
+                           {QStringLiteral("Odometr"), QStringLiteral(" Одометр"), 87}});
+    DBNavigator3 = makeNavigator(*DataSourceData, page, "DBNavigator3", kNavigator3);
+
+    LabelComment = makeLabel(page, "LabelComment", kCommentLabel, QStringLiteral("Комментарий"));
+    DBMemo2 = new DBMemo(*DataSourceData, page);
+    DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
+    DBMemo2->setGeometry(kComment);
+    DBMemo2->setField(QStringLiteral("Comment"));
+
+    LabelFlow = makeLabel(page, "LabelFlow", kFlowLabel, QStringLiteral("Расход, ml"));
+
+    // What they do comes with the report; until then they are not offered.
+    BitBtnReport = makeChild<QPushButton>(page, "BitBtnReport", kReport);
+    BitBtnReport->setText(QStringLiteral("Report"));
+    BitBtnReport->setToolTip(QStringLiteral("Распечатка отчета"));
+    BitBtnReport->setEnabled(false);
+    BitBtnEmail = makeChild<QPushButton>(page, "BitBtnEmail", kEmail);
+    BitBtnEmail->setText(QStringLiteral("Email"));
+    BitBtnEmail->setToolTip(QStringLiteral("Отправка отчета"));
+    BitBtnEmail->setEnabled(false);
+
+    // A new client gets its number when it is posted, which moves nothing:
+    // its visits are listed from then on, not only after the next move.
+    connect(m_ctx.clients, &store::Table::stateChanged, this, [this] {
+        guarded(*m_ctx.messages, [this] {
+            const store::Table &clients = *m_ctx.clients;
+            if (!clients.isActive() || !m_ctx.visits->isActive() || clients.state() != store::TableState::Browse)
+                return;
+            if (m_ctx.visits->filter() != clientVisitsFilter(clients))
+                clientSelection();
+        });
+    });
+    page->installEventFilter(this);
+}
+
+ClientPage::~ClientPage() = default;
+
+void ClientPage::clientInsert()
+{
+    store::Table &clients = *m_ctx.clients;
+    // The field keeps the day alone.
+    clients.setDateTime(QStringLiteral("Date"), store::nowToSecond());
+    clients.setString(QStringLiteral("NrAvto"), QString());
 }
 
 void ClientPage::clientSelection()
 {
-    selectClientVisits(m_clients, m_visits);
+    selectClientVisits(*m_ctx.clients, *m_ctx.visits);
     visitSelection();
 }
 
-void ClientPage::visitSelection() { ++m_visitSelections; }
+void ClientPage::visitInsert()
+{
+    store::Table &visits = *m_ctx.visits;
+    visits.setDateTime(QStringLiteral("Date"), store::nowToSecond());
+    visits.setInteger(QStringLiteral("Nr"), m_ctx.clients->asInteger(QStringLiteral("Nr")));
+    int mask = 0, count = 0;
+    if (m_ctx.device) {
+        const DeviceState &state = m_ctx.device();
+        mask = state.presentMask;
+        count = state.presentCount;
+    }
+    captureCurveSet(visits, m_ctx.curves, mask, count);
+    visits.post();
+}
+
+void ClientPage::visitSelection()
+{
+    ++m_visitSelections;
+    // New visits come from the navigator, which keeps the scope's curves with them.
+    DBGridData->setEditingOption(false);
+    loadVisitCurves();
+}
+
+void ClientPage::loadVisitCurves()
+{
+    if (m_ctx.series)
+        brx::loadVisitCurves(*m_ctx.visits, *m_ctx.series);
+}
+
+bool ClientPage::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_page && e->type() == QEvent::Resize)
+        layoutPage();
+    return QObject::eventFilter(watched, e);
+}
+
+void ClientPage::layoutPage()
+{
+    const QSize size = m_page->size();
+    const int grow = std::max(0, size.width() - kDesignPage.width());
+    const int down = std::max(0, size.height() - kDesignPage.height());
+    DBGridKlient->setGeometry(kClients.adjusted(0, 0, grow, down));
+    DBNavigator1->move(kNavigator1.topLeft() + QPoint(0, down));
+    BitBtnReport->move(kReport.topLeft() + QPoint(grow, 0));
+    BitBtnEmail->move(kEmail.topLeft() + QPoint(grow, 0));
+    const std::pair<QWidget *, QRect> lowerRow[] = {{LabelVisits, kVisitsLabel}, {DBGridData, kVisits},
+                                                     {DBNavigator3, kNavigator3},  {LabelComment, kCommentLabel},
+                                                     {DBMemo2, kComment},          {LabelFlow, kFlowLabel}};
+    for (const auto &[widget, design] : lowerRow)
+        widget->move(design.topLeft() + QPoint(0, down));
+}
 
 } // namespace brx

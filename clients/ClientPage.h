@@ -1,36 +1,87 @@
 #pragma once
 
+#include "clients/VisitCurves.h"
+
 #include <QObject>
 
-class QTableWidget;
+#include <functional>
+
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace brx {
 
-class Chart;
+class DataSource;
+class DBGrid;
+class DBMemo;
+class DBNavigator;
+class Messages;
+class SeriesTable;
+struct DeviceState;
 namespace store { class Table; }
 
-// The Client page: the clients with their visits and the flow grid, and the
-// hidden flow chart that the report draws. The client records fill the rest.
+// What the Client page works with besides its own widgets.
+struct ClientPageContext {
+    store::Table *clients = nullptr; // TableKl
+    store::Table *visits = nullptr;  // TableData
+    Messages *messages = nullptr;
+    // The curves a new visit keeps, and the bench's channels they belong to.
+    CurveSources curves;
+    std::function<const DeviceState &()> device;
+    // The report chart's lines that show the current visit's curves.
+    const SeriesTable *series = nullptr;
+    // Whether visits of earlier days may be changed (the settings dialog says).
+    std::function<bool()> pastDatesAllowed;
+};
+
+// The Client page: the clients (one per car) with their visits, the visit's
+// comment and flow figures. Choosing a client lists its visits; choosing a
+// visit shows its figures and loads its curves into the report chart; a new
+// visit keeps the curves on the scope at that moment.
 class ClientPage : public QObject {
     Q_OBJECT
 public:
-    ClientPage(QWidget *page, store::Table &clients, store::Table &visits);
+    ClientPage(QWidget *page, const ClientPageContext &context);
+    ~ClientPage() override;
 
+    // A new client (the client table's after-insert reaction): today's date,
+    // an empty registration number; it stays unposted for the user to fill.
+    void clientInsert();
     // The current client changed (the client table's after-scroll reaction,
     // and once at start-up): list its visits, then show the visit now current.
     void clientSelection();
+    // A new visit (the visit table's after-insert reaction): the moment, the
+    // client's number and the curves on the scope, posted at once.
+    void visitInsert();
     // The current visit changed.
     void visitSelection();
+    // The current visit's curves into the report chart (also before a report).
+    void loadVisitCurves();
 
-    QTableWidget *StringGrid1;
-    Chart *ChartBar;
+    DataSource *DataSourceKl;
+    DataSource *DataSourceData;
+    DBGrid *DBGridKlient;
+    DBNavigator *DBNavigator1;
+    QLabel *LabelVisits;
+    DBGrid *DBGridData;
+    DBNavigator *DBNavigator3;
+    QLabel *LabelComment;
+    DBMemo *DBMemo2;
+    QLabel *LabelFlow;
+    QPushButton *BitBtnReport;
+    QPushButton *BitBtnEmail;
 
     int visitSelections() const { return m_visitSelections; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
-    store::Table &m_clients;
-    store::Table &m_visits;
+    void layoutPage();
+
+    QWidget *m_page;
+    ClientPageContext m_ctx;
     int m_visitSelections = 0;
 };
 

@@ -4,10 +4,15 @@
 
 namespace brx {
 
+QString clientVisitsFilter(const store::Table &clients)
+{
+    return QStringLiteral("Nr=") + QString::number(clients.asInteger(QStringLiteral("Nr")));
+}
+
 void selectClientVisits(store::Table &clients, store::Table &visits)
 {
     visits.setFiltered(false);
-    visits.setFilter(QStringLiteral("Nr=") + QString::number(clients.asInteger(QStringLiteral("Nr"))));
+    visits.setFilter(clientVisitsFilter(clients));
     visits.setFiltered(true);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace brx {
 namespace store { class Table; }
 
@@ -7,5 +9,7 @@ namespace store { class Table; }
 // switched off, set to "Nr=" and the client's number (0 while it has none), and
 // switched on again; the caller then runs its reaction to the visit now current.
 void selectClientVisits(store::Table &clients, store::Table &visits);
+// The visit filter that lists the current client's visits.
+QString clientVisitsFilter(const store::Table &clients);
 
 } // namespace brx

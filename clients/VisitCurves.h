@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace brx {
+
+class ChartSeries;
+class SeriesTable;
+namespace store { class Table; }
+
+// The curves a visit keeps of the main chart at the moment it is created:
+// the channel traces, the etalon trace and the marked points.
+struct CurveSources {
+    std::array<const ChartSeries *, 6> traces{}; // by channel 0..5
+    const ChartSeries *etalon = nullptr;
+    const ChartSeries *points = nullptr;
+};
+
+// The visit fields of channel 0..5 ("Data1" .. "Data6", then "_X" / "_Y").
+QString channelCurveField(int channel, char axis);
+
+// Writes the curve set into the visit being inserted (not posted). Each
+// channel the bench reports present keeps its own trace in its own fields,
+// so a visit made with channels 1, 2 and 4 present holds those three and
+// nothing for channel 3. While the bench counts no channels (none reported
+// yet, or a mode without channels) no channel trace is written. Fields not
+// written stay without value and read as empty curves.
+void captureCurveSet(store::Table &visits, const CurveSources &from, int presentMask, int presentCount);
+
+// The current visit's curve set into the report chart's lines (slots 6..11,
+// 13 and 14 of the series table); a visit list without a current visit
+// empties them. Nothing in the tables changes.
+void loadVisitCurves(const store::Table &visits, const SeriesTable &series);
+
+} // namespace brx

@@ -1,0 +1,247 @@
+// The Client page on a real store: new clients and visits, the visits of the
+// current client, and the curve set a visit keeps of the scope.
+
+#include "../store/StoreTestSupport.h"
+#include "clients/ClientPage.h"
+#include "clients/VisitCurves.h"
+#include "device/DeviceState.h"
+#include "etalon/Waveform.h"
+#include "tests/support/RecordedMessages.h"
+#include "widgets/Chart.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DBNavigator.h"
+#include "widgets/SeriesTable.h"
+
+#include <QDate>
+#include <QWidget>
+
+namespace brx {
+namespace {
+
+using store::Table;
+using store::TableState;
+using Button = DBNavigator::Button;
+
+// A trace of channel c: 50 points whose values name the channel.
+Curve traceOf(int c)
+{
+    Curve t;
+    for (int i = 0; i < 50; ++i) {
+        t.x << i * 0.1;
+        t.y << c + 1 + i * 0.001;
+    }
+    return t;
+}
+
+class ClientPageTest : public store::test::StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        for (int c = 0; c < 6; ++c) {
+            traces[c] = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series%1").arg(c + 1));
+            series.reportTrace(c) = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("R%1").arg(c + 1));
+        }
+        etalon = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
+        points = scope.addSeries(ChartSeries::Kind::Point, QStringLiteral("PointSeries1"));
+        series[SeriesSlot::ReportEtalon] = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("RE"));
+        series[SeriesSlot::ReportPoints] = report.addSeries(ChartSeries::Kind::Point, QStringLiteral("RP"));
+
+        ClientPageContext ctx;
+        ctx.clients = &clients;
+        ctx.visits = &visits;
+        ctx.messages = &messages;
+        for (int c = 0; c < 6; ++c)
+            ctx.curves.traces[std::size_t(c)] = traces[c];
+        ctx.curves.etalon = etalon;
+        ctx.curves.points = points;
+        ctx.device = [this]() -> const DeviceState & { return *state; };
+        ctx.series = &series;
+        page = std::make_unique<ClientPage>(&pageWidget, ctx);
+        clients.afterInsert = [this](Table &) { page->clientInsert(); };
+        clients.afterScroll = [this](Table &) { page->clientSelection(); };
+        visits.afterInsert = [this](Table &) { page->visitInsert(); };
+        visits.afterScroll = [this](Table &) { page->visitSelection(); };
+        clients.open();
+        visits.open();
+        page->clientSelection();
+    }
+
+    // The scope as the bench has drawn it: every channel has a trace.
+    void drawAllTraces()
+    {
+        for (int c = 0; c < 6; ++c) {
+            const Curve t = traceOf(c);
+            traces[c]->setPoints(t.x, t.y);
+        }
+    }
+
+    void addClient(const QString &number)
+    {
+        page->DBNavigator1->click(Button::Insert);
+        clients.setString(QStringLiteral("NrAvto"), number);
+        page->DBNavigator1->click(Button::Post);
+    }
+
+    int storedCount(const QString &sql) { return store::test::rawValue(db, sql).toInt(); }
+    Curve stored(int channel) { return readCurve(visits, channelCurveField(channel, 'X'), channelCurveField(channel, 'Y')); }
+
+    std::unique_ptr<DeviceState> state = std::make_unique<DeviceState>();
+    Table clients{db, store::clientTable()};
+    Table visits{db, store::visitTable()};
+    test::RecordedMessages messages;
+    Chart scope, report;
+    ChartSeries *traces[6] = {};
+    ChartSeries *etalon = nullptr, *points = nullptr;
+    SeriesTable series;
+    QWidget pageWidget;
+    std::unique_ptr<ClientPage> page;
+};
+
+TEST_F(ClientPageTest, ANewClientHasAnEmptyNumberAndTodayAndIsStoredOnlyWhenPosted)
+{
+    page->DBNavigator1->click(Button::Insert);
+    EXPECT_EQ(clients.state(), TableState::Insert);
+    EXPECT_EQ(clients.asString(QStringLiteral("NrAvto")), QString());
+    EXPECT_EQ(clients.asDateTime(QStringLiteral("Date")).date(), QDate::currentDate());
+    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_klient")), 0);
+    // No number yet: no visits are listed for it.
+    EXPECT_EQ(page->DBGridData->model()->rowCount(), 0);
+    clients.setString(QStringLiteral("NrAvto"), QStringLiteral("A123BC"));
+    page->DBNavigator1->click(Button::Post);
+    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_klient")), 1);
+    EXPECT_GT(clients.asInteger(QStringLiteral("Nr")), 0);
+}
+
+TEST_F(ClientPageTest, ASecondClientWithAUsedNumberIsRefusedAndStaysInInsert)
+{
+    addClient(QStringLiteral("A123BC"));
+    page->DBNavigator1->click(Button::Insert);
+    clients.setString(QStringLiteral("NrAvto"), QStringLiteral("A123BC"));
+    page->DBNavigator1->click(Button::Post);
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_FALSE(messages.errors[0].isEmpty());
+    EXPECT_EQ(clients.state(), TableState::Insert);
+    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_klient")), 1);
+}
+
+TEST_F(ClientPageTest, AVisitIsStoredWithTheClientsNumberAndItsCurvesTheMomentInsertIsPressed)
+{
+    addClient(QStringLiteral("A123BC"));
+    EXPECT_EQ(page->DBGridData->model()->rowCount(), 0) << "a client without visits";
+    const int nr = clients.asInteger(QStringLiteral("Nr"));
+    drawAllTraces();
+    state->presentMask = 0x0F;
+    state->presentCount = 4;
+    etalon->setPoints({0.0, 1.0}, {0.5, 0.7});
+    points->setPoints({3.5, 1.25}, {0.9, 1.1}); // marked later in time first
+
+    page->DBNavigator3->click(Button::Insert);
+    EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(visits.state(), TableState::Browse);
+    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_data WHERE Nr=%1").arg(nr)), 1);
+    EXPECT_EQ(page->DBGridData->model()->rowCount(), 1);
+    EXPECT_EQ(visits.asDateTime(QStringLiteral("Date")).date(), QDate::currentDate());
+    EXPECT_EQ(visits.asDateTime(QStringLiteral("Date")).time().msec(), 0);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(stored(c), traceOf(c)) << "channel " << c + 1;
+    for (int c = 4; c < 6; ++c) {
+        EXPECT_TRUE(visits.isNull(channelCurveField(c, 'X'))) << "channel " << c + 1;
+        EXPECT_EQ(stored(c).size(), 0);
+    }
+    EXPECT_EQ(readCurve(visits, QStringLiteral("DataEt_X"), QStringLiteral("DataEt_Y")), curveOf(*etalon));
+    EXPECT_EQ(readCurve(visits, QStringLiteral("DataPoint_X"), QStringLiteral("DataPoint_Y")),
+              (Curve{{3.5, 1.25}, {0.9, 1.1}}));
+
+    // Cancel afterwards: the visit is stored already and stays.
+    page->DBNavigator3->click(Button::Edit);
+    page->DBNavigator3->click(Button::Cancel);
+    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_data")), 1);
+}
+
+TEST_F(ClientPageTest, EachPresentChannelKeepsItsOwnTraceAndNoChannelWhileNoneIsCounted)
+{
+    addClient(QStringLiteral("A123BC"));
+    drawAllTraces();
+    const struct {
+        int mask, count;
+        std::vector<int> kept; // channels 0..5 with a stored trace
+    } cases[] = {
+        {0x0F, 4, {0, 1, 2, 3}},
+        {0x0B, 3, {0, 1, 3}}, // channels 1, 2 and 4: channel 4's trace is not lost
+        {0x3F, 6, {0, 1, 2, 3, 4, 5}},
+        {0x0F, 0, {}}, // a mode in which the bench counts no channels
+        {0x00, 0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mask " << c.mask << " count " << c.count);
+        state->presentMask = c.mask;
+        state->presentCount = c.count;
+        page->DBNavigator3->click(Button::Insert);
+        ASSERT_EQ(visits.state(), TableState::Browse);
+        for (int ch = 0; ch < 6; ++ch) {
+            const bool kept = std::find(c.kept.begin(), c.kept.end(), ch) != c.kept.end();
+            EXPECT_EQ(stored(ch), kept ? traceOf(ch) : Curve{}) << "channel " << ch + 1;
+        }
+    }
+}
+
+TEST_F(ClientPageTest, AVisitOfAnUnpostedClientIsStoredWithClientNumber0)
+{
+    page->DBNavigator1->click(Button::Insert);
+    page->DBNavigator3->click(Button::Insert);
+    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_data WHERE Nr=0")), 1);
+    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_klient")), 0);
+}
+
+TEST_F(ClientPageTest, DeletingAClientKeepsItsVisitsNoLongerListed)
+{
+    addClient(QStringLiteral("A111AA"));
+    page->DBNavigator3->click(Button::Insert);
+    page->DBNavigator3->click(Button::Insert);
+    addClient(QStringLiteral("B222BB"));
+    clients.first();
+    ASSERT_EQ(clients.asString(QStringLiteral("NrAvto")), QStringLiteral("A111AA"));
+    ASSERT_EQ(page->DBGridData->model()->rowCount(), 2);
+    messages.answer = true;
+    page->DBNavigator1->click(Button::Delete);
+    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_klient")), 1);
+    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_data")), 2);
+    EXPECT_EQ(clients.asString(QStringLiteral("NrAvto")), QStringLiteral("B222BB"));
+    EXPECT_EQ(page->DBGridData->model()->rowCount(), 0);
+}
+
+TEST_F(ClientPageTest, MovingToAnotherVisitLoadsItsCurvesWhateverTheBenchShowsNow)
+{
+    addClient(QStringLiteral("A123BC"));
+    state->presentMask = 0x01;
+    state->presentCount = 1;
+    drawAllTraces();
+    points->setPoints({1.0}, {2.0});
+    page->DBNavigator3->click(Button::Insert); // visit 1: channel 1 and a mark
+    state->presentMask = 0x06;
+    state->presentCount = 2;
+    points->clear();
+    page->DBNavigator3->click(Button::Insert); // visit 2: channels 2 and 3
+    // The bench goes on and shows other curves.
+    for (ChartSeries *t : traces)
+        t->setPoints({0.0}, {9.0});
+
+    visits.first();
+    EXPECT_EQ(curveOf(*series.reportTrace(0)), traceOf(0));
+    EXPECT_EQ(series.reportTrace(1)->count(), 0);
+    EXPECT_EQ(curveOf(*series[SeriesSlot::ReportPoints]), (Curve{{1.0}, {2.0}}));
+    visits.next();
+    EXPECT_EQ(series.reportTrace(0)->count(), 0);
+    EXPECT_EQ(curveOf(*series.reportTrace(1)), traceOf(1));
+    EXPECT_EQ(curveOf(*series.reportTrace(2)), traceOf(2));
+    EXPECT_EQ(series[SeriesSlot::ReportPoints]->count(), 0);
+
+    // A client without visits leaves the report chart empty.
+    addClient(QStringLiteral("Z999ZZ"));
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(series.reportTrace(c)->count(), 0);
+}
+
+} // namespace
+} // namespace brx
