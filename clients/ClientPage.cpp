@@ -31,7 +31,7 @@ constexpr QRect kNavigator1(0, 297, 250, 25);
 constexpr QRect kReport(850, 20, 110, 36);
 constexpr QRect kEmail(850, 64, 110, 36);
 constexpr QRect kVisitsLabel(0, 330, 200, 16);
-constexpr QRect kVisits(0, 348, 212, 180);
+constexpr QRect kVisits(0, 348, 240, 180);
 constexpr QRect kNavigator3(0, 532, 250, 25);
 constexpr QRect kCommentLabel(262, 330, 200, 16);
 constexpr QRect kComment(262, 348, 290, 180);
@@ -96,6 +96,10 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     DBGridData = makeGrid(*DataSourceData, page, "DBGridData", kVisits,
                           {{QStringLiteral("Date"), QStringLiteral(" Дата"), 91},
                            {QStringLiteral("Odometr"), QStringLiteral(" Одометр"), 87}});
+    // The moment of a visit is what tells visits apart: its column shows it
+    // whole where the design width would cut the time off.
+    const int moment = DBGridData->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 14;
+    DBGridData->setColumnWidth(0, std::max(91, moment));
     DBNavigator3 = makeNavigator(*DataSourceData, page, "DBNavigator3", kNavigator3);
 
     LabelComment = makeLabel(page, "LabelComment", kCommentLabel, QStringLiteral("Комментарий"));
