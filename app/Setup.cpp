@@ -25,6 +25,8 @@
 #include <QStyle>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace brx {
 namespace {
 
@@ -102,10 +104,15 @@ QPixmap updatePicture()
     return pm;
 }
 
+// A label at its design place. Where the font at hand is wider than the design
+// font, the label grows to the right (within its parent) rather than cut its text.
 QLabel *makeLabel(QWidget *parent, const char *name, QRect geometry, const QString &text)
 {
     auto *label = makeChild<QLabel>(parent, name, geometry);
     label->setText(text);
+    const int needed = std::min(label->sizeHint().width(), parent->width() - geometry.x());
+    if (needed > geometry.width())
+        label->resize(needed, geometry.height());
     return label;
 }
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -398,6 +399,7 @@ TEST_F(SetupTest, TheControlsSitAtTheirDesignPlaces)
         {"DBMemo1", "FormSetup", {8, 32, 289, 57}, nullptr},
         {"Panel1", "FormSetup", {8, 95, 289, 44}, nullptr},
         {"Image1", "Panel1", {8, 2, 33, 32}, nullptr},
+        {"Label10", "Panel1", {8, 31, 25, 13}, "Email"},
         {"DBEdit1", "Panel1", {47, 16, 234, 24}, nullptr},
         {"CheckBox1", "FormSetup", {8, 145, 297, 17}, "Разрешить редактирование прошлых дат в \"Клиент\""},
         {"Label2", "FormSetup", {376, 8, 110, 13}, "Цвет линии форсунки"},
@@ -417,15 +419,22 @@ TEST_F(SetupTest, TheControlsSitAtTheirDesignPlaces)
         QWidget *w = child<QWidget>(*form, c.name);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(c.parent));
-        EXPECT_EQ(w->geometry(), c.place);
-        if (!c.text)
-            continue;
         QString text;
-        if (auto *label = qobject_cast<QLabel *>(w))
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            // A label keeps its place but may grow to the right: its text is never cut.
             text = label->text();
-        else if (auto *button = qobject_cast<QAbstractButton *>(w))
-            text = button->text();
-        EXPECT_EQ(text, QString::fromUtf8(c.text));
+            EXPECT_EQ(w->pos(), c.place.topLeft());
+            EXPECT_EQ(w->height(), c.place.height());
+            EXPECT_GE(w->width(), std::max(c.place.width(), label->sizeHint().width()));
+            EXPECT_LE(w->geometry().right(), form->width());
+        } else {
+            EXPECT_EQ(w->geometry(), c.place);
+            if (auto *button = qobject_cast<QAbstractButton *>(w))
+                text = button->text();
+        }
+        if (c.text) {
+            EXPECT_EQ(text, QString::fromUtf8(c.text));
+        }
     }
     EXPECT_EQ(child<QWidget>(*form, "DBMemo1")->font().pointSize(), 10);
     EXPECT_EQ(child<QWidget>(*form, "DBEdit1")->font().pointSize(), 10);
