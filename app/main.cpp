@@ -34,7 +34,7 @@ int main(int argc, char **argv)
         }
         brx::FormImage formImage;
         formMain->connectImageViewer(&formImage);
-        brx::FormSetup formSetup;
+        brx::FormSetup formSetup(formMain->store().TableBrovo, messages);
         formMain->connectSetup(&formSetup);
         formMain->show();
         return app.exec();

@@ -10,8 +10,10 @@
 // (the translations beside brx-grab). Where the program would refuse to start
 // (no store, a damaged one, a second copy) the message box it would show is
 // grabbed instead, as error.png. When the current etalon has a photo, its
-// viewer window is grabbed too, as viewer.png.
+// viewer window is grabbed too, as viewer.png. The settings dialog is
+// grabbed as setup.png.
 #include "app/Main.h"
+#include "app/Setup.h"
 #include "app/Translations.h"
 #include "device/demo/DemoBackend.h"
 #include "device/demo/DemoBench.h"
@@ -19,6 +21,7 @@
 #include "etalon/Photo.h"
 #include "etalon/PhotoBox.h"
 #include "etalon/ViewImage.h"
+#include "widgets/Messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,6 +135,17 @@ int main(int argc, char **argv)
         // With its frame's place: the client area is what the picture fills.
         viewer.grab().save(file);
         std::printf("%s (client area %dx%d)\n", qPrintable(file), viewer.width(), viewer.height());
+    }
+    // The settings dialog over the main window, as its button opens it.
+    {
+        brx::BoxMessages messages;
+        brx::FormSetup setup(form->store().TableBrovo, messages);
+        setup.showOver(form.get());
+        setup.FormActivate();
+        QApplication::processEvents();
+        const QString file = out.filePath(QStringLiteral("setup.png"));
+        setup.grab().save(file);
+        std::printf("%s (client area %dx%d)\n", qPrintable(file), setup.width(), setup.height());
     }
     form.reset();
     return 0;

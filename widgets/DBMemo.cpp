@@ -53,7 +53,9 @@ void DBMemo::typed()
     m_writing = true;
     const bool stored = m_source.run([this] { m_source.setText(m_field, toPlainText()); });
     m_writing = false;
-    if (!stored)
+    if (stored)
+        emit textEdited();
+    else
         load();
 }
 

@@ -19,6 +19,11 @@ public:
     void setField(const QString &field);
     QString field() const { return m_field; }
 
+signals:
+    // The user changed the text and the record buffer took it; a new record's
+    // text shown does not count.
+    void textEdited();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 

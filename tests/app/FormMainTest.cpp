@@ -250,7 +250,7 @@ TEST_F(FormMainTest, ActivationFromAnotherProgramWindowAppliesTheColoursAndClear
 {
     makeStore(1, 1, 0, 0);
     auto form = start();
-    FormSetup setup;
+    FormSetup setup(form->store().TableBrovo, messages);
     form->connectSetup(&setup);
     form->show();
     form->activateWindow();

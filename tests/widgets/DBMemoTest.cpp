@@ -2,6 +2,7 @@
 #include "widgets/DBMemo.h"
 #include "widgets/DBNavigator.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -104,6 +105,20 @@ TEST_F(DBMemoTest, AnInsertedRecordStartsEmptyAndKeepsItsText)
     QTest::keyClicks(memo.get(), QStringLiteral("fresh"));
     etalons.post();
     EXPECT_EQ(stored(3), QStringLiteral("fresh"));
+}
+
+TEST_F(DBMemoTest, OnlyTheUsersTypingCountsAsAnEdit)
+{
+    QSignalSpy edited(memo.get(), &DBMemo::textEdited);
+    // Another record's text, or a change made elsewhere, is shown, not typed.
+    etalons.next();
+    setComment(1, QStringLiteral("elsewhere"));
+    etalons.first();
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("elsewhere"));
+    EXPECT_EQ(edited.count(), 0);
+
+    QTest::keyClicks(memo.get(), QStringLiteral("ab"));
+    EXPECT_EQ(edited.count(), 2);
 }
 
 } // namespace
