@@ -3,6 +3,7 @@
 #include "app/Colours.h"
 #include "app/InstanceLock.h"
 #include "app/LinkStatus.h"
+#include "app/Setup.h"
 #include "widgets/Messages.h"
 #include "clients/ClientPage.h"
 #include "device/session/BenchSession.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -211,13 +213,11 @@ void FormMain::connectSession()
 
 void FormMain::connectImageViewer(FormImage *formImage) { m_etalon->setViewer(formImage); }
 
-void FormMain::connectSetup(QWidget *formSetup)
+void FormMain::connectSetup(FormSetup *formSetup)
 {
-    connect(BitBtnSetup, &QPushButton::clicked, formSetup, [formSetup] {
-        formSetup->show();
-        formSetup->raise();
-        formSetup->activateWindow();
-    });
+    connect(BitBtnSetup, &QPushButton::clicked, formSetup, [this, formSetup] { formSetup->showOver(this); });
+    // The Client page asks it whether visits of earlier days may be changed.
+    m_pastDatesAllowed = [setup = QPointer<FormSetup>(formSetup)] { return setup && setup->pastDatesAllowed(); };
 }
 
 void FormMain::FormCreate()

@@ -23,6 +23,7 @@ class Chart;
 class ClientPage;
 class EtalonPage;
 class FormImage;
+class FormSetup;
 struct PhotoFileRequest;
 class Help;
 class HidAccess;
@@ -59,8 +60,9 @@ public:
 
     // A double-click on the etalon photo opens it in this viewer.
     void connectImageViewer(FormImage *formImage);
-    // BitBtnSetup shows this settings dialog, without making it modal.
-    void connectSetup(QWidget *formSetup);
+    // BitBtnSetup shows this settings dialog over the main window, without
+    // making it modal; its past-dates permission rules the flow figures.
+    void connectSetup(FormSetup *formSetup);
 
     // The error that stopped start-up, or empty when it completed.
     QString startupError() const { return m_startupError; }
