@@ -170,7 +170,7 @@ void FormMain::buildWindow()
     etalon.programFolder = m_paths.programFolder;
     etalon.choosePhoto = m_ctx.choosePhoto;
     m_etalon = new EtalonPage(TabSheet4, etalon);
-    m_client = new ClientPage(TabSheet2, m_store.TableKl, m_store.TableData);
+    m_client = new ClientPage(TabSheet2, m_store.TableKl, m_store.TableData, *m_ctx.messages);
     m_terminal->setMarkedPoints(m_etalon->PointSeries1);
 
     connect(m_terminal->ChartScope, &Chart::mouseUp, this, [this](Qt::MouseButton b, QPointF at) {

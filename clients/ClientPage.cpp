@@ -1,35 +1,19 @@
 #include "clients/ClientPage.h"
 
 #include "clients/ClientSelection.h"
-#include "widgets/Chart.h"
-#include "widgets/Make.h"
+#include "clients/FlowGrid.h"
 
-#include <QHeaderView>
-#include <QTableWidget>
+#include <QWidget>
 
 namespace brx {
 
-ClientPage::ClientPage(QWidget *page, store::Table &clients, store::Table &visits)
+ClientPage::ClientPage(QWidget *page, store::Table &clients, store::Table &visits, Messages &messages)
     : QObject(page), m_clients(clients), m_visits(visits)
 {
     setObjectName(QStringLiteral("ClientPage"));
-    StringGrid1 = makeChild<QTableWidget>(page, "StringGrid1", {560, 300, 7 * 45 + 4, 3 * 24 + 4});
-    StringGrid1->setRowCount(3);
-    StringGrid1->setColumnCount(7);
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(45);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(24);
-    // The heading: injectors 1..6 across, before and after cleaning down.
-    for (int c = 1; c <= 6; ++c)
-        StringGrid1->setItem(0, c, new QTableWidgetItem(QString::number(c)));
-    StringGrid1->setItem(1, 0, new QTableWidgetItem(QStringLiteral("до")));
-    StringGrid1->setItem(2, 0, new QTableWidgetItem(QStringLiteral("после")));
-
-    ChartBar = makeChild<Chart>(page, "ChartBar", {0, 0, 400, 250});
-    ChartBar->addSeries(ChartSeries::Kind::Point, QStringLiteral("SeriesFlowBefore"));
-    ChartBar->addSeries(ChartSeries::Kind::Point, QStringLiteral("SeriesFlowAfter"));
-    ChartBar->hide();
+    // Flows of an earlier day's visit stay closed until the page has its
+    // check box that allows them.
+    Flows = new FlowGrid(page, visits, messages, [] { return false; }, this);
 }
 
 void ClientPage::clientSelection()
@@ -38,6 +22,11 @@ void ClientPage::clientSelection()
     visitSelection();
 }
 
-void ClientPage::visitSelection() { ++m_visitSelections; }
+void ClientPage::visitSelection()
+{
+    ++m_visitSelections;
+    // The visit grid's editing option is the page's; it goes off here once the page has that grid.
+    Flows->visitSelection();
+}
 
 } // namespace brx

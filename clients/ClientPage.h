@@ -2,12 +2,12 @@
 
 #include <QObject>
 
-class QTableWidget;
 class QWidget;
 
 namespace brx {
 
-class Chart;
+class FlowGrid;
+class Messages;
 namespace store { class Table; }
 
 // The Client page: the clients with their visits and the flow grid, and the
@@ -15,7 +15,7 @@ namespace store { class Table; }
 class ClientPage : public QObject {
     Q_OBJECT
 public:
-    ClientPage(QWidget *page, store::Table &clients, store::Table &visits);
+    ClientPage(QWidget *page, store::Table &clients, store::Table &visits, Messages &messages);
 
     // The current client changed (the client table's after-scroll reaction,
     // and once at start-up): list its visits, then show the visit now current.
@@ -23,8 +23,8 @@ public:
     // The current visit changed.
     void visitSelection();
 
-    QTableWidget *StringGrid1;
-    Chart *ChartBar;
+    // The flow grid StringGrid1 and the hidden flow chart ChartBar.
+    FlowGrid *Flows;
 
     int visitSelections() const { return m_visitSelections; }
 
