@@ -133,8 +133,10 @@ FlowGrid::FlowGrid(QWidget *page, store::Table &visits, Messages &messages, std:
 {
     setObjectName(QStringLiteral("FlowGrid"));
 
-    StringGrid1 = makeChild<StringGrid>(page, "StringGrid1",
-                                        {560, 300, (kChannels + 1) * kColumnWidth + 4, 3 * kRowHeight + 4});
+    StringGrid1 = makeChild<StringGrid>(page, "StringGrid1", {560, 300, 0, 0});
+    // Just the cells inside the frame: no scroll bars ever, and no empty strip.
+    const int frame = 2 * StringGrid1->frameWidth();
+    StringGrid1->resize((kChannels + 1) * kColumnWidth + frame, 3 * kRowHeight + frame);
     StringGrid1->setRowCount(3);
     StringGrid1->setColumnCount(kChannels + 1);
     StringGrid1->horizontalHeader()->setDefaultSectionSize(kColumnWidth);

@@ -212,6 +212,7 @@ TEST_F(FlowGridTest, TheGridHasItsHeadingSizesAndNamesAndTheChartStaysHidden)
     EXPECT_EQ(grid->cell(2, 0), QStringLiteral("после"));
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(grid->rowHeight(r), 24);
+    EXPECT_EQ(grid->viewport()->size(), QSize(7 * 45, 3 * 24)); // the cells fill it
     EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
     // Headings are neither edited nor chosen; the flows are both.
