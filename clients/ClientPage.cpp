@@ -1,6 +1,8 @@
 #include "clients/ClientPage.h"
 
 #include "clients/ClientSelection.h"
+#include "clients/FlowGrid.h"
+#include "widgets/StringGrid.h"
 #include "device/DeviceState.h"
 #include "store/Table.h"
 #include "widgets/DBGrid.h"
@@ -109,6 +111,9 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     DBMemo2->setField(QStringLiteral("Comment"));
 
     LabelFlow = makeLabel(page, "LabelFlow", kFlowLabel, QStringLiteral("Расход, ml"));
+    Flows = new FlowGrid(
+        page, *m_ctx.visits, messages, [this] { return m_ctx.pastDatesAllowed && m_ctx.pastDatesAllowed(); }, this);
+    Flows->StringGrid1->move(kFlowGrid);
 
     // What they do comes with the report; until then they are not offered.
     BitBtnReport = makeChild<QPushButton>(page, "BitBtnReport", kReport);
@@ -170,6 +175,7 @@ void ClientPage::visitSelection()
     ++m_visitSelections;
     // New visits come from the navigator, which keeps the scope's curves with them.
     DBGridData->setEditingOption(false);
+    Flows->visitSelection();
     loadVisitCurves();
 }
 
@@ -200,6 +206,7 @@ void ClientPage::layoutPage()
                                                      {DBMemo2, kComment},          {LabelFlow, kFlowLabel}};
     for (const auto &[widget, design] : lowerRow)
         widget->move(design.topLeft() + QPoint(0, down));
+    Flows->StringGrid1->move(kFlowGrid + QPoint(0, down));
 }
 
 } // namespace brx

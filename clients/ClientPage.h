@@ -13,6 +13,7 @@ class QWidget;
 namespace brx {
 
 class DataSource;
+class FlowGrid;
 class DBGrid;
 class DBMemo;
 class DBNavigator;
@@ -69,6 +70,8 @@ public:
     QLabel *LabelComment;
     DBMemo *DBMemo2;
     QLabel *LabelFlow;
+    // The flow grid StringGrid1 and the hidden flow chart ChartBar.
+    FlowGrid *Flows;
     QPushButton *BitBtnReport;
     QPushButton *BitBtnEmail;
 

@@ -332,6 +332,7 @@ public:
     using QCPBars::QCPBars;
     QVector<QColor> colours;
     QVector<QString> labels;
+    std::function<QString(int)> markText;
 
 protected:
     void draw(QCPPainter *painter) override
@@ -343,18 +344,45 @@ protected:
             painter->setBrush(colours.value(i));
             painter->drawRect(r);
         }
+        if (markText)
+            drawMarks(painter);
+    }
+
+private:
+    // Each mark in a small framed box centred above its bar (below a bar
+    // that hangs down), so that it reads on any bar colour.
+    void drawMarks(QCPPainter *painter)
+    {
+        painter->setFont(parentPlot()->font());
+        const QFontMetrics fm(painter->font());
+        int i = 0;
+        for (auto it = data()->constBegin(); it != data()->constEnd(); ++it, ++i) {
+            const QString text = markText(i);
+            if (text.isEmpty())
+                continue;
+            const QRectF bar = getBarRect(it->key, it->value);
+            const QPointF pos = dataPixelPosition(i);
+            // The box fits the text exactly: a mark of "%2d" keeps its lead blank.
+            const QSizeF size(fm.horizontalAdvance(text) + 6, fm.height() + 2);
+            const bool down = it->value < 0;
+            const double top = down ? bar.bottom() + 4 : pos.y() - 4 - size.height();
+            const QRectF box(bar.center().x() - size.width() / 2, top, size.width(), size.height());
+            painter->setPen(QPen(Qt::gray));
+            painter->setBrush(QColor(0xFF, 0xFF, 0xE1));
+            painter->drawRect(box);
+            painter->setPen(QPen(Qt::black));
+            painter->drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
+        }
     }
 };
 
 ChartBarSeries::ChartBarSeries(Chart *chart, const QString &name)
-    : m_chart(chart), m_bars(new ColouredBars(chart->xAxis, chart->yAxis)),
-      m_ticker(new QCPAxisTickerText)
+    : m_chart(chart), m_bars(new ColouredBars(chart->xAxis, chart->yAxis))
 {
     m_bars->setObjectName(name);
     m_bars->setName(name);
     m_bars->setWidth(0.6);
     m_bars->removeFromLegend();
-    chart->xAxis->setTicker(m_ticker);
 }
 
 void ChartBarSeries::clear()
@@ -362,7 +390,7 @@ void ChartBarSeries::clear()
     m_bars->data()->clear();
     m_bars->colours.clear();
     m_bars->labels.clear();
-    m_ticker->clear();
+    m_chart->barsChanged();
 }
 
 void ChartBarSeries::addBar(double value, const QString &label, const QColor &colour)
@@ -371,15 +399,16 @@ void ChartBarSeries::addBar(double value, const QString &label, const QColor &co
     m_bars->addData(key, value);
     m_bars->colours.push_back(colour);
     m_bars->labels.push_back(label);
-    m_ticker->addTick(key, label);
-    // The bottom axis follows the bars.
-    m_chart->xAxis->setRange(0.4, key + 0.6);
+    m_chart->barsChanged();
 }
 
 int ChartBarSeries::count() const { return m_bars->data()->size(); }
 double ChartBarSeries::value(int i) const { return (m_bars->data()->constBegin() + i)->value; }
 QString ChartBarSeries::label(int i) const { return m_bars->labels.value(i); }
 QColor ChartBarSeries::colour(int i) const { return m_bars->colours.value(i); }
+QString ChartBarSeries::name() const { return m_bars->name(); }
+void ChartBarSeries::setMarkText(std::function<QString(int)> text) { m_bars->markText = std::move(text); }
+QString ChartBarSeries::markText(int i) const { return m_bars->markText && i >= 0 && i < count() ? m_bars->markText(i) : QString(); }
 QCPBars *ChartBarSeries::plottable() const { return m_bars; }
 
 ChartSeries::ChartSeries(Chart *chart, Kind kind, const QString &name) : m_chart(chart), m_kind(kind)
@@ -593,9 +622,37 @@ ChartSeries *Chart::addSeries(ChartSeries::Kind kind, const QString &name)
 
 ChartBarSeries *Chart::addBarSeries(const QString &name)
 {
+    if (!m_barsGroup) {
+        m_barsGroup = new QCPBarsGroup(this);
+        m_barsGroup->setSpacing(0);
+        m_barTicker.reset(new QCPAxisTickerText);
+        xAxis->setTicker(m_barTicker);
+    }
     auto *s = new ChartBarSeries(this, name);
     m_barSeries.push_back(s);
+    m_barsGroup->append(s->plottable());
+    // One series keeps its bars at 0.6 of a place; more share 0.8 of it.
+    const double width = m_barSeries.size() == 1 ? 0.6 : 0.8 / m_barSeries.size();
+    for (auto *bars : std::as_const(m_barSeries))
+        bars->plottable()->setWidth(width);
     return s;
+}
+
+void Chart::barsChanged()
+{
+    m_barTicker->clear();
+    int places = 0;
+    for (const auto *bars : std::as_const(m_barSeries))
+        places = std::max(places, bars->count());
+    for (int key = 1; key <= places; ++key)
+        for (const auto *bars : std::as_const(m_barSeries))
+            if (key <= bars->count()) {
+                m_barTicker->addTick(key, bars->label(key - 1));
+                break;
+            }
+    // The bottom axis follows the bars.
+    if (places > 0)
+        xAxis->setRange(0.4, places + 0.6);
 }
 
 ChartSeries *Chart::seriesByName(const QString &name) const

@@ -75,8 +75,12 @@ public:
     ChartSeries *addSeries(ChartSeries::Kind kind, const QString &name);
     const QVector<ChartSeries *> &series() const { return m_series; }
     ChartSeries *seriesByName(const QString &name) const;
-    // A bar series, owned by the chart like the other series.
+    // A bar series, owned by the chart like the other series. The bar series
+    // of one chart stand side by side at each place, in the order made; the
+    // bottom axis names each place by the label of the first series that has
+    // a bar there.
     ChartBarSeries *addBarSeries(const QString &name);
+    const QVector<ChartBarSeries *> &barSeries() const { return m_barSeries; }
 
     void setTitle(const QString &title);
     QString title() const;
@@ -114,6 +118,7 @@ protected:
 
 private:
     friend class ChartSeries;
+    friend class ChartBarSeries;
     // Draws the fast lines of this chart (made with the first of them).
     TraceRaster *traceRaster();
     TraceRaster *m_traceRaster = nullptr;
@@ -123,6 +128,10 @@ private:
 
     QVector<ChartSeries *> m_series;
     QVector<ChartBarSeries *> m_barSeries;
+    QCPBarsGroup *m_barsGroup = nullptr;
+    QSharedPointer<QCPAxisTickerText> m_barTicker;
+    // The bottom axis after a change of any bar series: its labels and range.
+    void barsChanged();
     QCPLayoutGrid *m_legendRow = nullptr;
     QCPTextElement *m_title = nullptr;
     bool m_valueAuto = false;
@@ -145,6 +154,11 @@ public:
     QString label(int i) const;
     QColor colour(int i) const;
     QCPBars *plottable() const;
+    QString name() const;
+
+    // The text shown above bar i (empty: no mark); none while unset.
+    void setMarkText(std::function<QString(int)> text);
+    QString markText(int i) const;
 
 private:
     friend class Chart;
@@ -152,7 +166,6 @@ private:
 
     Chart *m_chart;
     class ColouredBars *m_bars;
-    QSharedPointer<QCPAxisTickerText> m_ticker;
 };
 
 // A colour value of the store (0x00BBGGRR, red in the lowest byte) as a QColor, and back.

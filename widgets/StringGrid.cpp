@@ -1,6 +1,8 @@
 #include "widgets/StringGrid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -13,6 +15,12 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const int row = index.row(), col = index.column();
+        if (m_grid->drawCell) {
+            p->save();
+            m_grid->drawCell(*p, option.rect, row, col, option.state.testFlag(QStyle::State_Selected));
+            p->restore();
+            return;
+        }
         const bool fixed = m_grid->isFixed(row, col);
         StringGrid::CellLook look;
         if (m_grid->cellLook)
@@ -32,6 +40,29 @@ public:
         p->setFont(option.font);
         const QRect textRect = option.rect.adjusted(look.margin, 0, -look.margin, 0);
         p->drawText(textRect, int(look.align) | Qt::TextSingleLine, index.data().toString());
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            // Each change goes into the cell at once: whoever reads the cell
+            // while the editor is open reads what the user sees.
+            auto *self = const_cast<StringGridDelegate *>(this);
+            connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
+        }
+        // The grid hears the editor's key releases as its own.
+        editor->installEventFilter(m_grid);
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        // The cell changed because the editor wrote it: setting the same text
+        // back would only move the cursor to the end.
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && line->text() == index.data().toString())
+            return;
+        QStyledItemDelegate::setEditorData(editor, index);
     }
 
 private:
@@ -63,6 +94,30 @@ void StringGrid::setFixedCols(int n)
     refreshFlags();
 }
 
+void StringGrid::setEditable(bool on)
+{
+    m_editable = on;
+    setEditTriggers(on ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
+    refreshFlags();
+}
+
+void StringGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    // While a cell is edited the releases are the editor's, heard through the
+    // event filter; one that the editor passes on here was heard already.
+    if (state() != QAbstractItemView::EditingState)
+        emit keyReleased(event->key());
+    QTableWidget::keyReleaseEvent(event);
+}
+
+bool StringGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease && watched != this && watched != viewport())
+        emit keyReleased(static_cast<QKeyEvent *>(event)->key());
+    return QTableWidget::eventFilter(watched, event);
+}
+
 void StringGrid::refreshFlags()
 {
     for (int r = 0; r < rowCount(); ++r)
@@ -78,6 +133,8 @@ Qt::ItemFlags StringGrid::cellFlags(int row, int column) const
     // the current cell there.
     if (isFixed(row, column))
         return Qt::NoItemFlags;
+    if (m_editable)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 

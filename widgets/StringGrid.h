@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace brx {
 
 // A grid of text cells drawn like the bench's own small tables: fixed rows and
@@ -33,6 +35,25 @@ public:
 
     // How each cell is drawn; called for every cell painted.
     std::function<CellLook(int row, int column)> cellLook;
+    // A screen that draws its cells itself: when set, it paints every cell
+    // (rect: the cell without the grid lines) instead of cellLook's drawing.
+    std::function<void(QPainter &p, const QRect &rect, int row, int column, bool selected)> drawCell;
+
+    // Cells that are not fixed are edited in place: typing on a cell opens its
+    // editor with what was typed, as do a double click and F2. Every change in
+    // the editor goes into the cell at once, so the cell always holds what the
+    // user sees, Enter pressed or not. Off at start.
+    void setEditable(bool on);
+    bool isEditable() const { return m_editable; }
+
+signals:
+    // A key went up while the grid or its cell editor had the keyboard: every
+    // key, arrows and Tab included, once per release.
+    void keyReleased(int key);
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refreshFlags();
@@ -40,6 +61,7 @@ private:
 
     int m_fixedRows = 0;
     int m_fixedCols = 0;
+    bool m_editable = false;
     friend class StringGridDelegate;
 };
 

@@ -3,6 +3,7 @@
 
 #include "../store/StoreTestSupport.h"
 #include "clients/ClientPage.h"
+#include "clients/FlowGrid.h"
 #include "clients/VisitCurves.h"
 #include "device/DeviceState.h"
 #include "etalon/Waveform.h"
@@ -57,6 +58,7 @@ protected:
         ctx.curves.points = points;
         ctx.device = [this]() -> const DeviceState & { return *state; };
         ctx.series = &series;
+        ctx.pastDatesAllowed = [this] { return pastDates; };
         page = std::make_unique<ClientPage>(&pageWidget, ctx);
         clients.afterInsert = [this](Table &) { page->clientInsert(); };
         clients.afterScroll = [this](Table &) { page->clientSelection(); };
@@ -87,6 +89,7 @@ protected:
     Curve stored(int channel) { return readCurve(visits, channelCurveField(channel, 'X'), channelCurveField(channel, 'Y')); }
 
     std::unique_ptr<DeviceState> state = std::make_unique<DeviceState>();
+    bool pastDates = false; // the settings dialog's permission
     Table clients{db, store::clientTable()};
     Table visits{db, store::visitTable()};
     test::RecordedMessages messages;
@@ -241,6 +244,28 @@ TEST_F(ClientPageTest, MovingToAnotherVisitLoadsItsCurvesWhateverTheBenchShowsNo
     addClient(QStringLiteral("Z999ZZ"));
     for (int c = 0; c < 6; ++c)
         EXPECT_EQ(series.reportTrace(c)->count(), 0);
+}
+
+TEST_F(ClientPageTest, FlowsOfAnEarlierDaysVisitTakeTypingOnlyWithThePermissionAtTheMoveToIt)
+{
+    addClient(QStringLiteral("A123BC"));
+    page->DBNavigator3->click(Button::Insert);
+    page->DBNavigator3->click(Button::Insert);
+    // The first visit was made yesterday.
+    visits.first();
+    visits.edit();
+    visits.setDateTime(QStringLiteral("Date"), QDateTime::currentDateTime().addDays(-1));
+    visits.post();
+    visits.last();
+    EXPECT_TRUE(page->Flows->isEditAllowed()) << "today's visit";
+    visits.first();
+    EXPECT_FALSE(page->Flows->isEditAllowed());
+    pastDates = true;
+    EXPECT_FALSE(page->Flows->isEditAllowed()) << "not before the next move";
+    visits.last();
+    visits.first();
+    EXPECT_TRUE(page->Flows->isEditAllowed());
+    EXPECT_FALSE(page->DBGridData->editingOption());
 }
 
 } // namespace
