@@ -64,9 +64,9 @@ protected:
     // What the store holds for the visit at that place, read past the table.
     int stored(int recNo, const QString &field)
     {
-        const QVariant id = store::test::rawValue(
+        const QVariant value = store::test::rawValue(
             db, QStringLiteral("SELECT %1 FROM dt_data ORDER BY rowid LIMIT 1 OFFSET %2").arg(field).arg(recNo - 1));
-        return id.toInt();
+        return value.toInt();
     }
 
     // Where the keyboard is: the open cell editor, else the grid. (The page is
