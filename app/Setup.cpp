@@ -2,6 +2,7 @@
 
 #include "app/ColourBar.h"
 #include "platform/Version.h"
+#include "store/Schema.h"
 #include "store/Table.h"
 #include "widgets/Chart.h"
 #include "widgets/DBEdit.h"
@@ -41,10 +42,6 @@ const std::array<QString, 7> &colourFields()
         QStringLiteral("Color5"), QStringLiteral("Color6"), QStringLiteral("ColorEt")};
     return fields;
 }
-
-// The colours a new store starts with (0x00BBGGRR): red, green, blue, yellow,
-// dark cyan, grey, and a black etalon.
-constexpr std::array<int, 7> kBaseColours{255, 32768, 16711680, 65535, 12566272, 8421504, 0};
 
 QFont withPointSize(QFont font, int points, bool bold = false)
 {
@@ -277,8 +274,9 @@ void FormSetup::Button1Click()
 {
     guarded(m_messages, [this] {
         m_settings.edit();
-        for (std::size_t i = 0; i < kBaseColours.size(); ++i)
-            m_settings.setInteger(colourFields()[i], kBaseColours[i]);
+        // The colours a new store starts with.
+        for (std::size_t i = 0; i < colourFields().size(); ++i)
+            m_settings.setInteger(colourFields()[i], store::kBaseColours[i]);
         m_settings.post();
         FormActivate();
     });

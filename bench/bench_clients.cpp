@@ -10,6 +10,7 @@
 //   BM_LoadVisitCurves    the current visit's curve set into the report chart
 //                         (target <= 5 ms)
 
+#include "bench/WidgetBench.h"
 #include "clients/ClientPage.h"
 #include "clients/VisitCurves.h"
 #include "device/DeviceState.h"
@@ -21,7 +22,6 @@
 #include "store/Table.h"
 #include "widgets/Chart.h"
 #include "widgets/DBNavigator.h"
-#include "widgets/Messages.h"
 #include "widgets/SeriesTable.h"
 
 #include <QApplication>
@@ -47,13 +47,6 @@ constexpr int kVisitsEach = 5;
 constexpr int kBigClientNr = 777;
 constexpr int kBigVisits = 500;
 constexpr int kPoints = 2500;
-
-struct NoBoxes : Messages {
-    void error(const QString &t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
-    void information(const QString &) override {}
-    void warning(const QString &) override {}
-    bool confirm(const QString &) override { return false; }
-};
 
 Curve trace(int channel)
 {
@@ -141,7 +134,7 @@ struct Page {
     QTemporaryDir dir;
     store::Database db{QStringLiteral("bench_clients")};
     std::unique_ptr<Table> clients, visits;
-    NoBoxes messages;
+    bench::SilentMessages messages;
     DeviceState state;
     QWidget window;
     Chart scope, report;
@@ -247,12 +240,5 @@ BENCHMARK(BM_LoadVisitCurves)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_page.reset();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv, [] { g_page.reset(); });
 }

@@ -12,6 +12,7 @@
 //   BM_DecodePhotoForBox   the photo's decoding alone
 //   BM_ReadCurve           the 2500-point waveform alone
 
+#include "bench/WidgetBench.h"
 #include "etalon/EtalonLibrary.h"
 #include "etalon/EtalonPage.h"
 #include "etalon/Photo.h"
@@ -21,7 +22,6 @@
 #include "store/Schema.h"
 #include "store/Table.h"
 #include "widgets/Chart.h"
-#include "widgets/Messages.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -42,13 +42,6 @@
 using namespace brx;
 
 namespace {
-
-struct NoBoxes : Messages {
-    void error(const QString &t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
-    void information(const QString &) override {}
-    void warning(const QString &) override {}
-    bool confirm(const QString &) override { return false; }
-};
 
 // A photo-like picture (gradients, shapes and sensor noise) saved as a JPEG of
 // about two megabytes.
@@ -85,7 +78,7 @@ struct Library {
     QTemporaryDir dir;
     store::Database db{QStringLiteral("bench_etalon")};
     std::unique_ptr<store::Table> etalons, settings;
-    NoBoxes messages;
+    bench::SilentMessages messages;
     QWidget window;
     Chart *scope = nullptr;
     QLabel *scopeName = nullptr;
@@ -204,12 +197,5 @@ BENCHMARK(BM_DecodePhotoForBox)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_library.reset();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv, [] { g_library.reset(); });
 }

@@ -1,6 +1,7 @@
 // One Test-mode pass of the Terminal page as the program runs it: the pass's
 // logic, the widgets brought up to date, and the scope rendered into an
 // 800 x 550 image. Six channels of 2500 samples each, new samples every pass.
+#include "bench/WidgetBench.h"
 #include "device/DeviceState.h"
 #include "view/IdlePass.h"
 #include "view/TerminalPage.h"
@@ -92,13 +93,4 @@ BENCHMARK(BM_TestPassLogicOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return brx::bench::runWidgetBenchmarks(argc, argv); }

@@ -9,6 +9,7 @@
 #include "widgets/DBMemo.h"
 #include "widgets/DBNavigator.h"
 #include "widgets/DataSource.h"
+#include "widgets/Fonts.h"
 #include "widgets/Make.h"
 #include "widgets/Messages.h"
 
@@ -39,14 +40,6 @@ constexpr QRect kCommentLabel(262, 330, 200, 16);
 constexpr QRect kComment(262, 348, 290, 180);
 constexpr QRect kFlowLabel(570, 330, 200, 16);
 constexpr QPoint kFlowGrid(570, 348);
-
-QFont tahoma(int pixelSize)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    f.setPixelSize(pixelSize);
-    return f;
-}
 
 DBGrid *makeGrid(DataSource &source, QWidget *page, const char *name, QRect geometry,
                  const std::vector<DBGridColumn> &columns)

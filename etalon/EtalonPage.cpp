@@ -11,6 +11,7 @@
 #include "widgets/DBNavigator.h"
 #include "widgets/DBRadioGroup.h"
 #include "widgets/DataSource.h"
+#include "widgets/Fonts.h"
 #include "widgets/Make.h"
 #include "widgets/Messages.h"
 #include "widgets/NumberFormats.h"
@@ -40,9 +41,7 @@ constexpr QRect kImage(817, 347, 180, 198);
 
 QFont nameFont()
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    f.setPixelSize(16);
+    QFont f = tahoma(16);
     f.setUnderline(true);
     return f;
 }

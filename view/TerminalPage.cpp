@@ -2,6 +2,7 @@
 
 #include "view/ScopeInteraction.h"
 #include "widgets/Chart.h"
+#include "widgets/Fonts.h"
 #include "widgets/Make.h"
 #include "widgets/NumberFormats.h"
 #include "widgets/StringGrid.h"
@@ -15,16 +16,6 @@
 
 namespace brx {
 namespace {
-
-QFont tahoma(int pixelSize, bool bold = false)
-{
-    // Where Tahoma is missing, a face of similar width rather than a wide default.
-    QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
 
 // Small indicator pictures of our own, drawn rather than shipped.
 QPixmap indicatorPixmap(const QString &text, const QColor &colour)

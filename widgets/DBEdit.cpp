@@ -31,18 +31,9 @@ void DBEdit::load()
 {
     if (m_writing)
         return;
-    const store::Table &t = m_source.table();
     // Only a shown record can be changed: nothing while closed or empty.
-    const bool hasRecord = m_source.hasRecord();
-    setReadOnly(!hasRecord || m_field.isEmpty());
-    QString text;
-    if (hasRecord && !m_field.isEmpty()) {
-        try {
-            text = t.asString(m_field);
-        } catch (const std::exception &) {
-            // A wrong field name shows up when the user types; nothing to show now.
-        }
-    }
+    setReadOnly(!m_source.hasRecord() || m_field.isEmpty());
+    const QString text = m_source.shownText(m_field);
     // Setting the same text again would lose the caret and the undo steps.
     if (text != this->text())
         setText(text);
@@ -61,10 +52,8 @@ void DBEdit::typed()
 
 void DBEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_source.isActive() && m_source.isEditing()) {
-        m_source.run([this] { m_source.table().cancel(); });
+    if (event->key() == Qt::Key_Escape && m_source.cancelEditing())
         return;
-    }
     QLineEdit::keyPressEvent(event);
 }
 

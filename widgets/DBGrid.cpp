@@ -162,8 +162,7 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         }
         break;
     case Qt::Key_Escape:
-        if (mods == Qt::NoModifier && active && m_source.isEditing()) {
-            m_source.run([this] { m_source.table().cancel(); });
+        if (mods == Qt::NoModifier && m_source.cancelEditing()) {
             syncToTable();
             return;
         }

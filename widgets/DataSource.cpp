@@ -63,6 +63,25 @@ void DataSource::setValue(const QString &field, const QVariant &value)
     m_table->setValue(field, value);
 }
 
+QString DataSource::shownText(const QString &field) const
+{
+    if (field.isEmpty() || !hasRecord())
+        return {};
+    try {
+        return m_table->asString(field);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+bool DataSource::cancelEditing()
+{
+    if (!isActive() || !isEditing())
+        return false;
+    run([this] { m_table->cancel(); });
+    return true;
+}
+
 bool DataSource::removeAsked()
 {
     if (!m_messages->confirm(QCoreApplication::translate("DataSource", "Delete record?")))

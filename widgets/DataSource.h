@@ -53,6 +53,14 @@ public:
     void setText(const QString &field, const QString &text);
     void setValue(const QString &field, const QVariant &value);
 
+    // What a control shows of a field: its text on the shown record; empty
+    // with no record, no field, or a field the table lacks (that error shows
+    // when the user acts on it).
+    QString shownText(const QString &field) const;
+    // Esc in a control: drops the changes of a record being edited or
+    // inserted. False when there was none, so the key can go on.
+    bool cancelEditing();
+
     // Asks whether to delete the current record and deletes it on yes.
     // Returns whether it was deleted.
     bool removeAsked();
