@@ -6,6 +6,7 @@
 #include "app/Setup.h"
 #include "widgets/Messages.h"
 #include "clients/ClientPage.h"
+#include "clients/FlowGrid.h"
 #include "device/session/BenchSession.h"
 #include "etalon/EtalonPage.h"
 #include "platform/Help.h"
@@ -189,6 +190,11 @@ void FormMain::buildWindow()
     connect(m_terminal->ChartScope, &Chart::mouseUp, this, [this](Qt::MouseButton b, QPointF at) {
         guarded(*m_ctx.messages, [&] { m_terminal->ChartScopeMouseUp(b, at, deviceState().mode); });
     });
+    connect(m_client->BitBtnReport, &QPushButton::clicked, this, [this] {
+        // Without a store (start-up failed) there is nothing to report.
+        if (m_report)
+            guarded(*m_ctx.messages, [this] { m_report->BitBtnPrintClick(); });
+    });
     connect(ClearButton, &QPushButton::clicked, this,
             [this] { guarded(*m_ctx.messages, [this] { m_terminal->ClearButtonClick(deviceState()); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this,
@@ -244,7 +250,17 @@ void FormMain::FormCreate()
     createChartReport();
     // The report chart holds the current visit's curves from the start.
     m_client->loadVisitCurves();
-    m_report = std::make_unique<VisitReport>(seriesTable);
+    VisitReportContext report;
+    report.settings = &m_store.TableBrovo;
+    report.clients = &m_store.TableKl;
+    report.visits = &m_store.TableData;
+    report.loadVisitCurves = [this] { m_client->loadVisitCurves(); };
+    report.fillFlowChart = [this] { m_client->Flows->fillFlowChart(); };
+    report.chartReport = m_chartReport.get();
+    report.chartBar = m_client->Flows->ChartBar;
+    report.window = this;
+    report.messages = m_ctx.messages;
+    m_report = std::make_unique<VisitReport>(report);
     // The positions of the last run.
     m_store.restorePositions();
 }

@@ -78,6 +78,8 @@ public:
     // The fifteen chart series shared by the live view, the visit curves and the report.
     SeriesTable seriesTable;
     Chart *chartReport() const { return m_chartReport.get(); }
+    // The visit report behind the Report button; null until the store is open.
+    VisitReport *visitReport() const { return m_report.get(); }
 
     // One idle pass: the device state's derived values, then the page.
     void applicationIdle();

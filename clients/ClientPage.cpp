@@ -112,11 +112,9 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     BitBtnReport = makeChild<QPushButton>(page, "BitBtnReport", kReport);
     BitBtnReport->setText(QStringLiteral("Report"));
     BitBtnReport->setToolTip(QStringLiteral("Распечатка отчета"));
-    BitBtnReport->setEnabled(false);
     BitBtnEmail = makeChild<QPushButton>(page, "BitBtnEmail", kEmail);
     BitBtnEmail->setText(QStringLiteral("Email"));
     BitBtnEmail->setToolTip(QStringLiteral("Отправка отчета"));
-    BitBtnEmail->setEnabled(false);
 
     // A new client gets its number when it is posted, which moves nothing:
     // its visits are listed from then on, not only after the next move.

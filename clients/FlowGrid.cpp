@@ -178,6 +178,22 @@ FlowGrid::FlowGrid(QWidget *page, store::Table &visits, Messages &messages, std:
     for (ChartBarSeries *series : {SeriesFlowBefore, SeriesFlowAfter})
         series->setMarkText([series](int i) { return flow::markText(series->value(i)); });
     ChartBar->yAxis->setRange(0, 1);
+    // Only the report shows it: a light grey fading to white upward behind
+    // the chart and its plot, dark axes, grey grid and ticks inside.
+    QLinearGradient shade(0, 1, 0, 0);
+    shade.setCoordinateMode(QGradient::ObjectMode);
+    shade.setColorAt(0, QColor(234, 234, 234));
+    shade.setColorAt(1, Qt::white);
+    ChartBar->setBackground(QBrush(shade));
+    ChartBar->axisRect()->setBackground(QBrush(shade));
+    for (QCPAxis *axis : {ChartBar->xAxis, ChartBar->yAxis}) {
+        axis->setBasePen(QPen(QColor(64, 64, 64)));
+        axis->setTickPen(QPen(QColor(169, 169, 169)));
+        axis->setSubTickPen(QPen(QColor(169, 169, 169)));
+        axis->setTickLength(4, 0);
+        axis->setSubTickLength(2, 0);
+        axis->grid()->setPen(QPen(QColor(169, 169, 169), 0, Qt::DotLine));
+    }
     ChartBar->hide();
 }
 
@@ -223,17 +239,23 @@ void FlowGrid::fillFlowChart()
     SeriesFlowBefore->clear();
     SeriesFlowAfter->clear();
     double low = 0, high = 0;
-    if (hasVisit())
-        for (int row = 1; row <= 2; ++row)
-            for (int c = 1; c <= kChannels; ++c) {
-                const int value = m_visits.asInteger(flowField(row, c));
-                if (value == 0)
-                    continue;
-                ChartBarSeries *series = row == 1 ? SeriesFlowBefore : SeriesFlowAfter;
-                series->addBar(value, QString::number(c), row == 1 ? kBeforeColour : kAfterColour);
-                low = std::min<double>(low, value);
-                high = std::max<double>(high, value);
-            }
+    // The two bars of a channel stand side by side at the channel's place,
+    // also when only one of them was measured; channels without either get
+    // no place.
+    int place = 0;
+    for (int c = 1; hasVisit() && c <= kChannels; ++c) {
+        const int before = m_visits.asInteger(flowField(1, c));
+        const int after = m_visits.asInteger(flowField(2, c));
+        if (before == 0 && after == 0)
+            continue;
+        ++place;
+        if (before != 0)
+            SeriesFlowBefore->addBar(before, QString::number(c), kBeforeColour, place);
+        if (after != 0)
+            SeriesFlowAfter->addBar(after, QString::number(c), kAfterColour, place);
+        low = std::min<double>({low, double(before), double(after)});
+        high = std::max<double>({high, double(before), double(after)});
+    }
     // From zero to the longest bar, with room beyond it for the marks.
     const double room = std::max(1.0, (high - low) * 0.15);
     ChartBar->yAxis->setRange(low < 0 ? low - room : 0, high > 0 ? high + room : (low < 0 ? 0 : 1));

@@ -1,1 +1,101 @@
 #include "report/VisitReport.h"
+
+#include "report/ReportPreview.h"
+#include "store/Table.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QLocale>
+#include <QProgressDialog>
+#include <qcustomplot.h>
+
+namespace brx {
+
+namespace report {
+
+QString shortDate(const QDateTime &moment)
+{
+    return moment.isValid() ? QLocale::system().toString(moment.date(), QLocale::ShortFormat) : QString();
+}
+
+QImage renderChart(QCustomPlot &chart)
+{
+    const QSize size = chart.size();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    chart.toPainter(&painter, size.width(), size.height());
+    painter.end();
+    return image;
+}
+
+QString defaultReportFile()
+{
+    return QDir::current().filePath(QStringLiteral("Data/Report.pdf"));
+}
+
+void fillTexts(ReportPage &page, const store::Table &settings, const store::Table &clients,
+               const store::Table &visits)
+{
+    const auto field = [](const store::Table &table, const char *name) {
+        return table.isEmpty() ? QString() : table.asString(QString::fromLatin1(name));
+    };
+    page.object(QStringLiteral("Privat")).text = field(settings, "Privat");
+    page.object(QStringLiteral("NrAvto")).text = field(clients, "NrAvto");
+    page.object(QStringLiteral("Car")).text = field(clients, "Car");
+    page.object(QStringLiteral("Date")).text =
+        visits.isEmpty() ? QString() : shortDate(visits.asDateTime(QStringLiteral("Date")));
+    page.object(QStringLiteral("Odometr")).text = field(visits, "Odometr");
+    page.object(QStringLiteral("Injector")).text = field(clients, "Injector");
+    page.object(QStringLiteral("Comment")).text = field(visits, "Comment");
+}
+
+} // namespace report
+
+VisitReport::VisitReport(const VisitReportContext &context)
+    : m_ctx(context), m_page(report::visitReportTemplate())
+{
+}
+
+VisitReport::~VisitReport()
+{
+    delete m_preview.data();
+}
+
+void VisitReport::BitBtnPrintClick()
+{
+    // Clear the flag whatever happens below, so the next press previews again.
+    const bool withPreview = !skipPreview;
+    skipPreview = false;
+
+    if (m_ctx.loadVisitCurves)
+        m_ctx.loadVisitCurves();
+    if (m_ctx.fillFlowChart)
+        m_ctx.fillFlowChart();
+    report::fillTexts(m_page, *m_ctx.settings, *m_ctx.clients, *m_ctx.visits);
+    m_page.object(QStringLiteral("Picture1")).picture = report::renderChart(*m_ctx.chartReport);
+    m_page.object(QStringLiteral("Picture2")).picture = report::renderChart(*m_ctx.chartBar);
+
+    if (withPreview) {
+        if (!m_preview)
+            m_preview = new ReportPreview(*m_ctx.messages, m_ctx.window);
+        m_preview->showPage(m_page);
+    }
+    writeFile();
+}
+
+void VisitReport::writeFile()
+{
+    QProgressDialog progress(QCoreApplication::translate("VisitReport", "Writing the report to PDF…"), QString(), 0,
+                             1, m_ctx.window);
+    progress.setObjectName(QStringLiteral("ReportProgress"));
+    progress.setWindowTitle(QCoreApplication::translate("VisitReport", "Report"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    report::writePdf(m_page, m_ctx.file);
+    progress.setValue(1);
+}
+
+} // namespace brx

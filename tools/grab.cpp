@@ -11,7 +11,9 @@
 // (no store, a damaged one, a second copy) the message box it would show is
 // grabbed instead, as error.png. When the current etalon has a photo, its
 // viewer window is grabbed too, as viewer.png. The settings dialog is
-// grabbed as setup.png.
+// grabbed as setup.png. The report of the current visit is made as the
+// "Report" button makes it (Data/Report.pdf in the working folder) and its
+// preview grabbed as report-preview.png.
 #include "app/Main.h"
 #include "app/Setup.h"
 #include "app/Translations.h"
@@ -21,11 +23,15 @@
 #include "etalon/Photo.h"
 #include "etalon/PhotoBox.h"
 #include "etalon/ViewImage.h"
+#include "clients/ClientPage.h"
+#include "report/ReportPreview.h"
+#include "report/VisitReport.h"
 #include "widgets/Messages.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSize>
 #include <QTabWidget>
 #include <QEventLoop>
@@ -146,6 +152,17 @@ int main(int argc, char **argv)
         const QString file = out.filePath(QStringLiteral("setup.png"));
         setup.grab().save(file);
         std::printf("%s (client area %dx%d)\n", qPrintable(file), setup.width(), setup.height());
+    }
+    // The report of the current visit, with its preview.
+    {
+        pages->setCurrentIndex(2);
+        form->clientPage().BitBtnReport->click();
+        QApplication::processEvents();
+        if (brx::ReportPreview *preview = form->visitReport()->preview()) {
+            const QString file = out.filePath(QStringLiteral("report-preview.png"));
+            preview->grab().save(file);
+            std::printf("%s\n%s\n", qPrintable(file), qPrintable(brx::report::defaultReportFile()));
+        }
     }
     form.reset();
     return 0;

@@ -393,14 +393,16 @@ void ChartBarSeries::clear()
     m_chart->barsChanged();
 }
 
-void ChartBarSeries::addBar(double value, const QString &label, const QColor &colour)
+void ChartBarSeries::addBar(double value, const QString &label, const QColor &colour, int place)
 {
-    const double key = m_bars->data()->size() + 1;
-    m_bars->addData(key, value);
+    const int last = count() > 0 ? int(std::lround((m_bars->data()->constEnd() - 1)->key)) : 0;
+    m_bars->addData(place > last ? place : last + 1, value);
     m_bars->colours.push_back(colour);
     m_bars->labels.push_back(label);
     m_chart->barsChanged();
 }
+
+int ChartBarSeries::place(int i) const { return int(std::lround((m_bars->data()->constBegin() + i)->key)); }
 
 int ChartBarSeries::count() const { return m_bars->data()->size(); }
 double ChartBarSeries::value(int i) const { return (m_bars->data()->constBegin() + i)->value; }
@@ -642,14 +644,14 @@ void Chart::barsChanged()
 {
     m_barTicker->clear();
     int places = 0;
+    // A place is named by the first series that has a bar there.
     for (const auto *bars : std::as_const(m_barSeries))
-        places = std::max(places, bars->count());
-    for (int key = 1; key <= places; ++key)
-        for (const auto *bars : std::as_const(m_barSeries))
-            if (key <= bars->count()) {
-                m_barTicker->addTick(key, bars->label(key - 1));
-                break;
-            }
+        for (int i = 0; i < bars->count(); ++i) {
+            const int key = bars->place(i);
+            places = std::max(places, key);
+            if (!m_barTicker->ticks().contains(key))
+                m_barTicker->addTick(key, bars->label(i));
+        }
     // The bottom axis follows the bars.
     if (places > 0)
         xAxis->setRange(0.4, places + 0.6);

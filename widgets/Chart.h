@@ -76,9 +76,9 @@ public:
     const QVector<ChartSeries *> &series() const { return m_series; }
     ChartSeries *seriesByName(const QString &name) const;
     // A bar series, owned by the chart like the other series. The bar series
-    // of one chart stand side by side at each place, in the order made; the
-    // bottom axis names each place by the label of the first series that has
-    // a bar there.
+    // of one chart stand side by side at each place, in the order made (a
+    // series without a bar there leaves its slot empty); the bottom axis names
+    // each place by the label of the first series that has a bar there.
     ChartBarSeries *addBarSeries(const QString &name);
     const QVector<ChartBarSeries *> &barSeries() const { return m_barSeries; }
 
@@ -143,13 +143,15 @@ private:
 };
 
 // A bar series in which every bar has its own colour and its own label on the
-// bottom axis; bars stand at 1, 2, 3 ... in the order added. Made and owned by
+// bottom axis; bars stand at places 1, 2, 3 ... in the order added, or at the
+// place given (which must lie beyond the series' last bar). Made and owned by
 // Chart::addBarSeries.
 class ChartBarSeries {
 public:
     void clear();
-    void addBar(double value, const QString &label, const QColor &colour);
+    void addBar(double value, const QString &label, const QColor &colour, int place = 0);
     int count() const;
+    int place(int i) const;
     double value(int i) const;
     QString label(int i) const;
     QColor colour(int i) const;

@@ -434,6 +434,14 @@ TEST_F(FlowGridTest, TheChartHasABarForEachMeasuredChannelLabelledWithItsNumber)
     EXPECT_EQ(after->colour(1), QColor(0, 128, 0));
     EXPECT_EQ(after->markText(0), QStringLiteral("123"));
     EXPECT_EQ(after->markText(1), QStringLiteral("45"));
+    // A channel's two bars share its place, also when one of them is missing:
+    // channels 2, 4 and 6 stand at places 1, 2 and 3, named on the axis.
+    EXPECT_EQ(before->place(0), 2);
+    EXPECT_EQ(after->place(0), 1);
+    EXPECT_EQ(after->place(1), 3);
+    const auto ticks = qSharedPointerCast<QCPAxisTickerText>(flow->ChartBar->xAxis->ticker())->ticks();
+    EXPECT_EQ(ticks.values(), QStringList({"2", "4", "6"}));
+    EXPECT_EQ(ticks.keys(), QList<double>({1, 2, 3}));
 
     // Filled anew, not added to.
     visits.next();

@@ -1,0 +1,116 @@
+// The visit report as the mail makes it (no preview), for a visit with a full
+// curve set (six 2500-point channel traces and the etalon) and all twelve
+// flow figures:
+//
+//   BM_ProduceReport  the visit's curves and flows loaded into the two charts,
+//                     both charts rendered, the page filled and written as
+//                     Data/Report.pdf (target <= 150 ms); the counter
+//                     pdf_bytes is the file's size.
+
+#include "app/Main.h"
+#include "bench/WidgetBench.h"
+#include "clients/VisitCurves.h"
+#include "etalon/Waveform.h"
+#include "report/VisitReport.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/Table.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+
+using namespace brx;
+
+namespace {
+
+constexpr int kPoints = 2500;
+
+Curve trace(int channel)
+{
+    Curve c;
+    for (int i = 0; i < kPoints; ++i) {
+        c.x << i * 0.0071420004;
+        c.y << (channel + 1) * 0.3 * (1 - std::exp(-i / 250.0)) + 0.02 * std::sin(i * 0.3);
+    }
+    return c;
+}
+
+void fill(const QString &base)
+{
+    store::Database::create(base);
+    store::Database db(QStringLiteral("bench_fill"));
+    db.open(base);
+    store::Table kl(db, store::clientTable());
+    kl.open();
+    kl.insert();
+    kl.setString(QStringLiteral("NrAvto"), QStringLiteral("А123ВС 69"));
+    kl.setString(QStringLiteral("Car"), QStringLiteral("Лада Веста 1.6"));
+    kl.setString(QStringLiteral("Injector"), QStringLiteral("0280 158 827"));
+    kl.post();
+    store::Table data(db, store::visitTable());
+    data.open();
+    data.insert();
+    data.setInteger(QStringLiteral("Nr"), kl.asInteger(QStringLiteral("Nr")));
+    data.setDateTime(QStringLiteral("Date"), QDateTime::currentDateTime());
+    data.setString(QStringLiteral("Odometr"), QStringLiteral("152340"));
+    data.setString(QStringLiteral("Comment"), QStringLiteral("Чистка форсунок ультразвуком, замена фильтров-сеточек."));
+    for (int c = 1; c <= 6; ++c) {
+        data.setInteger(QStringLiteral("TestA_%1").arg(c), 110 + c);
+        data.setInteger(QStringLiteral("TestB_%1").arg(c), 125 + c);
+    }
+    for (int c = 0; c < 6; ++c)
+        writeCurve(data, channelCurveField(c, 'X'), channelCurveField(c, 'Y'), trace(c));
+    writeCurve(data, QStringLiteral("DataEt_X"), QStringLiteral("DataEt_Y"), trace(6));
+    data.post();
+    store::Table settings(db, store::settingsTable());
+    settings.open();
+    settings.edit();
+    settings.setString(QStringLiteral("Privat"),
+                       QStringLiteral("СТО «Форсаж»\r\nг. Тверь, ул. Заводская, 7\r\nтел. +7 900 123-45-67"));
+    settings.post();
+}
+
+struct Program {
+    QTemporaryDir dir;
+    bench::SilentMessages messages;
+    std::unique_ptr<FormMain> form;
+
+    Program()
+    {
+        fill(dir.filePath(QStringLiteral("Base/")));
+        QDir::setCurrent(dir.path());
+        FormMainContext ctx;
+        ctx.messages = &messages;
+        ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
+        ctx.udpPort = 0;
+        form = std::make_unique<FormMain>(ctx);
+    }
+};
+
+std::unique_ptr<Program> program;
+
+void BM_ProduceReport(benchmark::State &state)
+{
+    if (!program)
+        program = std::make_unique<Program>();
+    VisitReport &report = *program->form->visitReport();
+    for (auto _ : state) {
+        report.skipPreview = true;
+        report.BitBtnPrintClick();
+    }
+    state.counters["pdf_bytes"] = double(QFileInfo(report::defaultReportFile()).size());
+}
+BENCHMARK(BM_ProduceReport)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::runWidgetBenchmarks(argc, argv, [] { program.reset(); });
+}

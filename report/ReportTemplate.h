@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace brx::report {
+
+// Positions on the page are in template units of 1/96 inch, measured from the
+// top-left corner of the printable area (inside the margins).
+inline constexpr double kUnitsPerInch = 96.0;
+
+enum class ObjectKind { Text, Picture };
+
+// One object of the page, found by its name.
+struct ReportObject {
+    QString name;
+    ObjectKind kind = ObjectKind::Text;
+    QRectF frame;    // template units
+    QString text;    // text objects: what they print
+    QImage picture;  // picture objects: what they show (null: nothing)
+};
+
+// The one-page visit report: A4 landscape, 10 mm margins, objects at fixed
+// places. It is plain data, so that the same page goes to the preview, the
+// printer and the PDF file.
+class ReportPage {
+public:
+    QPageLayout layout;
+    QList<ReportObject> objects;
+
+    // The object of that name, or nullptr.
+    ReportObject *find(const QString &name);
+    const ReportObject *find(const QString &name) const;
+    // The object of that name; throws when the page has none.
+    ReportObject &object(const QString &name);
+};
+
+// The stored template: each text the program fills holds its own name, the
+// fixed texts hold theirs, the pictures are empty.
+ReportPage visitReportTemplate();
+
+// The font of every text: Arial 10 pt, black.
+QFont reportFont();
+
+// Where a picture of this size is drawn in its frame: stretched to fit while
+// keeping its aspect ratio, anchored at the frame's top-left corner.
+QRectF pictureRect(const QRectF &frame, const QSizeF &picture);
+
+// Text as the page prints it: line breaks of any platform become breaks of
+// the text layout.
+QString layoutText(QString text);
+
+// Paints the page with the painter's origin at the printable area's top-left
+// corner, on a device of `dotsPerInch`. Texts wrap at word boundaries (inside
+// a word too long for the frame), align top-left and are cut at their frame:
+// a line that starts below the frame is not drawn at all.
+void paintPage(QPainter &painter, const ReportPage &page, double dotsPerInch);
+
+// The page's paper and margins on a printer or PDF writer.
+void applyLayout(QPagedPaintDevice &device, const ReportPage &page);
+
+// Writes the page as a one-page PDF file, replacing the file only once the new
+// one is complete. The folder is made when it is missing. Throws, naming the
+// file, when it cannot be written.
+void writePdf(const ReportPage &page, const QString &file);
+
+} // namespace brx::report

@@ -1,0 +1,393 @@
+// The visit report: its page, the PDF file it writes and the preview, made
+// from a real store through the main window as the "Report" button does.
+
+#include "app/Main.h"
+#include "clients/ClientPage.h"
+#include "clients/FlowGrid.h"
+#include "clients/VisitCurves.h"
+#include "etalon/Waveform.h"
+#include "platform/Help.h"
+#include "platform/ManualClock.h"
+#include "report/ReportPreview.h"
+#include "report/ReportTemplate.h"
+#include "report/VisitReport.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/Table.h"
+#include "tests/support/FakeHid.h"
+#include "tests/support/RecordedMessages.h"
+#include "widgets/Chart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace brx;
+
+namespace {
+
+struct NoHelp : Help {
+    QString showTopic(const QString &, int) override { return {}; }
+    void quit() override {}
+};
+
+// Output of one of the PDF tools; the test fails when it does not run.
+QString tool(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+const QString kPrivat = QStringLiteral("Автосервис \"Форсаж\"\r\nг. Тверь, ул. Заводская, 7\r\n+7 900 123-45-67");
+const QDateTime kVisitDate(QDate(2026, 3, 9), QTime(14, 35, 12));
+
+// A program folder with a store of one client with one visit, and a working
+// folder of its own for the report file.
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previousFolder = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        store::Database::create(dir.filePath(QStringLiteral("Base/")));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        QDir::setCurrent(previousFolder);
+    }
+
+    // Fills the store's tables through a session of its own.
+    void withStore(const std::function<void(store::Database &)> &fill)
+    {
+        store::Database db(QStringLiteral("fixture"));
+        db.open(dir.filePath(QStringLiteral("Base/")));
+        fill(db);
+    }
+
+    void addClientWithVisit(const std::array<int, 6> &before, const std::array<int, 6> &after,
+                            const QString &comment = QStringLiteral("Чистка форсунок, замена фильтров"))
+    {
+        withStore([&](store::Database &db) {
+            store::Table kl(db, store::clientTable());
+            kl.open();
+            kl.insert();
+            kl.setString(QStringLiteral("NrAvto"), QStringLiteral("А123ВС 69"));
+            kl.setString(QStringLiteral("Car"), QStringLiteral("Лада Веста 1.6"));
+            kl.setString(QStringLiteral("Injector"), QStringLiteral("Bosch 0280"));
+            kl.setString(QStringLiteral("Email"), QStringLiteral("client@brx.test"));
+            kl.post();
+            store::Table data(db, store::visitTable());
+            data.open();
+            data.insert();
+            data.setInteger(QStringLiteral("Nr"), kl.asInteger(QStringLiteral("Nr")));
+            data.setDateTime(QStringLiteral("Date"), kVisitDate);
+            data.setString(QStringLiteral("Odometr"), QStringLiteral("152340"));
+            data.setString(QStringLiteral("Comment"), comment);
+            for (int c = 0; c < 6; ++c) {
+                data.setInteger(QStringLiteral("TestA_%1").arg(c + 1), before[std::size_t(c)]);
+                data.setInteger(QStringLiteral("TestB_%1").arg(c + 1), after[std::size_t(c)]);
+            }
+            Curve curve;
+            for (int i = 0; i < 200; ++i) {
+                curve.x << i * 0.05;
+                curve.y << (i < 40 ? i * 0.04 : 1.6 - (i - 40) * 0.005);
+            }
+            writeCurve(data, channelCurveField(0, 'X'), channelCurveField(0, 'Y'), curve);
+            data.post();
+        });
+    }
+
+    void setWorkshop(const QString &privat, const QString &email = QStringLiteral("service@workshop.test"))
+    {
+        withStore([&](store::Database &db) {
+            store::Table s(db, store::settingsTable());
+            s.open();
+            s.edit();
+            s.setString(QStringLiteral("Privat"), privat);
+            s.setString(QStringLiteral("Email"), email);
+            s.post();
+        });
+    }
+
+    FormMain &start()
+    {
+        FormMainContext ctx;
+        ctx.timers = &clock;
+        ctx.messages = &messages;
+        ctx.help = &help;
+        ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
+        ctx.hid = &hid;
+        ctx.udpPort = 0;
+        form = std::make_unique<FormMain>(ctx);
+        EXPECT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
+        return *form;
+    }
+
+    // What a press of "Report" does.
+    void pressReport() { form->clientPage().BitBtnReport->click(); }
+    VisitReport &report() { return *form->visitReport(); }
+
+    QString pdf() const { return dir.filePath(QStringLiteral("Data/Report.pdf")); }
+    QString pdfText() { return tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf(), QStringLiteral("-")}); }
+
+    QTemporaryDir dir;
+    QString previousFolder;
+    ManualClock clock;
+    test::RecordedMessages messages;
+    NoHelp help;
+    test::FakeHidAccess hid;
+    std::unique_ptr<FormMain> form;
+};
+
+TEST_F(ReportTest, TheFileIsOneLandscapeA4PageWithEmbeddedFontsTwoPicturesAndEveryText)
+{
+    addClientWithVisit({120, 118, 0, 0, 0, 0}, {131, 130, 0, 0, 0, 0});
+    setWorkshop(kPrivat);
+    start();
+    // No Data folder yet in the working folder: the report makes it.
+    ASSERT_FALSE(QDir(dir.filePath(QStringLiteral("Data"))).exists());
+    pressReport();
+    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    ASSERT_TRUE(QFile::exists(pdf()));
+
+    const QString info = tool(QStringLiteral("pdfinfo"), {pdf()});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("PDF version:\\s+1.6")))) << info.toStdString();
+
+    // Every font is embedded (the column "emb" of each font line says yes).
+    const QStringList fonts = tool(QStringLiteral("pdffonts"), {pdf()}).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString &line : fonts)
+        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"))))
+            << line.toStdString();
+
+    // The two charts, stored at their own 400 x 250 pixels.
+    const QStringList images = tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf()})
+                                   .split('\n', Qt::SkipEmptyParts)
+                                   .mid(2);
+    ASSERT_EQ(images.size(), 2) << images.join('\n').toStdString();
+    for (const QString &line : images)
+        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("image\\s+400\\s+250\\s+rgb\\s+3\\s+8\\s+jpeg"))))
+            << line.toStdString();
+
+    const QString text = pdfText();
+    for (const QString &expected :
+         {QStringLiteral("А123ВС 69"), QStringLiteral("Лада Веста 1.6"), QStringLiteral("Пробег"),
+          QStringLiteral("152340"), QStringLiteral("Автосервис \"Форсаж\""), QStringLiteral("г. Тверь, ул. Заводская, 7"),
+          QStringLiteral("+7 900 123-45-67"), QStringLiteral("Bosch 0280"),
+          QLocale::system().toString(kVisitDate.date(), QLocale::ShortFormat),
+          QStringLiteral("Чистка форсунок, замена фильтров"), QStringLiteral("Графики тока"),
+          QStringLiteral("Расход до и после чистки, ml")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    // The date alone, never the time of day.
+    EXPECT_FALSE(text.contains(QStringLiteral("14:35"))) << text.toStdString();
+}
+
+// Where a word lands on the page, in points from the paper's top-left corner.
+QRectF wordBox(const QString &bboxHtml, const QString &word)
+{
+    const QRegularExpression re(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                               "yMax=\"([\\d.]+)\">%1</word>")
+                                    .arg(QRegularExpression::escape(word)));
+    const auto m = re.match(bboxHtml);
+    if (!m.hasMatch())
+        return {};
+    return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                  QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+}
+
+TEST_F(ReportTest, TextsStandAtTheirPlacesAndTheWorkshopDetailsAreCutAtTheirFrame)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i)
+        lines << QStringLiteral("Строка%1").arg(i);
+    setWorkshop(lines.join(QStringLiteral("\r\n")));
+    start();
+    pressReport();
+    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+
+    const QString boxes = tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf(), QStringLiteral("-")});
+    // 10 mm of margin, then template units of 1/96 inch: 0.75 pt each.
+    const auto at = [](double units) { return 10 / 25.4 * 72 + units * 0.75; };
+    const struct {
+        const char *word;
+        double left, top; // the frame's corner in template units
+    } placed[] = {
+        {"Пробег", 294.00, 12.00},
+        {"152340", 350.00, 13.00},
+        {"Строка1", 721.24, 11.68},
+        {"Графики", 2.00, 111.00},
+        {"Расход", 581.00, 113.00},
+        {"Bosch", 9.00, 37.00},
+    };
+    for (const auto &p : placed) {
+        SCOPED_TRACE(p.word);
+        const QRectF box = wordBox(boxes, QString::fromUtf8(p.word));
+        ASSERT_FALSE(box.isNull());
+        EXPECT_NEAR(box.left(), at(p.left), 1.5);
+        // The line's top is the frame's top; the word's box starts a little lower.
+        EXPECT_GE(box.top(), at(p.top) - 0.5);
+        EXPECT_LE(box.top(), at(p.top) + 4);
+    }
+    // The frame of 84.9 units holds five lines of 10 pt: the sixth is cut,
+    // the ones below it are not in the file at all.
+    EXPECT_FALSE(wordBox(boxes, QStringLiteral("Строка5")).isNull());
+    for (int i = 7; i <= 12; ++i)
+        EXPECT_TRUE(wordBox(boxes, QStringLiteral("Строка%1").arg(i)).isNull()) << i;
+}
+
+TEST_F(ReportTest, ASecondRunReplacesTheFileAndOnlyTheMailsRunSkipsThePreview)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, QStringLiteral("Первый"));
+    setWorkshop(kPrivat);
+    start();
+
+    // As the mail runs it: a fresh file, no preview.
+    report().skipPreview = true;
+    pressReport();
+    EXPECT_EQ(report().preview(), nullptr);
+    EXPECT_FALSE(report().skipPreview);
+    EXPECT_TRUE(pdfText().contains(QStringLiteral("Первый")));
+
+    // The comment changes; the next press previews the new page and rewrites the file.
+    store::Table &visits = form->store().TableData;
+    visits.edit();
+    visits.setString(QStringLiteral("Comment"), QStringLiteral("Второй"));
+    visits.post();
+    pressReport();
+    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    ReportPreview *preview = report().preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_FALSE(preview->isModal());
+    EXPECT_EQ(preview->PreviewReport->zoomMode(), QPrintPreviewWidget::CustomZoom);
+    EXPECT_DOUBLE_EQ(preview->PreviewReport->zoomFactor(), 1.0);
+    EXPECT_EQ(preview->PreviewReport->pageCount(), 1);
+    EXPECT_EQ(preview->page().find(QStringLiteral("Comment"))->text, QStringLiteral("Второй"));
+
+    const QString text = pdfText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Второй")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Первый")));
+    // Nothing but the one file is left behind.
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Data"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("Report.pdf")}));
+
+    // A third press reuses the open preview.
+    pressReport();
+    EXPECT_EQ(report().preview(), preview);
+}
+
+TEST_F(ReportTest, AFileThatCannotBeWrittenGivesAnErrorNamingIt)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
+    start();
+    const QString data = dir.filePath(QStringLiteral("Data"));
+    const struct {
+        const char *what;
+        std::function<void()> block;
+    } cases[] = {
+        {"Data is a file", [&] { QFile f(data); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }},
+        {"Report.pdf is a folder", [&] { ASSERT_TRUE(QDir().mkpath(pdf())); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(data);
+        QDir(data).removeRecursively();
+        c.block();
+        messages.errors.clear();
+        report().skipPreview = true;
+        pressReport();
+        ASSERT_EQ(messages.errors.size(), 1);
+        EXPECT_TRUE(messages.errors[0].contains(QDir::toNativeSeparators(pdf()))) << messages.errors[0].toStdString();
+    }
+}
+
+TEST_F(ReportTest, NoFlowsGiveAChartWithAxesAndNoBarsAndNoVisitGivesEmptyVisitTexts)
+{
+    addClientWithVisit({0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
+    setWorkshop(kPrivat);
+    start();
+    report().skipPreview = true;
+    pressReport();
+    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    FlowGrid &flows = *form->clientPage().Flows;
+    EXPECT_EQ(flows.SeriesFlowBefore->count(), 0);
+    EXPECT_EQ(flows.SeriesFlowAfter->count(), 0);
+    const QImage bars = report().page().find(QStringLiteral("Picture2"))->picture;
+    ASSERT_EQ(bars.size(), QSize(400, 250));
+    int axis = 0, barColour = 0;
+    for (int y = 0; y < bars.height(); ++y)
+        for (int x = 0; x < bars.width(); ++x) {
+            const QColor c = bars.pixelColor(x, y);
+            axis += c == QColor(64, 64, 64);
+            barColour += c == QColor(0, 0, 255) || c == QColor(0, 128, 0);
+        }
+    EXPECT_GT(axis, 400);
+    EXPECT_EQ(barColour, 0);
+
+    // A client of its own without visits: the visit's texts are empty, the
+    // client's are there, and the curves are gone from the report chart.
+    store::Table &clients = form->store().TableKl;
+    clients.insert();
+    clients.setString(QStringLiteral("NrAvto"), QStringLiteral("В777ОР 77"));
+    clients.post();
+    ASSERT_TRUE(form->store().TableData.isEmpty());
+    report().skipPreview = true;
+    pressReport();
+    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    const report::ReportPage &page = report().page();
+    EXPECT_EQ(page.find(QStringLiteral("NrAvto"))->text, QStringLiteral("В777ОР 77"));
+    for (const char *name : {"Date", "Odometr", "Comment"})
+        EXPECT_EQ(page.find(QString::fromLatin1(name))->text, QString()) << name;
+    EXPECT_EQ(form->chartReport()->series().first()->count(), 0);
+    EXPECT_TRUE(pdfText().contains(QStringLiteral("В777ОР 77")));
+}
+
+TEST(ReportPage, PicturesKeepTheirAspectAnchoredAtTheTopLeftOfTheirFrame)
+{
+    const report::ReportPage page = report::visitReportTemplate();
+    const struct {
+        const char *frame;
+        QSizeF picture;
+        QRectF drawn;
+    } cases[] = {
+        // The charts' 400 x 250 fill their frames' width.
+        {"Picture1", {400, 250}, {3.96, 137.96, 546.06, 341.2875}},
+        {"Picture2", {400, 250}, {581.00, 136.00, 447.49, 279.68125}},
+        // A tall picture fills the height and keeps to the left.
+        {"Picture2", {100, 400}, {581.00, 136.00, 84.225, 336.90}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.frame);
+        const QRectF r = report::pictureRect(page.find(QString::fromLatin1(c.frame))->frame, c.picture);
+        EXPECT_NEAR(r.left(), c.drawn.left(), 1e-9);
+        EXPECT_NEAR(r.top(), c.drawn.top(), 1e-9);
+        EXPECT_NEAR(r.width(), c.drawn.width(), 1e-6);
+        EXPECT_NEAR(r.height(), c.drawn.height(), 1e-6);
+    }
+    // The stored template: placeholders, fixed texts, empty pictures.
+    EXPECT_EQ(page.find(QStringLiteral("Privat"))->text, QStringLiteral("Privat"));
+    EXPECT_EQ(page.find(QStringLiteral("Memo1"))->text, QStringLiteral("Пробег"));
+    EXPECT_TRUE(page.find(QStringLiteral("Picture1"))->picture.isNull());
+    EXPECT_EQ(page.layout.fullRectPoints().size(), QSize(842, 595));
+    EXPECT_EQ(page.layout.orientation(), QPageLayout::Landscape);
+}
+
+} // namespace
