@@ -123,7 +123,7 @@ public:
         m_lists.push_back(std::move(list));
     }
 
-    curl_mimepart *addPart()
+    curl_mimepart *addEntity()
     {
         curl_mimepart *part = curl_mime_addpart(m_mime.get());
         if (!part)
@@ -225,12 +225,12 @@ void SmtpClient::send(const MailAccount &account, const MailMessage &message)
     x.setList(CURLOPT_HTTPHEADER, std::move(headers));
 
     const QByteArray body = message.body.toUtf8();
-    curl_mimepart *text = x.addPart();
+    curl_mimepart *text = x.addEntity();
     x.check(curl_mime_data(text, body.constData(), size_t(body.size())));
     x.check(curl_mime_type(text, "text/plain; charset=UTF-8"));
     x.check(curl_mime_encoder(text, "quoted-printable"));
     if (message.attachment) {
-        curl_mimepart *file = x.addPart();
+        curl_mimepart *file = x.addEntity();
         x.check(curl_mime_data(file, attachment.constData(), size_t(attachment.size())));
         x.check(curl_mime_filename(file, message.attachment->name.toUtf8().constData()));
         x.check(curl_mime_type(file, message.attachment->type.constData()));

@@ -92,7 +92,7 @@ TEST(MailAccountTest, ReadsTheAccountFileAndFallsBackToThePlaceholder)
          QStringLiteral("pw"), QDir(dir.path()).absoluteFilePath(QStringLiteral("certs/ca.pem")), false},
         {"absolute ca, no password", QStringLiteral("[account]\naddress=service@brx.test\ncafile=%1\n").arg(absoluteCa),
          kSender, QString(), absoluteCa, false},
-        {"the characters the file format treats specially, in a quoted password",
+        {"characters with a meaning of their own in the file, in a quoted password",
          QStringLiteral("[account]\naddress=service@brx.test\npassword=\"a,b;c#d\\\\e \\\"f\"\n"), kSender,
          QStringLiteral("a,b;c#d\\e \"f"), QString(), false},
         {"commas in a bare password", QStringLiteral("[account]\naddress=service@brx.test\npassword=a,b\n"), kSender,
