@@ -1,0 +1,120 @@
+#include "report/Mail.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QUrl>
+
+namespace brx {
+
+namespace {
+
+// QSettings reads an unquoted value with commas as a list of texts; a password
+// may well hold commas.
+QString settingText(const QSettings &settings, const QString &key)
+{
+    const QVariant v = settings.value(key);
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
+}
+
+} // namespace
+
+bool MailAccount::isPlaceholder() const
+{
+    return address.trimmed().isEmpty() || address == QLatin1String(kPlaceholderMailAddress);
+}
+
+QString MailAccount::server() const
+{
+    return QStringLiteral("smtp.") + address.mid(address.lastIndexOf(QLatin1Char('@')) + 1).trimmed();
+}
+
+void MailAccount::requireUsable() const
+{
+    const QString file = QDir::toNativeSeparators(configFile);
+    if (isPlaceholder())
+        throw MailError(QCoreApplication::translate("Mail", "No mail account is set up. Write the sending address "
+                                                            "and its password into the file \"%1\".")
+                            .arg(file));
+    const int at = address.lastIndexOf(QLatin1Char('@'));
+    if (at < 1 || QUrl::toAce(address.mid(at + 1).trimmed()).isEmpty())
+        throw MailError(QCoreApplication::translate("Mail", "The sending address \"%1\" in the file \"%2\" is not an "
+                                                            "e-mail address.")
+                            .arg(address, file));
+}
+
+QString defaultMailConfigFile()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mail.ini"));
+}
+
+MailAccount readMailAccount(const QString &configFile)
+{
+    MailAccount account;
+    account.configFile = configFile;
+    if (!QFileInfo::exists(configFile))
+        return account;
+    QSettings ini(configFile, QSettings::IniFormat);
+    const QString address = settingText(ini, QStringLiteral("account/address")).trimmed();
+    if (address.isEmpty())
+        return account;
+    account.address = address;
+    account.password = settingText(ini, QStringLiteral("account/password"));
+    const QString ca = settingText(ini, QStringLiteral("account/cafile")).trimmed();
+    if (!ca.isEmpty())
+        account.caFile = QFileInfo(configFile).absoluteDir().absoluteFilePath(ca);
+    return account;
+}
+
+QString mailLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+QStringList recipientList(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("[,;]"));
+    QStringList out;
+    for (const QString &part : text.split(separators)) {
+        const QString address = mailLine(part).trimmed();
+        if (!address.isEmpty())
+            out << address;
+    }
+    return out;
+}
+
+QByteArray subjectHeaderValue(const QString &subject)
+{
+    const QByteArray utf8 = mailLine(subject).toUtf8();
+    bool plain = true;
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        plain = plain && u >= 0x20 && u < 0x7f;
+    }
+    if (plain)
+        return utf8;
+    // 39 bytes make 52 base64 characters: with "=?UTF-8?B?" and "?=", and
+    // "Subject: " before the first word, every line stays within 76. A word
+    // never splits a character's bytes: each must decode on its own.
+    constexpr int kWordBytes = 39;
+    QByteArray out;
+    int start = 0;
+    while (start < utf8.size()) {
+        int end = std::min<int>(start + kWordBytes, utf8.size());
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+            --end;
+        if (!out.isEmpty())
+            out += "\r\n ";
+        out += "=?UTF-8?B?" + utf8.mid(start, end - start).toBase64() + "?=";
+        start = end;
+    }
+    return out;
+}
+
+} // namespace brx

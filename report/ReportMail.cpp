@@ -1,0 +1,130 @@
+#include "report/ReportMail.h"
+
+#include "device/DeviceState.h"
+#include "report/SmtpClient.h"
+#include "store/Table.h"
+#include "widgets/Messages.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLocale>
+
+#include <cstdint>
+
+namespace brx {
+
+namespace {
+
+// The window takes no input while the operation runs; the cursor says so.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+QString email(const store::Table &table) { return table.asString(QStringLiteral("Email")); }
+
+} // namespace
+
+ReportMail::ReportMail(ReportMailContext context) : m_ctx(std::move(context))
+{
+    if (m_ctx.accountFile.isEmpty())
+        m_ctx.accountFile = defaultMailConfigFile();
+}
+
+ReportMail::~ReportMail() = default;
+
+MailTransport &ReportMail::transport()
+{
+    if (m_ctx.transport)
+        return *m_ctx.transport;
+    if (!m_client)
+        m_client = std::make_unique<SmtpClient>();
+    return *m_client;
+}
+
+bool ReportMail::mailReport()
+{
+    bool sent = false;
+    guarded(*m_ctx.messages, [&] {
+        const QString workshop = email(*m_ctx.settings);
+        const QString client = email(*m_ctx.clients);
+        if (client.length() < kMinRecipientLength) {
+            m_ctx.messages->information(QStringLiteral("Error Recipients email"));
+            return;
+        }
+        const MailAccount account = readMailAccount(m_ctx.accountFile);
+        account.requireUsable();
+        {
+            const BusyCursor busy;
+            m_ctx.produceReport();
+            const QDate visit = m_ctx.visits->asDateTime(QStringLiteral("Date")).date();
+            transport().send(account, reportMessage(account.address, workshop, client, visit, m_ctx.reportFile));
+        }
+        sent = true;
+        m_ctx.messages->information(QStringLiteral("Report has been sent"));
+    });
+    return sent;
+}
+
+bool ReportMail::mailUpdateRequest()
+{
+    bool sent = false;
+    guarded(*m_ctx.messages, [&] {
+        const QString workshop = email(*m_ctx.settings);
+        const QString code = requestCode(m_ctx.device());
+        if (code.isEmpty()) {
+            m_ctx.messages->information(QStringLiteral("Device \"BrovoX\" not found"));
+            return;
+        }
+        const MailAccount account = readMailAccount(m_ctx.accountFile);
+        account.requireUsable();
+        {
+            const BusyCursor busy;
+            transport().send(account, updateRequestMessage(account.address, workshop, code));
+        }
+        sent = true;
+        m_ctx.messages->information(QStringLiteral("Request has been sent"));
+    });
+    return sent;
+}
+
+QString requestCode(DeviceState &device)
+{
+    std::uint16_t sum = 0;
+    for (int i = 0; i < 16; ++i)
+        sum = std::uint16_t(sum + device.info[std::size_t(i)]);
+    if (sum == 0)
+        return {};
+    device.info[16] = std::uint8_t(sum & 0xFF);
+    device.info[17] = std::uint8_t(sum >> 8);
+    const QByteArray block(reinterpret_cast<const char *>(device.info.data()), kInfoBlockSize);
+    return QString::fromLatin1(block.toHex().toUpper());
+}
+
+MailMessage reportMessage(const QString &sender, const QString &workshopEmail, const QString &clientEmail,
+                          const QDate &visitDate, const QString &reportFile)
+{
+    MailMessage m;
+    m.from = sender;
+    m.to = recipientList(clientEmail);
+    m.subject = QStringLiteral("\"BrovoX-Terminal\" report.pdf ") + workshopEmail;
+    m.body = workshopEmail + QStringLiteral(" Report.pdf ") +
+             QLocale::system().toString(visitDate, QLocale::ShortFormat);
+    m.attachment = MailAttachment{reportFile, QStringLiteral("Report.pdf"), "application/pdf"};
+    return m;
+}
+
+MailMessage updateRequestMessage(const QString &sender, const QString &workshopEmail, const QString &code)
+{
+    MailMessage m;
+    m.from = sender;
+    m.to = QStringList{sender};
+    m.subject = QStringLiteral("\"BrovoX-Teminal\" request update");
+    m.body = workshopEmail + QLatin1Char(' ') + code;
+    return m;
+}
+
+} // namespace brx

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "report/Mail.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace brx {
+
+class Messages;
+class SmtpClient;
+struct DeviceState;
+namespace store { class Table; }
+
+// What the two mail operations work with.
+struct ReportMailContext {
+    Messages *messages = nullptr;
+    store::Table *settings = nullptr; // TableBrovo: the workshop's e-mail
+    store::Table *clients = nullptr;  // TableKl: the current client's e-mail
+    store::Table *visits = nullptr;   // TableData: the current visit's date
+    // Writes a fresh report file without showing the preview.
+    std::function<void()> produceReport;
+    QString reportFile; // what produceReport writes (the program's: Data/Report.pdf)
+    std::function<DeviceState &()> device;
+    // The account's configuration file; empty: mail.ini in the program's folder.
+    QString accountFile;
+    // Delivers the messages; null: a client of the real server, made here.
+    MailTransport *transport = nullptr;
+};
+
+// The Client page's mail button and the settings dialog's update request.
+// Each reads the account afresh, so an edited mail.ini counts at once. While
+// the report is made and the mail goes out the window waits, under a busy
+// cursor. An error ends the operation where it occurs and its own text goes
+// to the general error display; none of the operation's own messages is
+// shown then.
+class ReportMail {
+public:
+    explicit ReportMail(ReportMailContext context);
+    ~ReportMail();
+
+    // Mails a fresh report of the current visit to the current client.
+    // Returns true when the mail went out.
+    bool mailReport();
+    // Mails the bench's update request to the sending account itself.
+    // Returns true when the mail went out.
+    bool mailUpdateRequest();
+
+private:
+    MailTransport &transport();
+
+    ReportMailContext m_ctx;
+    std::unique_ptr<SmtpClient> m_client;
+};
+
+// A client e-mail shorter than this is refused before anything is done.
+inline constexpr int kMinRecipientLength = 6;
+
+// The bench's update request code: the 18 info slots as 36 upper-case hex
+// digits, high nibble first, after the 16-bit sum of slots 0..15 has been put
+// into slots 16 (low byte) and 17 (high byte) of the device state itself.
+// Empty, with the state untouched, when the sum is 0: the bench has not given
+// its info block.
+QString requestCode(DeviceState &device);
+
+MailMessage reportMessage(const QString &sender, const QString &workshopEmail, const QString &clientEmail,
+                          const QDate &visitDate, const QString &reportFile);
+MailMessage updateRequestMessage(const QString &sender, const QString &workshopEmail, const QString &code);
+
+} // namespace brx

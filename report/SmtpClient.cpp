@@ -1,0 +1,242 @@
+#include "report/SmtpClient.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <QUuid>
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace brx {
+
+namespace {
+
+constexpr long kConnectTimeoutMs = 15000;
+constexpr long kStallSeconds = 15;
+
+// libcurl's global state, set up once before the first handle and kept until
+// the program ends.
+void initLibcurl()
+{
+    static const struct Global {
+        Global() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+        ~Global() { curl_global_cleanup(); }
+    } global;
+}
+
+struct EasyFree {
+    void operator()(CURL *h) const { curl_easy_cleanup(h); }
+};
+struct ListFree {
+    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+};
+struct MimeFree {
+    void operator()(curl_mime *m) const { curl_mime_free(m); }
+};
+
+class TextList {
+public:
+    void append(const QByteArray &line)
+    {
+        curl_slist *grown = curl_slist_append(m_list.get(), line.constData());
+        if (!grown)
+            throw std::bad_alloc();
+        (void)m_list.release();
+        m_list.reset(grown);
+    }
+    curl_slist *get() const { return m_list.get(); }
+
+private:
+    std::unique_ptr<curl_slist, ListFree> m_list;
+};
+
+QByteArray oneLine(const QString &text) { return mailLine(text).toUtf8(); }
+
+QByteArray readFile(const QString &path, const QString &failure)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw MailError(failure.arg(QDir::toNativeSeparators(path), file.errorString()));
+    return file.readAll();
+}
+
+// libcurl hands the server's replies here; the last line is kept because a
+// refused login leaves libcurl's own error text without the server's reason.
+int keepLastReply(CURL *, curl_infotype type, char *data, size_t size, void *lastReply)
+{
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    try {
+        const QByteArray text(data, qsizetype(size));
+        for (const QByteArray &line : text.split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (!trimmed.isEmpty())
+                *static_cast<QString *>(lastReply) = QString::fromUtf8(trimmed);
+        }
+    } catch (...) {
+        // Nothing may cross back into libcurl; the reply line is only a help.
+    }
+    return 0;
+}
+
+// One exchange with the server: the handle with everything it points at,
+// freed together on every path. The handle goes first, and with it the
+// connection.
+class Exchange {
+public:
+    Exchange() : m_mime(nullptr), m_easy(curl_easy_init())
+    {
+        if (!m_easy)
+            throw MailError(QCoreApplication::translate("Mail", "The mail library cannot start."));
+        m_mime.reset(curl_mime_init(m_easy.get()));
+        if (!m_mime)
+            throw std::bad_alloc();
+        set(CURLOPT_ERRORBUFFER, m_error);
+        set(CURLOPT_VERBOSE, 1L);
+        set(CURLOPT_DEBUGFUNCTION, &keepLastReply);
+        set(CURLOPT_DEBUGDATA, static_cast<void *>(&m_lastReply));
+    }
+    Exchange(const Exchange &) = delete;
+    Exchange &operator=(const Exchange &) = delete;
+
+    template <class T>
+    void set(CURLoption option, T value)
+    {
+        check(curl_easy_setopt(m_easy.get(), option, value));
+    }
+
+    void check(CURLcode rc) const
+    {
+        if (rc != CURLE_OK)
+            throw MailError(failure(rc));
+    }
+
+    void setList(CURLoption option, TextList list)
+    {
+        set(option, list.get());
+        m_lists.push_back(std::move(list));
+    }
+
+    curl_mimepart *addEntity()
+    {
+        curl_mimepart *part = curl_mime_addpart(m_mime.get());
+        if (!part)
+            throw std::bad_alloc();
+        return part;
+    }
+
+    void perform()
+    {
+        set(CURLOPT_MIMEPOST, m_mime.get());
+        check(curl_easy_perform(m_easy.get()));
+    }
+
+private:
+    QString failure(CURLcode rc) const
+    {
+        QString text = QString::fromUtf8(curl_easy_strerror(rc));
+        const QString detail = QString::fromUtf8(m_error).trimmed();
+        if (!detail.isEmpty() && detail != text)
+            text += QStringLiteral(": ") + detail;
+        QString message = QCoreApplication::translate("Mail", "The mail could not be sent: %1").arg(text);
+        if (!m_lastReply.isEmpty())
+            message += QLatin1Char('\n') +
+                       QCoreApplication::translate("Mail", "The mail server's last reply: %1").arg(m_lastReply);
+        return message;
+    }
+
+    char m_error[CURL_ERROR_SIZE] = {};
+    QString m_lastReply;
+    std::vector<TextList> m_lists;
+    std::unique_ptr<curl_mime, MimeFree> m_mime;
+    std::unique_ptr<CURL, EasyFree> m_easy;
+};
+
+} // namespace
+
+void SmtpClient::send(const MailAccount &account, const MailMessage &message)
+{
+    account.requireUsable();
+    if (message.to.isEmpty())
+        throw MailError(QCoreApplication::translate("Mail", "The mail has no recipient."));
+    QByteArray attachment;
+    if (message.attachment)
+        attachment = readFile(message.attachment->file,
+                              QCoreApplication::translate("Mail", "The file \"%1\" cannot be read: %2"));
+    QByteArray trusted;
+    if (!account.caFile.isEmpty())
+        trusted = readFile(account.caFile,
+                           QCoreApplication::translate("Mail", "The certificate file \"%1\" cannot be read: %2"));
+
+    initLibcurl();
+    Exchange x;
+    const QByteArray server = QUrl::toAce(account.server());
+    const QByteArray address = oneLine(account.address);
+    x.set(CURLOPT_NOSIGNAL, 1L);
+    x.set(CURLOPT_PROTOCOLS_STR, "smtps");
+    // libcurl greets the server with the name in the address's path.
+    x.set(CURLOPT_URL, QByteArray("smtps://" + server + ":465/HelloName").constData());
+    if (m_options.loopbackPort > 0) {
+        TextList to;
+        to.append(server + ":465:127.0.0.1:" + QByteArray::number(m_options.loopbackPort));
+        x.setList(CURLOPT_CONNECT_TO, std::move(to));
+    }
+    x.set(CURLOPT_USERNAME, address.constData());
+    x.set(CURLOPT_PASSWORD, account.password.toUtf8().constData());
+    x.set(CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+    x.set(CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    x.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    x.set(CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+
+    // The password goes only to a server that proves it is the one named.
+    x.set(CURLOPT_SSL_VERIFYPEER, 1L);
+    x.set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!account.caFile.isEmpty()) {
+        // Only the account's certificates: neither the built-in bundle nor folder.
+        x.set(CURLOPT_CAINFO, static_cast<const char *>(nullptr));
+        x.set(CURLOPT_CAPATH, static_cast<const char *>(nullptr));
+        curl_blob blob{trusted.data(), size_t(trusted.size()), CURL_BLOB_COPY};
+        x.set(CURLOPT_CAINFO_BLOB, &blob);
+    } else {
+#ifdef Q_OS_WIN
+        x.set(CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+#endif
+    }
+
+    x.set(CURLOPT_MAIL_FROM, QByteArray('<' + address + '>').constData());
+    TextList recipients;
+    for (const QString &r : message.to)
+        recipients.append('<' + oneLine(r) + '>');
+    x.setList(CURLOPT_MAIL_RCPT, std::move(recipients));
+
+    TextList headers;
+    headers.append("From: " + oneLine(message.from));
+    headers.append("To: " + oneLine(message.to.join(QStringLiteral(", "))));
+    headers.append("Subject: " + subjectHeaderValue(message.subject));
+    headers.append("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+    headers.append("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@' + server +
+                   '>');
+    x.setList(CURLOPT_HTTPHEADER, std::move(headers));
+
+    const QByteArray body = message.body.toUtf8();
+    curl_mimepart *text = x.addEntity();
+    x.check(curl_mime_data(text, body.constData(), size_t(body.size())));
+    x.check(curl_mime_type(text, "text/plain; charset=UTF-8"));
+    x.check(curl_mime_encoder(text, "quoted-printable"));
+    if (message.attachment) {
+        curl_mimepart *file = x.addEntity();
+        x.check(curl_mime_data(file, attachment.constData(), size_t(attachment.size())));
+        x.check(curl_mime_filename(file, message.attachment->name.toUtf8().constData()));
+        x.check(curl_mime_type(file, message.attachment->type.constData()));
+        x.check(curl_mime_encoder(file, "base64"));
+    }
+    x.perform();
+}
+
+} // namespace brx

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "report/Mail.h"
+
+namespace brx {
+
+// Sends each message over a connection of its own to the account's server
+// ("smtp." and the address's domain) on port 465 with TLS from the first byte,
+// logs in with AUTH LOGIN and closes the connection when the message is taken.
+// The server's certificate is checked against the system's certificates, or
+// against the account's CA file when it names one. The calling thread waits:
+// at most 15 s for the connection, TLS and the greeting, and 15 s of silence
+// at any later point.
+class SmtpClient : public MailTransport {
+public:
+    struct Options {
+        // For tests only: reach the server at this port on 127.0.0.1. The
+        // server keeps its name, so its certificate is still checked against it.
+        int loopbackPort = 0;
+    };
+
+    SmtpClient() = default;
+    explicit SmtpClient(Options options) : m_options(options) {}
+
+    // Throws MailError: with libcurl's text and the server's last reply line
+    // when the exchange fails, or with our own text when the account cannot
+    // send, the message has no recipient or a file cannot be read.
+    void send(const MailAccount &account, const MailMessage &message) override;
+
+private:
+    Options m_options;
+};
+
+} // namespace brx

@@ -1,0 +1,110 @@
+"""A mail server on loopback for the mail tests.
+
+    smtp_server.py CERT KEY USER PASSWORD FOLDER
+
+TLS from the first byte with the given certificate and key; a message is taken
+only after a login as USER with PASSWORD. Each message is stored as one JSON
+file in FOLDER (envelope, greeting name, login mechanism, the raw message and
+its parts as a standard mail parser reads them), complete before the server
+says it has taken the message. Prints "PORT <n>" once it listens on
+127.0.0.1 and ends when its standard input closes.
+"""
+
+import base64
+import email
+import email.policy
+import json
+import logging
+import os
+import ssl
+import sys
+import threading
+import warnings
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+
+class LoopbackController(Controller):
+    # Bound to port 0, the server learns its port only once it listens; the
+    # start-up check connects to it, so it must know the port by then.
+    def _trigger_server(self):
+        self.port = self.server.sockets[0].getsockname()[1]
+        super()._trigger_server()
+
+
+class Store:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+        self.lock = threading.Lock()
+
+    async def handle_DATA(self, server, session, envelope):
+        raw = envelope.original_content
+        message = email.message_from_bytes(raw, policy=email.policy.default)
+        body = None
+        attachments = []
+        for part in message.walk():
+            if part.is_multipart():
+                continue
+            name = part.get_filename()
+            if name is None and body is None and part.get_content_type() == "text/plain":
+                body = part.get_content()
+                continue
+            attachments.append({
+                "filename": name,
+                "type": part.get_content_type(),
+                "encoding": part.get("Content-Transfer-Encoding"),
+                "data": base64.b64encode(part.get_payload(decode=True)).decode("ascii"),
+            })
+        record = {
+            "mail_from": envelope.mail_from,
+            "rcpt_tos": envelope.rcpt_tos,
+            "ehlo": session.host_name,
+            "mechanism": getattr(session, "login_mechanism", None),
+            "login": session.auth_data.login.decode("utf-8") if session.auth_data else None,
+            "raw": raw.decode("utf-8", "replace"),
+            "from": str(message["From"]),
+            "to": str(message["To"]),
+            "subject": str(message["Subject"]),
+            "body": body,
+            "attachments": attachments,
+        }
+        with self.lock:
+            self.count += 1
+            name = os.path.join(self.folder, "%03d.json" % self.count)
+        with open(name + ".part", "w", encoding="utf-8") as f:
+            json.dump(record, f)
+        os.replace(name + ".part", name)
+        return "250 2.0.0 Message accepted"
+
+
+def main():
+    cert, key, user, password, folder = sys.argv[1:6]
+    logging.getLogger("mail.log").setLevel(logging.ERROR)
+    warnings.simplefilter("ignore")
+
+    def authenticator(server, session, envelope, mechanism, auth_data):
+        session.login_mechanism = mechanism
+        ok = (isinstance(auth_data, LoginPassword)
+              and auth_data.login == user.encode("utf-8")
+              and auth_data.password == password.encode("utf-8"))
+        # Not handled: a refusal is answered with the standard 535 line.
+        return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
+
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(cert, key)
+    controller = LoopbackController(
+        Store(folder), hostname="127.0.0.1", port=0, ssl_context=context,
+        authenticator=authenticator, auth_required=True,
+        # With TLS from the first byte the server sees no STARTTLS, and would
+        # never offer AUTH were TLS required for it.
+        auth_require_tls=False)
+    controller.start()
+    print("PORT %d" % controller.port, flush=True)
+    sys.stdin.read()
+    controller.stop()
+
+
+if __name__ == "__main__":
+    main()
