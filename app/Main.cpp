@@ -12,6 +12,7 @@
 #include "platform/Help.h"
 #include "platform/QtTimer.h"
 #include "platform/TerminateSignal.h"
+#include "report/ReportMail.h"
 #include "report/VisitReport.h"
 #include "store/StoreError.h"
 #include "view/IdlePass.h"
@@ -195,6 +196,10 @@ void FormMain::buildWindow()
         if (m_report)
             guarded(*m_ctx.messages, [this] { m_report->BitBtnPrintClick(); });
     });
+    connect(m_client->BitBtnEmail, &QPushButton::clicked, this, [this] {
+        if (m_mail)
+            m_mail->mailReport();
+    });
     connect(ClearButton, &QPushButton::clicked, this,
             [this] { guarded(*m_ctx.messages, [this] { m_terminal->ClearButtonClick(deviceState()); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this,
@@ -224,6 +229,11 @@ void FormMain::connectSetup(FormSetup *formSetup)
     connect(BitBtnSetup, &QPushButton::clicked, formSetup, [this, formSetup] { formSetup->showOver(this); });
     // The Client page asks it whether visits of earlier days may be changed.
     m_pastDatesAllowed = [setup = QPointer<FormSetup>(formSetup)] { return setup && setup->pastDatesAllowed(); };
+    // Its "Update" button mails the bench's update request.
+    connect(formSetup, &FormSetup::updateRequested, this, [this] {
+        if (m_mail)
+            m_mail->mailUpdateRequest();
+    });
 }
 
 void FormMain::FormCreate()
@@ -261,6 +271,20 @@ void FormMain::FormCreate()
     report.window = this;
     report.messages = m_ctx.messages;
     m_report = std::make_unique<VisitReport>(report);
+    ReportMailContext mail;
+    mail.messages = m_ctx.messages;
+    mail.settings = &m_store.TableBrovo;
+    mail.clients = &m_store.TableKl;
+    mail.visits = &m_store.TableData;
+    mail.produceReport = [this] {
+        m_report->skipPreview = true;
+        m_report->BitBtnPrintClick();
+    };
+    mail.reportFile = report.file;
+    mail.device = [this]() -> DeviceState & { return deviceState(); };
+    mail.accountFile = QDir(m_paths.programFolder).filePath(QStringLiteral("mail.ini"));
+    mail.transport = m_ctx.mailTransport;
+    m_mail = std::make_unique<ReportMail>(mail);
     // The positions of the last run.
     m_store.restorePositions();
 }

@@ -34,6 +34,8 @@ class TerminalPage;
 class Timer;
 class TimerFactory;
 class VisitReport;
+class ReportMail;
+class MailTransport;
 struct DeviceState;
 
 // What the main window is built on; tests hand in their own.
@@ -48,6 +50,7 @@ struct FormMainContext {
     int udpPort = 8080;               // the bench's status datagrams; 0: any free port
     // Asks for an etalon photo file (empty: cancelled); unset, a file dialog.
     std::function<QString(QWidget *, const PhotoFileRequest &)> choosePhoto;
+    MailTransport *mailTransport = nullptr; // default: the mail server of mail.ini's account
 };
 
 // The main window: builds the windows, pages and the bench session and
@@ -131,6 +134,7 @@ private:
     EtalonPage *m_etalon = nullptr;
     ClientPage *m_client = nullptr;
     std::unique_ptr<VisitReport> m_report;
+    std::unique_ptr<ReportMail> m_mail;
     std::unique_ptr<Chart> m_chartReport; // off-screen, never shown
 };
 

@@ -1,5 +1,7 @@
 #include "report/ReportMail.h"
 
+#include "report/ReportTemplate.h"
+
 #include "device/DeviceState.h"
 #include "report/SmtpClient.h"
 #include "store/Table.h"
@@ -7,7 +9,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QLocale>
 
 #include <cstdint>
 
@@ -111,8 +112,7 @@ MailMessage reportMessage(const QString &sender, const QString &workshopEmail, c
     m.from = sender;
     m.to = recipientList(clientEmail);
     m.subject = QStringLiteral("\"BrovoX-Terminal\" report.pdf ") + workshopEmail;
-    m.body = workshopEmail + QStringLiteral(" Report.pdf ") +
-             QLocale::system().toString(visitDate, QLocale::ShortFormat);
+    m.body = workshopEmail + QStringLiteral(" Report.pdf ") + report::shortDate(visitDate);
     m.attachment = MailAttachment{reportFile, QStringLiteral("Report.pdf"), "application/pdf"};
     return m;
 }

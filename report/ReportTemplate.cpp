@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -133,6 +134,11 @@ ReportPage visitReportTemplate()
         page.objects.push_back(o);
     }
     return page;
+}
+
+QString shortDate(const QDate &date)
+{
+    return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
 }
 
 QFont reportFont()

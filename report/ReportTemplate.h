@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QImage>
 #include <QList>
 #include <QPageLayout>
@@ -44,6 +45,10 @@ public:
 // The stored template: each text the program fills holds its own name, the
 // fixed texts hold theirs, the pictures are empty.
 ReportPage visitReportTemplate();
+
+// A visit's date as the report and its mail show it: the date only, in the
+// system's short date format; nothing for no date.
+QString shortDate(const QDate &date);
 
 // The font of every text: Arial 10 pt, black.
 QFont reportFont();

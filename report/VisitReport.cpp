@@ -6,18 +6,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QLocale>
 #include <QProgressDialog>
 #include <qcustomplot.h>
 
 namespace brx {
 
 namespace report {
-
-QString shortDate(const QDateTime &moment)
-{
-    return moment.isValid() ? QLocale::system().toString(moment.date(), QLocale::ShortFormat) : QString();
-}
 
 QImage renderChart(QCustomPlot &chart)
 {
@@ -45,7 +39,7 @@ void fillTexts(ReportPage &page, const store::Table &settings, const store::Tabl
     page.object(QStringLiteral("NrAvto")).text = field(clients, "NrAvto");
     page.object(QStringLiteral("Car")).text = field(clients, "Car");
     page.object(QStringLiteral("Date")).text =
-        visits.isEmpty() ? QString() : shortDate(visits.asDateTime(QStringLiteral("Date")));
+        visits.isEmpty() ? QString() : shortDate(visits.asDateTime(QStringLiteral("Date")).date());
     page.object(QStringLiteral("Odometr")).text = field(visits, "Odometr");
     page.object(QStringLiteral("Injector")).text = field(clients, "Injector");
     page.object(QStringLiteral("Comment")).text = field(visits, "Comment");

@@ -19,10 +19,6 @@ namespace store { class Table; }
 
 namespace report {
 
-// The date of a visit as the report and its mail show it: the date only, in
-// the system's short date format; nothing for no date.
-QString shortDate(const QDateTime &moment);
-
 // A chart drawn whole at its own size on white, as the report shows it.
 QImage renderChart(QCustomPlot &chart);
 

@@ -8,6 +8,8 @@
 #include "etalon/Waveform.h"
 #include "platform/Help.h"
 #include "platform/ManualClock.h"
+#include "app/Setup.h"
+#include "report/Mail.h"
 #include "report/ReportPreview.h"
 #include "report/ReportTemplate.h"
 #include "report/VisitReport.h"
@@ -388,6 +390,74 @@ TEST(ReportPage, PicturesKeepTheirAspectAnchoredAtTheTopLeftOfTheirFrame)
     EXPECT_TRUE(page.find(QStringLiteral("Picture1"))->picture.isNull());
     EXPECT_EQ(page.layout.fullRectPoints().size(), QSize(842, 595));
     EXPECT_EQ(page.layout.orientation(), QPageLayout::Landscape);
+}
+
+// The mail buttons of the Client page and the settings dialog, as the main
+// window connects them; the server is replaced by one that takes notes.
+struct NotedTransport : MailTransport {
+    QList<MailMessage> sent;
+    QList<QByteArray> attached; // each attachment's bytes as they were at sending
+    void send(const MailAccount &, const MailMessage &m) override
+    {
+        sent << m;
+        QByteArray bytes;
+        if (m.attachment) {
+            QFile f(m.attachment->file);
+            if (f.open(QIODevice::ReadOnly))
+                bytes = f.readAll();
+        }
+        attached << bytes;
+    }
+};
+
+TEST_F(ReportTest, TheMailButtonsSendAFreshReportWithoutPreviewAndTheBenchsRequest)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
+    setWorkshop(kPrivat, QStringLiteral("forsazh@workshop.test"));
+    {
+        QFile ini(dir.filePath(QStringLiteral("mail.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[account]\naddress=service@brx.test\npassword=secret\n");
+    }
+    NotedTransport transport;
+    FormMainContext ctx;
+    ctx.timers = &clock;
+    ctx.messages = &messages;
+    ctx.help = &help;
+    ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
+    ctx.hid = &hid;
+    ctx.udpPort = 0;
+    ctx.mailTransport = &transport;
+    form = std::make_unique<FormMain>(ctx);
+
+    form->clientPage().BitBtnEmail->click();
+    ASSERT_EQ(transport.sent.size(), 1) << messages.all().join('|').toStdString();
+    EXPECT_EQ(messages.infos, QStringList({QStringLiteral("Report has been sent")}));
+    const MailMessage &mail = transport.sent[0];
+    EXPECT_EQ(mail.to, QStringList({QStringLiteral("client@brx.test")}));
+    EXPECT_EQ(mail.subject, QStringLiteral("\"BrovoX-Terminal\" report.pdf forsazh@workshop.test"));
+    // The file attached is the report just written, and no preview opened.
+    ASSERT_TRUE(mail.attachment.has_value());
+    QFile written(pdf());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(transport.attached[0], written.readAll());
+    EXPECT_EQ(form->visitReport()->preview(), nullptr);
+    // The next press of "Report" previews again.
+    pressReport();
+    ASSERT_NE(form->visitReport()->preview(), nullptr);
+
+    // The settings dialog's "Update", once the bench has given its info block.
+    test::RecordedMessages setupMessages;
+    FormSetup setup(form->store().TableBrovo, setupMessages);
+    form->connectSetup(&setup);
+    for (int i = 0; i < 15; ++i)
+        form->deviceState().info[std::size_t(i)] = std::uint8_t(i + 1);
+    messages.infos.clear();
+    setup.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    ASSERT_EQ(transport.sent.size(), 2) << messages.all().join('|').toStdString();
+    EXPECT_EQ(transport.sent[1].subject, QStringLiteral("\"BrovoX-Teminal\" request update"));
+    EXPECT_EQ(transport.sent[1].body, QStringLiteral("forsazh@workshop.test 0102030405060708090A0B0C0D0E0F007800"));
+    EXPECT_EQ(messages.infos, QStringList({QStringLiteral("Request has been sent")}));
 }
 
 } // namespace
