@@ -1,5 +1,8 @@
 #include "report/ReportTemplate.h"
 
+#include "report/PdfJpeg.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -39,6 +42,8 @@ constexpr Placed kObjects[] = {
     {"Picture1", ObjectKind::Picture, 3.96, 137.96, 546.06, 364.57, nullptr},
     {"Comment", ObjectKind::Text, 4.00, 517.00, 977.49, 161.90, nullptr},
 };
+
+constexpr int kJpegQuality = 95;
 
 void paintText(QPainter &painter, const ReportObject &object, double scale)
 {
@@ -185,20 +190,29 @@ void writePdf(const ReportPage &page, const QString &file)
     const QFileInfo info(file);
     if (!QDir().mkpath(info.absolutePath()))
         cannotWrite(file, QCoreApplication::translate("VisitReport", "its folder cannot be made."));
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        cannotWrite(file, out.errorString());
+    // Made in memory first: the pictures are then stored as JPEG of quality
+    // 95, which the writer does not offer.
+    QByteArray pdf;
     {
-        QPdfWriter writer(&out);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
         applyLayout(writer, page);
         QPainter painter;
         if (!painter.begin(&writer))
-            cannotWrite(file, out.errorString());
+            cannotWrite(file, QCoreApplication::translate("VisitReport", "the PDF writer did not start."));
         paintPage(painter, page, writer.resolution());
         painter.end();
     }
-    if (out.error() != QFileDevice::NoError)
+    QList<QImage> pictures;
+    for (const ReportObject &o : page.objects)
+        if (o.kind == ObjectKind::Picture && !o.picture.isNull())
+            pictures << o.picture;
+    pdf = withJpegQuality(pdf, pictures, kJpegQuality);
+
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
         cannotWrite(file, out.errorString());
     if (!out.commit())
         cannotWrite(file, out.errorString());

@@ -58,6 +58,10 @@
         <source>Report</source>
         <translation>Отчёт</translation>
     </message>
+    <message>
+        <source>the PDF writer did not start.</source>
+        <translation>не запускается запись PDF.</translation>
+    </message>
 </context>
 <context>
     <name>brx::ReportPreview</name>

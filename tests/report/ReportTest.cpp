@@ -10,6 +10,7 @@
 #include "platform/ManualClock.h"
 #include "app/Setup.h"
 #include "report/Mail.h"
+#include "report/PdfJpeg.h"
 #include "report/ReportPreview.h"
 #include "report/ReportTemplate.h"
 #include "report/VisitReport.h"
@@ -20,7 +21,11 @@
 #include "tests/support/RecordedMessages.h"
 #include "widgets/Chart.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QFile>
 #include <QLocale>
 #include <QPrintPreviewWidget>
@@ -458,6 +463,108 @@ TEST_F(ReportTest, TheMailButtonsSendAFreshReportWithoutPreviewAndTheBenchsReque
     EXPECT_EQ(transport.sent[1].subject, QStringLiteral("\"BrovoX-Teminal\" request update"));
     EXPECT_EQ(transport.sent[1].body, QStringLiteral("forsazh@workshop.test 0102030405060708090A0B0C0D0E0F007800"));
     EXPECT_EQ(messages.infos, QStringList({QStringLiteral("Request has been sent")}));
+}
+
+// The quantisation tables of a JPEG: they tell the quality it was stored at.
+QByteArray quantisation(const QByteArray &jpeg)
+{
+    QByteArray tables;
+    for (qsizetype at = 2; at + 4 <= jpeg.size();) {
+        const auto marker = quint8(jpeg[at + 1]);
+        const int length = quint8(jpeg[at + 2]) * 256 + quint8(jpeg[at + 3]);
+        if (marker == 0xDB)
+            tables += jpeg.mid(at + 4, length - 2);
+        if (marker == 0xDA)
+            break;
+        at += 2 + length;
+    }
+    return tables;
+}
+
+QByteArray jpegOf(const QImage &image, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.write(image);
+    return bytes;
+}
+
+// Every object the cross-reference table lists starts where it says.
+void expectTableRight(const QByteArray &pdf)
+{
+    const qsizetype startxref = pdf.lastIndexOf("startxref\n");
+    ASSERT_GT(startxref, 0);
+    const qsizetype xref = pdf.mid(startxref + 10, pdf.indexOf('\n', startxref + 10) - startxref - 10).trimmed().toLongLong();
+    ASSERT_EQ(pdf.mid(xref, 7), QByteArray("xref\n0 "));
+    const qsizetype countEnd = pdf.indexOf('\n', xref + 5);
+    const int count = pdf.mid(xref + 7, countEnd - xref - 7).trimmed().toInt();
+    ASSERT_GT(count, 10);
+    for (int i = 1; i < count; ++i) {
+        const QByteArray entry = pdf.mid(countEnd + 1 + qsizetype(i) * 20, 20);
+        if (entry.at(17) != 'n')
+            continue;
+        const qsizetype at = entry.left(10).toLongLong();
+        EXPECT_EQ(pdf.mid(at, QByteArray::number(i).size() + 6), QByteArray::number(i) + " 0 obj") << i;
+    }
+}
+
+TEST_F(ReportTest, PicturesAreStoredAsJpegOfQuality95InAFileWhoseTableStillHolds)
+{
+    addClientWithVisit({120, 118, 0, 0, 0, 0}, {131, 130, 0, 0, 0, 0});
+    start();
+    report().skipPreview = true;
+    pressReport();
+    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    QFile file(pdf());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    expectTableRight(file.readAll());
+
+    tool(QStringLiteral("pdfimages"), {QStringLiteral("-j"), pdf(), dir.filePath(QStringLiteral("picture"))});
+    const QByteArray wanted = quantisation(jpegOf(QImage(8, 8, QImage::Format_RGB32), 95));
+    ASSERT_FALSE(wanted.isEmpty());
+    for (const char *name : {"picture-000.jpg", "picture-001.jpg"}) {
+        QFile picture(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(quantisation(picture.readAll()), wanted) << name;
+    }
+}
+
+TEST(PdfJpeg, AFileLaidOutOtherwiseIsLeftAsItIs)
+{
+    // Detail enough that the two qualities differ in size.
+    QImage chart(400, 250, QImage::Format_RGB32);
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x)
+            chart.setPixel(x, y, qRgb((x * y) % 256, (x * 7) % 256, (y * 13) % 256));
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        painter.drawImage(QRectF(0, 0, 4000, 2500), chart);
+    }
+    const QImage other(300, 250, QImage::Format_RGB32);
+    const struct {
+        const char *what;
+        QList<QImage> drawn;
+    } cases[] = {
+        {"a picture more than the file has", {chart, chart}},
+        {"no picture", {}},
+        {"a picture of another size", {other}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(report::withJpegQuality(pdf, c.drawn, 95), pdf) << c.what;
+    const QByteArray done = report::withJpegQuality(pdf, {chart}, 95);
+    EXPECT_NE(done, pdf);
+    expectTableRight(done);
+    // A table of several sections is not one this reads.
+    QByteArray split = pdf;
+    split.replace("\nxref\n0 ", "\nxref\n1 ");
+    EXPECT_EQ(report::withJpegQuality(split, {chart}, 95), split);
 }
 
 } // namespace
