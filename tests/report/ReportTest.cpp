@@ -130,9 +130,10 @@ protected:
         });
     }
 
-    FormMain &start()
+    FormMain &start(MailTransport *mail = nullptr)
     {
         FormMainContext ctx;
+        ctx.mailTransport = mail;
         ctx.timers = &clock;
         ctx.messages = &messages;
         ctx.help = &help;
@@ -425,15 +426,7 @@ TEST_F(ReportTest, TheMailButtonsSendAFreshReportWithoutPreviewAndTheBenchsReque
         ini.write("[account]\naddress=service@brx.test\npassword=secret\n");
     }
     NotedTransport transport;
-    FormMainContext ctx;
-    ctx.timers = &clock;
-    ctx.messages = &messages;
-    ctx.help = &help;
-    ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
-    ctx.hid = &hid;
-    ctx.udpPort = 0;
-    ctx.mailTransport = &transport;
-    form = std::make_unique<FormMain>(ctx);
+    start(&transport);
 
     form->clientPage().BitBtnEmail->click();
     ASSERT_EQ(transport.sent.size(), 1) << messages.all().join('|').toStdString();
