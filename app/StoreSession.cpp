@@ -2,6 +2,10 @@
 
 #include "store/StoreError.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
 #include <exception>
 
 namespace brx {
@@ -56,14 +60,38 @@ void StoreSession::postPending()
         std::rethrow_exception(refused);
 }
 
+QString StoreSession::positionsFile() const
+{
+    return QDir(db.folder()).filePath(QStringLiteral("brx-positions.ini"));
+}
+
 void StoreSession::restorePositions()
 {
+    if (db.isShared()) {
+        const QSettings ini(positionsFile(), QSettings::IniFormat);
+        TableKl.setRecNo(ini.value(QStringLiteral("positions/PosKl"), 0).toInt());
+        TableEt.setRecNo(ini.value(QStringLiteral("positions/PosEt"), 0).toInt());
+        return;
+    }
     TableKl.setRecNo(TableBrovo.asInteger(QStringLiteral("PosKl")));
     TableEt.setRecNo(TableBrovo.asInteger(QStringLiteral("PosEt")));
 }
 
 void StoreSession::savePositions()
 {
+    if (db.isShared()) {
+        // Each workplace of a shared store comes back to its own client and
+        // etalon; the settings row stays what the workplaces share.
+        QSettings ini(positionsFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("positions/PosKl"), TableKl.recNo());
+        ini.setValue(QStringLiteral("positions/PosEt"), TableEt.recNo());
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            throw StoreError(QCoreApplication::translate("StoreSession", "The places of the current client and etalon "
+                                                                         "cannot be saved in \"%1\".")
+                                 .arg(QDir::toNativeSeparators(positionsFile())));
+        return;
+    }
     TableBrovo.edit();
     TableBrovo.setInteger(QStringLiteral("PosKl"), TableKl.recNo());
     TableBrovo.setInteger(QStringLiteral("PosEt"), TableEt.recNo());

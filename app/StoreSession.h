@@ -26,10 +26,14 @@ public:
     void postPending();
 
     // Moves TableKl to PosKl and TableEt to PosEt of the settings row; a number
-    // a table does not have leaves it where it is.
+    // a table does not have leaves it where it is. On a store shared by
+    // several workplaces the numbers are this workplace's own, kept in
+    // brx-positions.ini of the database folder.
     void restorePositions();
-    // Puts the current record numbers of TableKl and TableEt into the settings row and posts it.
+    // Puts the current record numbers of TableKl and TableEt into the settings
+    // row and posts it (on a shared store: into this workplace's file).
     void savePositions();
+    QString positionsFile() const;
     // Closes TableCar, TableInj, TableEt, TableKl, TableBrovo in this order;
     // the others close when the session is destroyed.
     void closeAtShutdown();

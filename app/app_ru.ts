@@ -27,4 +27,11 @@
         <translation>Стенд не подключён: подключите стенд по USB; до тех пор клавиши не действуют</translation>
     </message>
 </context>
+<context>
+    <name>StoreSession</name>
+    <message>
+        <source>The places of the current client and etalon cannot be saved in &quot;%1&quot;.</source>
+        <translation>Не удалось сохранить положение текущего клиента и эталона в «%1».</translation>
+    </message>
+</context>
 </TS>

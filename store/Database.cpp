@@ -10,16 +10,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+
+#include <functional>
 
 namespace brx::store {
 
 namespace {
 
 const QString kDriver = QStringLiteral("QSQLITE");
+const QString kPostgres = QStringLiteral("QPSQL");
 
 QString shownFolder(const QString &folder) { return QDir::toNativeSeparators(folder); }
 
@@ -34,32 +38,32 @@ QSqlQuery checked(QSqlDatabase &db, const QString &file, const QString &sql)
     return q;
 }
 
-// Checks that every table and field the program reads is there.
-void verifySchema(QSqlDatabase &db, const QString &file)
+// Checks that every table and field the program reads is there; `missing`
+// says what it means when one is not.
+template <class Missing>
+void verifySchema(QSqlDatabase &db, const Dialect &dialect, const QString &file, Missing &&missing)
 {
     for (const TableDef *def : allTables()) {
-        QSqlQuery q = checked(db, file, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(def->name)));
+        QSqlQuery q = checked(db, file, dialect.columnsQuery(def->name));
         QSet<QString> columns;
         while (q.next())
-            columns.insert(q.value(1).toString().toLower());
+            columns.insert(q.value(0).toString().toLower());
         if (columns.isEmpty())
-            throw problem::damaged(file, QCoreApplication::translate("Store", "there is no table %1").arg(def->name));
+            throw missing(QCoreApplication::translate("Store", "there is no table %1").arg(def->name));
         QStringList needed;
         needed << keyColumn(*def);
         for (const FieldDef &f : def->fields)
             needed << f.name;
         for (const QString &name : needed)
             if (!columns.contains(name.toLower()))
-                throw problem::damaged(
-                    file, QCoreApplication::translate("Store", "table %1 has no field %2").arg(def->name, name));
+                throw missing(QCoreApplication::translate("Store", "table %1 has no field %2").arg(def->name, name));
     }
 }
 
-void verifySettingsRow(QSqlDatabase &db, const QString &file)
+bool hasSettingsRow(QSqlDatabase &db, const QString &file)
 {
     QSqlQuery q = checked(db, file, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(quoted(settingsTable().name)));
-    if (!q.next() || !q.value(0).toBool())
-        throw problem::noSettingsRow(file);
+    return q.next() && q.value(0).toBool();
 }
 
 // A write transaction that rewrites the store's version number with the value
@@ -87,6 +91,40 @@ void exec(QSqlQuery &q, const QString &sql)
         throw StoreError(engineText(q.lastError()));
 }
 
+void pointAtServer(QSqlDatabase &db, const ServerConfig &config)
+{
+    db.setHostName(config.host);
+    db.setPort(config.port);
+    db.setDatabaseName(config.database);
+    db.setUserName(config.user);
+    // A server that does not answer must not hold the program for minutes.
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=BrX-Terminal"));
+}
+
+// Runs `work` on a short-lived connection of its own to the server. Returns
+// why it could not connect or why `work` failed; empty when all went well.
+QString onServer(const ServerConfig &config, const std::function<void(QSqlDatabase &)> &work)
+{
+    const QString connection = QStringLiteral("brx_server_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kPostgres, connection);
+        pointAtServer(db, config);
+        if (!db.open()) {
+            failure = engineText(db.lastError());
+        } else {
+            try {
+                work(db);
+            } catch (const StoreError &e) {
+                failure = e.text();
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return failure;
+}
+
 } // namespace
 
 Database::Database(QString sessionName) : m_session(std::move(sessionName)) {}
@@ -100,11 +138,42 @@ QString Database::fileIn(const QString &databaseFolder)
 
 QString Database::filePath() const { return fileIn(m_folder); }
 
-bool Database::exists(const QString &databaseFolder) { return QFileInfo(fileIn(databaseFolder)).isFile(); }
+QString Database::shownName() const
+{
+    return isShared() ? m_server.shown() : QDir::toNativeSeparators(QFileInfo(filePath()).absoluteFilePath());
+}
+
+bool Database::exists(const QString &databaseFolder)
+{
+    if (!hasServerConfig(databaseFolder))
+        return QFileInfo(fileIn(databaseFolder)).isFile();
+    // On a server: whether its database already holds our settings table.
+    bool found = false;
+    (void)onServer(readServerConfig(databaseFolder), [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        found = q.exec(Dialect(Engine::Postgres).columnsQuery(settingsTable().name)) && q.next();
+    });
+    return found;
+}
 
 void Database::open(const QString &databaseFolder)
 {
     close();
+    try {
+        if (hasServerConfig(databaseFolder))
+            openServer(databaseFolder);
+        else
+            openFile(databaseFolder);
+    } catch (...) {
+        close();
+        throw;
+    }
+    m_folder = databaseFolder;
+}
+
+void Database::openFile(const QString &databaseFolder)
+{
+    m_dialect = Dialect(Engine::Sqlite);
     const QString path = fileIn(databaseFolder);
     if (!QFileInfo(databaseFolder).isDir())
         throw problem::folderMissing(path);
@@ -116,32 +185,129 @@ void Database::open(const QString &databaseFolder)
                              "Store", "The store file \"%1\" cannot be opened: a session named %2 is already open.")
                              .arg(QDir::toNativeSeparators(path), m_session));
     m_db = QSqlDatabase::addDatabase(kDriver, m_session);
-    if (!m_db.isValid()) {
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_session);
-        throw StoreError(QCoreApplication::translate(
-                             "Store", "The store file \"%1\" cannot be opened: the database driver is not available.")
-                             .arg(QDir::toNativeSeparators(path)));
-    }
+    if (!m_db.isValid())
+        throw problem::noDriver(QDir::toNativeSeparators(path), kDriver);
     // mode=rw makes the engine refuse to create the file, so a store that
     // vanished between the check above and here is not silently made anew.
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWaitMs));
     m_db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
                          + QStringLiteral("?mode=rw"));
-    try {
-        if (!m_db.open())
-            throw problem::fromEngine(path, m_db.lastError());
-        verifySchema(m_db, path);
-        verifySettingsRow(m_db, path);
-        checked(m_db, path, QStringLiteral("PRAGMA synchronous=OFF"));
-        probeWrite(m_db, path);
-        // Each post is its own transaction; FULL makes it survive a crash or power cut.
-        checked(m_db, path, QStringLiteral("PRAGMA synchronous=FULL"));
-    } catch (...) {
-        close();
-        throw;
+    if (!m_db.open())
+        throw problem::fromEngine(path, m_db.lastError());
+    verifySchema(m_db, m_dialect, path, [&](const QString &why) { return problem::damaged(path, why); });
+    if (!hasSettingsRow(m_db, path))
+        throw problem::noSettingsRow(path);
+    checked(m_db, path, QStringLiteral("PRAGMA synchronous=OFF"));
+    probeWrite(m_db, path);
+    // Each post is its own transaction; FULL makes it survive a crash or power cut.
+    checked(m_db, path, QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
+void Database::openServer(const QString &databaseFolder)
+{
+    m_dialect = Dialect(Engine::Postgres);
+    m_server = readServerConfig(databaseFolder);
+    const QString shown = m_server.shown();
+    if (QSqlDatabase::contains(m_session))
+        throw StoreError(QCoreApplication::translate(
+                             "Store", "The store %1 cannot be opened: a session named %2 is already open.")
+                             .arg(shown, m_session));
+    m_db = QSqlDatabase::addDatabase(kPostgres, m_session);
+    if (!m_db.isValid())
+        throw problem::noDriver(shown, kPostgres);
+    pointAtServer(m_db, m_server);
+    connectServer();
+
+    const auto refuse = [&](const QSqlError &e) { return refusal(e); };
+    const auto run = [&](const QString &sql) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            throw refuse(q.lastError());
+        return q;
+    };
+    for (const TableDef *def : allTables()) {
+        QSqlQuery q = run(m_dialect.columnsQuery(def->name));
+        QSet<QString> columns;
+        while (q.next())
+            columns.insert(q.value(0).toString().toLower());
+        QStringList needed{keyColumn(*def)};
+        for (const FieldDef &f : def->fields)
+            needed << f.name;
+        for (const QString &name : needed)
+            if (!columns.contains(name.toLower()))
+                throw problem::notAStore(
+                    shown,
+                    columns.isEmpty()
+                        ? QCoreApplication::translate("Store", "there is no table %1").arg(def->name)
+                        : QCoreApplication::translate("Store", "table %1 has no field %2").arg(def->name, name),
+                    databaseFolder);
+        // Reading is not enough: every table is written by some screen.
+        QSqlQuery rights = run(QStringLiteral("SELECT has_table_privilege('%1', 'INSERT') AND "
+                                              "has_table_privilege('%1', 'UPDATE') AND "
+                                              "has_table_privilege('%1', 'DELETE') AND "
+                                              "has_table_privilege('%1', 'SELECT')")
+                                   .arg(quoted(def->name)));
+        if (!rights.next() || !rights.value(0).toBool())
+            throw problem::notAllowed(shown, m_db.userName(), def->name);
     }
-    m_folder = databaseFolder;
+    QSqlQuery row = run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(quoted(settingsTable().name)));
+    if (!row.next() || !row.value(0).toBool())
+        throw problem::serverWithoutSettingsRow(shown, databaseFolder);
+    listen();
+}
+
+void Database::connectServer()
+{
+    if (m_db.open()) {
+        m_lost = false;
+        return;
+    }
+    const QSqlError e = m_db.lastError();
+    const QString reason = engineText(e);
+    // libpq tells a refused login only in words.
+    for (const char *login : {"password authentication failed", "no password supplied", "no pg_hba.conf entry",
+                              "role \"", "authentication failed", "permission denied for database"})
+        if (reason.contains(QLatin1String(login)))
+            throw problem::loginRefused(m_server.shown(), m_server.user, reason);
+    throw problem::serverUnreachable(m_server.shown(), reason);
+}
+
+void Database::listen()
+{
+    QSqlDriver *driver = m_db.driver();
+    if (!driver->hasFeature(QSqlDriver::EventNotifications))
+        return;
+    disconnect(m_notifications);
+    m_notifications = connect(driver, &QSqlDriver::notification, this,
+                              [this](const QString &name, QSqlDriver::NotificationSource source, const QVariant &payload) {
+                                  if (source == QSqlDriver::OtherSource
+                                      && name == QLatin1String(Dialect::kChangeChannel))
+                                      emit changedElsewhere(payload.toString());
+                              });
+    driver->subscribeToNotification(QString::fromLatin1(Dialect::kChangeChannel));
+}
+
+StoreError Database::refusal(const QSqlError &e)
+{
+    if (!isShared())
+        return problem::fromEngine(filePath(), e);
+    if (m_dialect.connectionLost(e)) {
+        m_lost = true;
+        return problem::connectionLost(m_server.shown(), engineText(e));
+    }
+    return StoreError(engineText(e));
+}
+
+void Database::ensureConnected()
+{
+    if (!isShared() || !m_lost)
+        return;
+    m_db.close();
+    connectServer();
+    listen();
+    // What other programs changed while this one was cut off is read anew.
+    emit changedElsewhere(QString());
 }
 
 void Database::close()
@@ -149,17 +315,71 @@ void Database::close()
     // Only a connection this object added is removed: another session of the
     // same name belongs to someone else.
     if (m_db.isValid()) {
+        disconnect(m_notifications);
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_session);
     }
     m_folder.clear();
+    m_lost = false;
 }
 
 bool Database::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
 
+namespace {
+
+// The tables and the settings row, in one transaction on an open connection.
+void makeTables(QSqlDatabase &db, const Dialect &dialect)
+{
+    QSqlQuery q(db);
+    if (!db.transaction())
+        throw StoreError(engineText(db.lastError()));
+    try {
+        for (const TableDef *def : allTables())
+            for (const QString &sql : dialect.createStatements(*def))
+                exec(q, sql);
+        const TableDef &s = settingsTable();
+        q.prepare(QStringLiteral("INSERT INTO %1 (\"Color1\", \"Color2\", \"Color3\", \"Color4\", "
+                                 "\"Color5\", \"Color6\", \"ColorEt\", \"PosKl\", \"PosEt\", \"Privat\", "
+                                 "\"Email\") VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, '', '')")
+                      .arg(quoted(s.name)));
+        for (int i = 0; i < 7; ++i)
+            q.addBindValue(kBaseColours[i]);
+        if (!q.exec())
+            throw StoreError(engineText(q.lastError()));
+        if (!db.commit())
+            throw StoreError(engineText(db.lastError()));
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+void createOnServer(const QString &databaseFolder)
+{
+    const ServerConfig config = readServerConfig(databaseFolder);
+    bool already = false;
+    const QString failure = onServer(config, [&](QSqlDatabase &db) {
+        QSqlQuery probe(db);
+        already = probe.exec(Dialect(Engine::Postgres).columnsQuery(settingsTable().name)) && probe.next();
+        probe.finish();
+        if (!already)
+            makeTables(db, Dialect(Engine::Postgres));
+    });
+    if (already)
+        throw StoreError(QCoreApplication::translate("Store", "The store %1 already exists.").arg(config.shown()));
+    if (!failure.isEmpty())
+        throw StoreError(QCoreApplication::translate("Store", "The store %1 cannot be made: %2").arg(config.shown(), failure));
+}
+
+} // namespace
+
 void Database::create(const QString &databaseFolder)
 {
+    if (hasServerConfig(databaseFolder)) {
+        createOnServer(databaseFolder);
+        return;
+    }
     const QString path = fileIn(databaseFolder);
     if (QFileInfo::exists(path))
         throw StoreError(QCoreApplication::translate("Store", "The store file \"%1\" already exists.")
@@ -179,25 +399,8 @@ void Database::create(const QString &databaseFolder)
             try {
                 QSqlQuery q(db);
                 exec(q, QStringLiteral("PRAGMA synchronous=FULL"));
-                if (!db.transaction())
-                    throw StoreError(engineText(db.lastError()));
-                for (const TableDef *def : allTables())
-                    for (const QString &sql : createStatements(*def))
-                        exec(q, sql);
-
-                const TableDef &s = settingsTable();
-                q.prepare(QStringLiteral("INSERT INTO %1 (\"Color1\", \"Color2\", \"Color3\", \"Color4\", "
-                                         "\"Color5\", \"Color6\", \"ColorEt\", \"PosKl\", \"PosEt\", \"Privat\", "
-                                         "\"Email\") VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, '', '')")
-                              .arg(quoted(s.name)));
-                for (int i = 0; i < 7; ++i)
-                    q.addBindValue(kBaseColours[i]);
-                if (!q.exec())
-                    throw StoreError(engineText(q.lastError()));
-                if (!db.commit())
-                    throw StoreError(engineText(db.lastError()));
+                makeTables(db, Dialect(Engine::Sqlite));
             } catch (const StoreError &e) {
-                db.rollback();
                 failure = e.text();
             }
             db.close();

@@ -1,24 +1,32 @@
 #pragma once
 
+#include "store/Dialect.h"
+
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+
+class QSqlError;
 
 namespace brx::store {
 
 // File name of the store inside the database folder (Base/).
 inline constexpr const char *kStoreFileName = "brx-store.sqlite";
 
-// The one named connection ("session") to the store file in the database folder.
-// Opening never creates anything. Every refusal is a StoreError whose text
-// names the store file and says what the user can do (see Problems.h).
-class Database {
+// The one named connection ("session") to the store of a database folder:
+// the SQLite file in that folder, or the PostgreSQL database that the
+// folder's brx-server.ini names. Opening never creates anything. Every
+// refusal is a StoreError whose text names the store and says what the user
+// can do (see Problems.h).
+class Database : public QObject {
+    Q_OBJECT
 public:
     // How long a statement waits by default for another program's lock on the
     // file before the store counts as in use.
     static constexpr int kDefaultLockWaitMs = 5000;
 
     explicit Database(QString sessionName = QStringLiteral("BrX_Session"));
-    ~Database();
+    ~Database() override;
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
@@ -27,7 +35,8 @@ public:
     // Throws StoreError when the store is missing, in use by another program,
     // damaged (not a store, or lacking a table or field the program needs),
     // without its settings row, or cannot be written (a read-only file or
-    // folder, a full disk).
+    // folder, a full disk); on a server also when it cannot be reached, the
+    // login is refused or the user may not change the tables.
     void open(const QString &databaseFolder);
     void close();
     bool isOpen() const;
@@ -37,21 +46,49 @@ public:
 
     QString folder() const { return m_folder; }
     QString filePath() const;
+    // What the user's messages call the store: the file's path, or the server
+    // and its database.
+    QString shownName() const;
+    const Dialect &dialect() const { return m_dialect; }
+    // Whether other programs may work on the same store at the same time.
+    bool isShared() const { return m_dialect.engine() == Engine::Postgres; }
     QSqlDatabase &sql() { return m_db; }
+
+    // What a refusal of the engine means for the user. A lost connection to
+    // the server is remembered, so that the next statement connects again.
+    StoreError refusal(const QSqlError &e);
+    // Before a statement: a session that lost its server connects again
+    // (throws when the server still cannot be reached).
+    void ensureConnected();
 
     // The store file of a database folder.
     static QString fileIn(const QString &databaseFolder);
 
     // Creates a new, empty store with its single settings row (base colours,
-    // positions 0). Throws StoreError if the file already exists or cannot be made.
-    // This is a set-up step of its own; the program never calls it.
+    // positions 0): the SQLite file, or the tables in the server's database
+    // when the folder names one. Throws StoreError if the store already exists
+    // or cannot be made. This is a set-up step of its own; the program never
+    // calls it.
     static void create(const QString &databaseFolder);
     static bool exists(const QString &databaseFolder);
 
+signals:
+    // Another program changed records of this table (shared stores only).
+    void changedElsewhere(const QString &table);
+
 private:
+    void openFile(const QString &databaseFolder);
+    void openServer(const QString &databaseFolder);
+    void connectServer();
+    void listen();
+
     QString m_session;
     QString m_folder;
     QSqlDatabase m_db;
+    Dialect m_dialect;
+    ServerConfig m_server;
+    bool m_lost = false;
+    QMetaObject::Connection m_notifications;
     int m_lockWaitMs = kDefaultLockWaitMs;
 };
 

@@ -126,4 +126,66 @@ StoreError fromEngine(const QString &file, const QSqlError &e)
     }
 }
 
+// ---- a store on a server ------------------------------------------------------
+
+namespace {
+
+QString said(const char *source) { return QCoreApplication::translate("Store", source); }
+
+} // namespace
+
+StoreError serverUnreachable(const QString &server, const QString &reason)
+{
+    return StoreError(said(QT_TRANSLATE_NOOP("Store", "The store on the server %1 cannot be reached: %2. Check that the "
+                                                      "server runs and that this computer is connected to it, then "
+                                                      "try again."))
+                          .arg(server, reason));
+}
+
+StoreError loginRefused(const QString &server, const QString &user, const QString &reason)
+{
+    return StoreError(said(QT_TRANSLATE_NOOP("Store", "The server %1 refused the login of the user \"%2\": %3. Check "
+                                                      "the user in the store's settings file and its password in the "
+                                                      "password file of this computer, then try again."))
+                          .arg(server, user, reason));
+}
+
+StoreError connectionLost(const QString &server, const QString &reason)
+{
+    return StoreError(said(QT_TRANSLATE_NOOP("Store", "The connection to the store on the server %1 was lost: %2. What "
+                                                      "was being saved has not been stored. Try again once the server "
+                                                      "can be reached; the program connects again by itself."))
+                          .arg(server, reason));
+}
+
+StoreError notAStore(const QString &server, const QString &why, const QString &folder)
+{
+    return StoreError(said(QT_TRANSLATE_NOOP("Store", "The database %1 holds no whole store of this program: %2. Make "
+                                                      "the store's tables with the command: brx-makestore \"%3\""))
+                          .arg(server, why, QDir::toNativeSeparators(folder)));
+}
+
+StoreError notAllowed(const QString &server, const QString &user, const QString &table)
+{
+    return StoreError(said(QT_TRANSLATE_NOOP("Store", "The user \"%2\" may not change the table %3 of the store on the "
+                                                      "server %1. Give that user the right to read and change the "
+                                                      "store's tables, then try again."))
+                          .arg(server, user, table));
+}
+
+StoreError serverWithoutSettingsRow(const QString &server, const QString &folder)
+{
+    return StoreError(said(QT_TRANSLATE_NOOP("Store", "The store on the server %1 has no settings row (its table "
+                                                      "dt_brovo is empty). Restore the database from its backup, or "
+                                                      "make the store anew with the command: brx-makestore \"%2\""))
+                          .arg(server, QDir::toNativeSeparators(folder)));
+}
+
+StoreError noDriver(const QString &store, const QString &driver)
+{
+    return StoreError(said(QT_TRANSLATE_NOOP("Store", "The store %1 cannot be opened: the database driver %2 is not "
+                                                      "installed with the program."))
+                          .arg(store, driver));
+}
+
 } // namespace brx::store::problem

@@ -26,4 +26,21 @@ StoreError noSettingsRow(const QString &file);
 // statement) is the engine's own text.
 StoreError fromEngine(const QString &file, const QSqlError &e);
 
+// ---- a store on a server: `server` is what ServerConfig::shown() gives ----
+
+// The server did not answer or refused the session (the reason is libpq's).
+StoreError serverUnreachable(const QString &server, const QString &reason);
+// The server answered but did not let this user in.
+StoreError loginRefused(const QString &server, const QString &user, const QString &reason);
+// The connection went away while the program ran.
+StoreError connectionLost(const QString &server, const QString &reason);
+// The database on the server holds no store of ours, or not a whole one.
+StoreError notAStore(const QString &server, const QString &why, const QString &folder);
+// The user may read but not change a table.
+StoreError notAllowed(const QString &server, const QString &user, const QString &table);
+// No settings row in the server's store.
+StoreError serverWithoutSettingsRow(const QString &server, const QString &folder);
+// Qt has no driver for the engine.
+StoreError noDriver(const QString &store, const QString &driver);
+
 } // namespace brx::store::problem

@@ -98,27 +98,6 @@ TableDef makeNameList(const char *name)
     return t;
 }
 
-QString sqlType(const FieldDef &f)
-{
-    switch (f.type) {
-    case FieldType::Integer:
-        return QStringLiteral("INTEGER");
-    case FieldType::AutoInc:
-        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    case FieldType::Float:
-        return QStringLiteral("REAL");
-    case FieldType::Blob:
-        return QStringLiteral("BLOB");
-    case FieldType::String:
-    case FieldType::Date:
-    case FieldType::DateTime:
-    case FieldType::Memo:
-        // Dates are text on purpose: the text form carries no fraction of a second.
-        return QStringLiteral("TEXT");
-    }
-    return QStringLiteral("TEXT");
-}
-
 } // namespace
 
 const FieldDef *TableDef::field(const QString &name) const
@@ -141,26 +120,6 @@ QString keyColumn(const TableDef &def)
         if (f.type == FieldType::AutoInc)
             return f.name;
     return QString::fromLatin1(kHiddenKeyColumn);
-}
-
-QStringList createStatements(const TableDef &def)
-{
-    QStringList columns;
-    const QString key = keyColumn(def);
-    if (key == QLatin1String(kHiddenKeyColumn))
-        columns << quoted(key) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
-    for (const FieldDef &f : def.fields)
-        columns << quoted(f.name) + QLatin1Char(' ') + sqlType(f);
-
-    QStringList sql;
-    sql << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), columns.join(QStringLiteral(", ")));
-    for (const QString &k : def.uniqueKeys)
-        sql << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3 COLLATE BINARY)")
-                   .arg(quoted(def.name + QLatin1Char('_') + k), quoted(def.name), quoted(k));
-    for (const QString &k : def.indexes)
-        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                   .arg(quoted(def.name + QLatin1Char('_') + k), quoted(def.name), quoted(k));
-    return sql;
 }
 
 const TableDef &clientTable()

@@ -45,9 +45,6 @@ inline constexpr const char *kHiddenKeyColumn = "RecId";
 // one, otherwise the hidden key column.
 QString keyColumn(const TableDef &def);
 
-// The SQL that makes the table and its indexes in an empty store.
-QStringList createStatements(const TableDef &def);
-
 // The seven tables of the workshop store.
 const TableDef &clientTable();   // dt_klient
 const TableDef &visitTable();    // dt_data

@@ -12,4 +12,12 @@ public:
     QString text() const { return QString::fromStdString(what()); }
 };
 
+// A post refused because another program on a shared store changed or
+// deleted the record since it was read here. The table then shows what is
+// stored; nothing of the other program's change was overwritten.
+class RecordChanged : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 } // namespace brx::store

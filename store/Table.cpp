@@ -36,6 +36,10 @@ struct Table::Impl {
     std::vector<bool> dirty;
     std::map<int, QByteArray> blobs;
 
+    // Another program changed the table while a record was being edited or
+    // inserted here: the view is read again once that is over.
+    bool staleView = false;
+
     Impl(Table *t, Database &d, const TableDef &df) : self(t), db(d), def(df), sql(d, df)
     {
         vals.resize(def.fields.size());
@@ -251,7 +255,81 @@ struct Table::Impl {
         put(f, converted(f, [&] { return convert(fd(f)); }));
     }
 
+    // Reads the view and the current record's values again. The current
+    // record stays current where it still is in the view, otherwise the
+    // record at its place takes over, with the after-scroll reaction; in a
+    // view that was empty, its first record if one came.
+    void reread()
+    {
+        resolveCurrent();
+        const qint64 was = cur.id;
+        sql.forgetRows();
+        sql.forgetIds();
+        cur.bufferDropped();
+        blobs.clear();
+        if (was != 0) {
+            cur.placeMayChange();
+            sql.loadIds(condition());
+            cur.viewReloaded(sql.ids(), false);
+        } else {
+            cur.viewChanged();
+            resolveCurrent();
+        }
+        emit self->recordsChanged();
+        emit self->currentChanged();
+        if (cur.id != was)
+            scrolled();
+    }
+
+    // Another program changed records of the table (a shared store). An
+    // edit or insert in progress is never disturbed: the view is read again
+    // once it is over.
+    void changedElsewhere()
+    {
+        if (state == TableState::Inactive)
+            return;
+        staleView = state != TableState::Browse;
+        if (!staleView)
+            reread();
+    }
+
     // ---- writing -------------------------------------------------------------
+
+    // Another program wrote the record first, so the edit was not stored. It
+    // ends, the record shows what is stored now, and the user is told which
+    // of the fields they changed hold what now (or that the record is gone).
+    [[noreturn]] void refusedAsChanged()
+    {
+        const qint64 id = cur.id;
+        std::vector<int> changed;
+        for (size_t i = 0; i < def.fields.size(); ++i)
+            if (dirty[i] && def.fields[i].type != FieldType::Blob)
+                changed.push_back(int(i));
+        sql.forgetRows();
+        cur.bufferDropped();
+        blobs.clear();
+        state = TableState::Browse;
+        emit self->stateChanged();
+        changedElsewhere();
+        QString text;
+        if (cur.id != id) {
+            text = QCoreApplication::translate("Table", "Another workplace has deleted this record of table %1, so "
+                                                        "your change was not saved.")
+                       .arg(def.name);
+        } else {
+            QStringList now;
+            for (int f : changed)
+                now << QStringLiteral("%1: \"%2\"").arg(def.fields[size_t(f)].name, self->asString(def.fields[size_t(f)].name));
+            text = QCoreApplication::translate("Table", "Another workplace has changed this record of table %1 since it "
+                                                        "was read, so your change was not saved. The record now shows "
+                                                        "what is stored; make your change again if it is still needed.")
+                       .arg(def.name);
+            if (!now.isEmpty())
+                text += QLatin1Char('\n')
+                        + QCoreApplication::translate("Table", "Stored now: %1").arg(now.join(QStringLiteral("; ")));
+        }
+        throw RecordChanged(text);
+    }
 
     void postInsert() { cur.inserted(sql.insert(vals, blobs)); }
 
@@ -283,7 +361,21 @@ struct Table::Impl {
 
 // ---- Table ----------------------------------------------------------------
 
-Table::Table(Database &db, const TableDef &def, QObject *parent) : QObject(parent), d(std::make_unique<Impl>(this, db, def)) {}
+Table::Table(Database &db, const TableDef &def, QObject *parent) : QObject(parent), d(std::make_unique<Impl>(this, db, def))
+{
+    connect(&db, &Database::changedElsewhere, this, [this](const QString &table) {
+        // Empty: the session was cut off for a while, so any table may have changed.
+        if (!table.isEmpty() && table.compare(d->def.name, Qt::CaseInsensitive) != 0)
+            return;
+        try {
+            d->changedElsewhere();
+        } catch (const StoreError &) {
+            // The server is out of reach just now: the next action here says
+            // so, and the view is read again after it.
+            d->staleView = true;
+        }
+    });
+}
 
 Table::~Table() = default;
 
@@ -479,7 +571,11 @@ void Table::post()
         d->postInsert();
         d->sql.forgetIds();
     } else {
-        d->postEdit();
+        try {
+            d->postEdit();
+        } catch (const RecordChanged &) {
+            d->refusedAsChanged();
+        }
     }
 
     // The stored record is re-read, so engine-assigned values show at once.
@@ -497,6 +593,8 @@ void Table::post()
     emit stateChanged();
     emit recordsChanged();
     emit currentChanged();
+    if (d->staleView)
+        d->changedElsewhere();
 }
 
 void Table::cancel()
@@ -514,6 +612,8 @@ void Table::cancel()
     emit currentChanged();
     if (wasInsert)
         d->scrolled();
+    if (d->staleView)
+        d->changedElsewhere();
 }
 
 void Table::remove()
@@ -545,16 +645,7 @@ void Table::refresh()
 {
     d->requireActive();
     d->checkBrowse();
-    d->resolveCurrent();
-    const qint64 before = d->cur.id;
-    d->sql.forgetIds();
-    d->sql.forgetRows();
-    d->cur.placeMayChange();
-    d->ensureIds();
-    emit recordsChanged();
-    emit currentChanged();
-    if (d->cur.id != before)
-        d->scrolled();
+    d->reread();
 }
 
 void Table::setFilter(const QString &text)

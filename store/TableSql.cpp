@@ -5,6 +5,7 @@
 #include "store/Sql.h"
 #include "store/Values.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QStringList>
 
@@ -30,6 +31,7 @@ TableSql::TableSql(Database &db, const TableDef &def)
             cols << quoted(def.fields[i].name);
         }
     const QString plain = cols.join(QStringLiteral(", "));
+    m_plainColumns = plain;
     m_selectPlain = QStringLiteral("SELECT %1 FROM %2").arg(plain, m_table);
     m_selectKeyed = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_key, plain, m_table);
     m_order = def.orderBy.isEmpty() ? QStringLiteral(" ORDER BY %1").arg(m_key)
@@ -38,19 +40,40 @@ TableSql::TableSql(Database &db, const TableDef &def)
 
 // ---- statements ---------------------------------------------------------------
 
-void TableSql::fail(const QSqlError &e) const { throw problem::fromEngine(m_db.filePath(), e); }
+void TableSql::fail(const QSqlError &e) const { throw m_db.refusal(e); }
 
 QSqlQuery TableSql::run(const QString &sql, const QVariantList &binds) const
 {
-    QSqlQuery q(m_db.sql());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        fail(q.lastError());
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec())
-        fail(q.lastError());
-    return q;
+    m_db.ensureConnected();
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery q(m_db.sql());
+        q.setForwardOnly(true);
+        // Statements without values run unprepared: a server cannot prepare
+        // BEGIN, COMMIT or NOTIFY.
+        if (binds.isEmpty()) {
+            if (q.exec(sql))
+                return q;
+        } else if (q.prepare(sql)) {
+            for (int i = 0; i < binds.size(); ++i)
+                q.bindValue(i, binds[i]);
+            if (q.exec())
+                return q;
+        }
+        const QSqlError e = q.lastError();
+        // A server frees a failed statement only once the transaction is
+        // rolled back: it is kept until then.
+        if (m_inTransaction)
+            m_failed = q;
+        // A server that went away between two actions: connect again and run
+        // the statement once more, unless it is part of a transaction the
+        // server has already dropped.
+        if (attempt == 0 && !m_inTransaction && m_db.dialect().connectionLost(e)) {
+            (void)m_db.refusal(e);
+            m_db.ensureConnected();
+            continue;
+        }
+        fail(e);
+    }
 }
 
 void TableSql::inTransaction(const std::function<void()> &work)
@@ -59,11 +82,19 @@ void TableSql::inTransaction(const std::function<void()> &work)
     // own calls drop the engine's result code, and with it the difference
     // between a store in use and a damaged one.
     run(QStringLiteral("BEGIN"));
+    m_inTransaction = true;
     try {
         work();
+        // Other programs on a shared store hear of the change once it is committed.
+        const QString notify = m_db.dialect().notifyStatement(m_def.name);
+        if (!notify.isEmpty())
+            run(notify);
         run(QStringLiteral("COMMIT"));
+        m_inTransaction = false;
     } catch (...) {
+        m_inTransaction = false;
         QSqlQuery(m_db.sql()).exec(QStringLiteral("ROLLBACK"));
+        m_failed.reset();
         throw;
     }
 }
@@ -141,10 +172,18 @@ bool TableSql::meets(qint64 id, const Condition *c)
 std::vector<QVariant> TableSql::readRecord(qint64 id)
 {
     std::vector<QVariant> values(m_def.fields.size());
-    QSqlQuery q = run(m_selectPlain + QStringLiteral(" WHERE %1 = ?").arg(m_key), {id});
-    if (q.next())
+    const QString version = m_db.dialect().rowVersion();
+    const QString select = version.isEmpty()
+                               ? m_selectPlain
+                               : QStringLiteral("SELECT %1, %2 FROM %3").arg(m_plainColumns, version, m_table);
+    QSqlQuery q = run(select + QStringLiteral(" WHERE %1 = ?").arg(m_key), {id});
+    m_versions.erase(id);
+    if (q.next()) {
         for (size_t c = 0; c < m_plain.size(); ++c)
             values[size_t(m_plain[c])] = column(q, int(c), m_plain[c]);
+        if (!version.isEmpty())
+            m_versions[id] = q.value(int(m_plain.size())).toString();
+    }
     return values;
 }
 
@@ -217,7 +256,10 @@ qint64 TableSql::insert(const std::vector<QVariant> &values, const std::map<int,
                                   .arg(m_table, cols.join(QStringLiteral(", ")),
                                        QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     qint64 newId = 0;
-    inTransaction([&] { newId = run(sql, binds).lastInsertId().toLongLong(); });
+    inTransaction([&] {
+        QSqlQuery q = run(sql + QStringLiteral(" RETURNING ") + m_key, binds);
+        newId = q.next() ? q.value(0).toLongLong() : 0;
+    });
     return newId;
 }
 
@@ -232,16 +274,31 @@ void TableSql::update(qint64 id, const std::map<int, QVariant> &changes)
         binds << value;
     }
     binds << id;
+    // On a shared store the record is written only as it was read: a change
+    // another program made in between is never overwritten unseen.
+    QString condition = QStringLiteral("%1 = ?").arg(m_key);
+    const auto known = m_versions.find(id);
+    if (!m_db.dialect().rowVersion().isEmpty() && known != m_versions.end()) {
+        condition += QStringLiteral(" AND %1 = ?").arg(m_db.dialect().rowVersion());
+        binds << known->second;
+    }
+    bool written = true;
     inTransaction([&] {
-        run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(m_table, sets.join(QStringLiteral(", ")), m_key), binds);
+        QSqlQuery q = run(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QStringLiteral(", ")), condition),
+                          binds);
+        written = q.numRowsAffected() > 0;
     });
     m_rows.erase(id);
+    m_versions.erase(id);
+    if (!written)
+        throw RecordChanged(QString());
 }
 
 void TableSql::remove(qint64 id)
 {
     inTransaction([&] { run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_key), {id}); });
     m_rows.erase(id);
+    m_versions.erase(id);
 }
 
 } // namespace brx::store

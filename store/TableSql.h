@@ -1,9 +1,12 @@
 #pragma once
 
 #include "store/Schema.h"
+#include "store/StoreError.h"
 
 #include <QByteArray>
 #include <QSqlQuery>
+
+#include <optional>
 #include <QString>
 #include <QVariant>
 
@@ -60,7 +63,9 @@ public:
     // Stores a new record with the values that are set (blobs: those set and
     // not null); returns the engine-assigned id.
     qint64 insert(const std::vector<QVariant> &values, const std::map<int, QByteArray> &blobs);
-    // Writes the given fields of record `id`; nothing when there are none.
+    // Writes the given fields of record `id`; nothing when there are none. On a
+    // shared store, throws RecordChanged when another program wrote the record
+    // since readRecord() last read it here.
     void update(qint64 id, const std::map<int, QVariant> &changes);
     void remove(qint64 id);
 
@@ -77,6 +82,7 @@ private:
     QString m_table; // quoted name
     QString m_key;   // quoted record identity column
     std::vector<int> m_plain; // fields read with the record (every field but blobs)
+    QString m_plainColumns;   // "<plain columns>"
     QString m_selectPlain;    // "SELECT <plain columns> FROM <table>"
     QString m_selectKeyed;    // "SELECT <key>, <plain columns> FROM <table>"
     QString m_order;          // " ORDER BY ..."
@@ -84,6 +90,10 @@ private:
     std::vector<qint64> m_ids;
     bool m_idsValid = false;
     std::unordered_map<qint64, std::vector<QVariant>> m_rows;
+    // The version each record had when it was last read (shared stores).
+    std::unordered_map<qint64, QString> m_versions;
+    bool m_inTransaction = false;
+    mutable std::optional<QSqlQuery> m_failed; // the statement that failed in the open transaction
 };
 
 } // namespace brx::store

@@ -16,10 +16,6 @@
         <translation>Не удалось открыть файл хранилища «%1»: сеанс с именем %2 уже открыт.</translation>
     </message>
     <message>
-        <source>The store file &quot;%1&quot; cannot be opened: the database driver is not available.</source>
-        <translation>Не удалось открыть файл хранилища «%1»: драйвер базы данных недоступен.</translation>
-    </message>
-    <message>
         <source>The store file &quot;%1&quot; already exists.</source>
         <translation>Файл хранилища «%1» уже существует.</translation>
     </message>
@@ -71,6 +67,46 @@
         <source>If the store was moved or lost, put its backup copy back as &quot;%1&quot;. To start with a new, empty store instead, make one with the command: brx-makestore &quot;%2&quot;</source>
         <translation>Если хранилище перемещено или утеряно, верните его резервную копию на место, в файл «%1». Чтобы вместо этого начать с нового, пустого хранилища, создайте его командой: brx-makestore &quot;%2&quot;</translation>
     </message>
+    <message>
+        <source>The store %1 cannot be opened: a session named %2 is already open.</source>
+        <translation>Не удалось открыть хранилище %1: сеанс с именем %2 уже открыт.</translation>
+    </message>
+    <message>
+        <source>The store %1 already exists.</source>
+        <translation>Хранилище %1 уже существует.</translation>
+    </message>
+    <message>
+        <source>The store %1 cannot be made: %2</source>
+        <translation>Не удалось создать хранилище %1: %2</translation>
+    </message>
+    <message>
+        <source>The store on the server %1 cannot be reached: %2. Check that the server runs and that this computer is connected to it, then try again.</source>
+        <translation>Хранилище на сервере %1 недоступно: %2. Проверьте, что сервер работает и этот компьютер подключён к нему, затем повторите попытку.</translation>
+    </message>
+    <message>
+        <source>The server %1 refused the login of the user &quot;%2&quot;: %3. Check the user in the store&apos;s settings file and its password in the password file of this computer, then try again.</source>
+        <translation>Сервер %1 отказал во входе пользователю «%2»: %3. Проверьте имя пользователя в файле настроек хранилища и его пароль в файле паролей этого компьютера, затем повторите попытку.</translation>
+    </message>
+    <message>
+        <source>The connection to the store on the server %1 was lost: %2. What was being saved has not been stored. Try again once the server can be reached; the program connects again by itself.</source>
+        <translation>Связь с хранилищем на сервере %1 потеряна: %2. То, что сохранялось, не записано. Повторите попытку, когда сервер станет доступен: программа подключится снова сама.</translation>
+    </message>
+    <message>
+        <source>The database %1 holds no whole store of this program: %2. Make the store&apos;s tables with the command: brx-makestore &quot;%3&quot;</source>
+        <translation>База данных %1 не содержит полного хранилища этой программы: %2. Создайте таблицы хранилища командой: brx-makestore &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>The user &quot;%2&quot; may not change the table %3 of the store on the server %1. Give that user the right to read and change the store&apos;s tables, then try again.</source>
+        <translation>Пользователю «%2» не разрешено изменять таблицу %3 хранилища на сервере %1. Дайте этому пользователю право читать и изменять таблицы хранилища, затем повторите попытку.</translation>
+    </message>
+    <message>
+        <source>The store on the server %1 has no settings row (its table dt_brovo is empty). Restore the database from its backup, or make the store anew with the command: brx-makestore &quot;%2&quot;</source>
+        <translation>В хранилище на сервере %1 нет строки настроек (его таблица dt_brovo пуста). Восстановите базу данных из резервной копии или создайте хранилище заново командой: brx-makestore &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>The store %1 cannot be opened: the database driver %2 is not installed with the program.</source>
+        <translation>Не удалось открыть хранилище %1: драйвер базы данных %2 не установлен вместе с программой.</translation>
+    </message>
 </context>
 <context>
     <name>Table</name>
@@ -121,6 +157,18 @@
     <message>
         <source>The blob stream on field &quot;%1&quot; is closed.</source>
         <translation>Поток двоичных данных поля «%1» закрыт.</translation>
+    </message>
+    <message>
+        <source>Another workplace has changed this record of table %1 since it was read, so your change was not saved. The record now shows what is stored; make your change again if it is still needed.</source>
+        <translation>Другое рабочее место изменило эту запись таблицы %1 после того, как она была прочитана, поэтому ваше изменение не сохранено. Теперь запись показывает то, что хранится; внесите изменение снова, если оно ещё нужно.</translation>
+    </message>
+    <message>
+        <source>Another workplace has deleted this record of table %1, so your change was not saved.</source>
+        <translation>Другое рабочее место удалило эту запись таблицы %1, поэтому ваше изменение не сохранено.</translation>
+    </message>
+    <message>
+        <source>Stored now: %1</source>
+        <translation>Сейчас хранится: %1</translation>
     </message>
 </context>
 <context>

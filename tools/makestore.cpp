@@ -1,7 +1,9 @@
 // brx-makestore <database-folder>
 //
 // Makes a new, empty workshop store in the given folder (normally Base/ beside
-// the program). An existing store is left untouched. A set-up command: it
+// the program). When the folder holds a brx-server.ini naming a PostgreSQL
+// server, the store's tables are made in that server's database instead. An
+// existing store is left untouched. A set-up command: it
 // installs no translations, so it and the store's refusals speak English.
 
 #include "store/Database.h"
@@ -24,7 +26,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString folder = args.at(1);
-    const QString path = QDir::toNativeSeparators(brx::store::Database::fileIn(folder));
+    const QString path = brx::store::hasServerConfig(folder)
+                             ? brx::store::readServerConfig(folder).shown()
+                             : QDir::toNativeSeparators(brx::store::Database::fileIn(folder));
 
     if (brx::store::Database::exists(folder)) {
         out << "Store already exists: " << path << "\n";

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "PgServer.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/Table.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -68,15 +70,66 @@ inline void rawUpdate(Database &db, const QString &sql)
     ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
-// A fresh store in a temporary folder, open in the session `db`.
+// A database folder whose settings file names a fresh database on the
+// tests' PostgreSQL server. Returns an empty name (and fails the test) when
+// there is no server.
+inline QString pointAtNewServerDatabase(const QString &folder)
+{
+    QString why;
+    brx::test::PgServer *server = brx::test::PgServer::shared(&why);
+    if (!server) {
+        ADD_FAILURE() << "no PostgreSQL server for the tests: " << why.toStdString();
+        return {};
+    }
+    const QString name = QStringLiteral("brx_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    if (!server->createDatabase(name)) {
+        ADD_FAILURE() << server->error().toStdString();
+        return {};
+    }
+    QDir().mkpath(folder);
+    QSettings ini(QDir(folder).filePath(QString::fromLatin1(kServerConfigName)), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("postgresql"));
+    ini.setValue(QStringLiteral("host"), server->socketFolder());
+    ini.setValue(QStringLiteral("port"), server->port());
+    ini.setValue(QStringLiteral("database"), name);
+    ini.setValue(QStringLiteral("user"), brx::test::PgServer::superuser());
+    ini.sync();
+    return name;
+}
+
+inline void dropServerDatabase(const QString &name)
+{
+    if (brx::test::PgServer *server = brx::test::PgServer::shared(); server && !name.isEmpty())
+        server->dropDatabase(name);
+}
+
+inline std::string engineName(const ::testing::TestParamInfo<Engine> &info)
+{
+    return info.param == Engine::Postgres ? "PostgreSQL" : "SQLite";
+}
+
+// A fresh store in a temporary folder, open in the session `db`: the SQLite
+// file, or a new database on the tests' PostgreSQL server.
 class StoreTest : public ::testing::Test {
 protected:
+    virtual Engine engine() const { return Engine::Sqlite; }
+
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
         folder = tmp.filePath(QStringLiteral("Base"));
+        if (engine() == Engine::Postgres) {
+            serverDatabase = pointAtNewServerDatabase(folder);
+            ASSERT_FALSE(serverDatabase.isEmpty());
+        }
         Database::create(folder);
         db.open(folder);
+    }
+
+    void TearDown() override
+    {
+        db.close();
+        dropServerDatabase(serverDatabase);
     }
 
     void addClients(Table &kl, const QStringList &numbers)
@@ -109,7 +162,18 @@ protected:
 
     QTemporaryDir tmp;
     QString folder;
+    QString serverDatabase;
     Database db{QStringLiteral("BrX_Test")};
 };
+
+// A StoreTest whose every case runs on both engines (BRX_ON_BOTH_ENGINES).
+class StoreEngineTest : public StoreTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    Engine engine() const override { return GetParam(); }
+};
+
+// Runs every case of a suite derived from StoreEngineTest on both engines.
+#define BRX_ON_BOTH_ENGINES(Suite)                                                                                    \
+    INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName)
 
 } // namespace brx::store::test

@@ -11,11 +11,11 @@ const QString NrAvto = QStringLiteral("NrAvto");
 
 // A client table whose after-insert and after-scroll write to a log, with the
 // script's own step names in between, so a mismatch shows where it happened.
-class StoreLoggedClients : public StoreTest {
+class StoreLoggedClients : public StoreEngineTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
+        StoreEngineTest::SetUp();
         kl.afterInsert = [this](Table &) { log << QStringLiteral("after-insert"); };
         kl.afterScroll = [this](Table &t) {
             log << QStringLiteral("after-scroll ")
@@ -35,9 +35,14 @@ protected:
     QStringList log;
 };
 
+class StoreTableEvents : public StoreEngineTest {};
+
 } // namespace
 
-TEST_F(StoreLoggedClients, AfterScrollAndAfterInsertAreRaisedAtExactlyTheirMoments)
+BRX_ON_BOTH_ENGINES(StoreLoggedClients);
+BRX_ON_BOTH_ENGINES(StoreTableEvents);
+
+TEST_P(StoreLoggedClients, AfterScrollAndAfterInsertAreRaisedAtExactlyTheirMoments)
 {
     {
         Table setup(db, clientTable());
@@ -115,7 +120,7 @@ TEST_F(StoreLoggedClients, AfterScrollAndAfterInsertAreRaisedAtExactlyTheirMomen
     EXPECT_EQ(log, expected);
 }
 
-TEST_F(StoreLoggedClients, AnEmptyTableRaisesAfterScrollOnOpenAndOnAcceptedMovesOnly)
+TEST_P(StoreLoggedClients, AnEmptyTableRaisesAfterScrollOnOpenAndOnAcceptedMovesOnly)
 {
     step("open", [&] {
         kl.open();
@@ -147,7 +152,7 @@ TEST_F(StoreLoggedClients, AnEmptyTableRaisesAfterScrollOnOpenAndOnAcceptedMoves
     EXPECT_EQ(log, expected);
 }
 
-TEST_F(StoreTest, AnAfterInsertThatPostsAtOnceIsFollowedByAfterScrollOnTheStoredRecord)
+TEST_P(StoreTableEvents, AnAfterInsertThatPostsAtOnceIsFollowedByAfterScrollOnTheStoredRecord)
 {
     // Visit insert fills the new record and posts it from its after-insert.
     Table visits(db, visitTable());
@@ -178,7 +183,7 @@ TEST_F(StoreTest, AnAfterInsertThatPostsAtOnceIsFollowedByAfterScrollOnTheStored
     EXPECT_EQ(visits.recordCount(), 2);
 }
 
-TEST_F(StoreTest, AThrowingReactionEndsTheOperationWhereItStands)
+TEST_P(StoreTableEvents, AThrowingReactionEndsTheOperationWhereItStands)
 {
     Table kl(db, clientTable());
     kl.open();
@@ -199,7 +204,7 @@ TEST_F(StoreTest, AThrowingReactionEndsTheOperationWhereItStands)
     EXPECT_EQ(kl.state(), TableState::Insert);
 }
 
-TEST_F(StoreTest, SignalsTellControlsWhatChanged)
+TEST_P(StoreTableEvents, SignalsTellControlsWhatChanged)
 {
     Table kl(db, clientTable());
     kl.open();

@@ -16,11 +16,11 @@ const QString Curve = QStringLiteral("Data1_X");
 
 } // namespace
 
-class StoreClientTable : public StoreTest {
+class StoreClientTable : public StoreEngineTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
+        StoreEngineTest::SetUp();
         kl.open();
         kl.afterScroll = [this](Table &) { ++scrolls; };
     }
@@ -28,11 +28,11 @@ protected:
     int scrolls = 0;
 };
 
-class StoreVisitTable : public StoreTest {
+class StoreVisitTable : public StoreEngineTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
+        StoreEngineTest::SetUp();
         visits.open();
         // Visits of clients 5, 3, 5, 7, 5 as v0 ... v4.
         const int owners[] = {5, 3, 5, 7, 5};
@@ -42,7 +42,13 @@ protected:
     Table visits{db, visitTable()};
 };
 
-TEST_F(StoreClientTable, ASecondClientWithTheSameNrAvtoIsRefusedAndKeepsWhatWasTyped)
+class StoreTimeStamps : public StoreEngineTest {};
+
+BRX_ON_BOTH_ENGINES(StoreClientTable);
+BRX_ON_BOTH_ENGINES(StoreVisitTable);
+BRX_ON_BOTH_ENGINES(StoreTimeStamps);
+
+TEST_P(StoreClientTable, ASecondClientWithTheSameNrAvtoIsRefusedAndKeepsWhatWasTyped)
 {
     addClients(kl, {QStringLiteral("AB123"), QStringLiteral("CD456")});
 
@@ -57,7 +63,10 @@ TEST_F(StoreClientTable, ASecondClientWithTheSameNrAvtoIsRefusedAndKeepsWhatWasT
         kl.setString(Car, QStringLiteral("Sedan"));
 
         const QString text = errorOf([&] { kl.post(); });
-        EXPECT_TRUE(text.contains(QLatin1String("UNIQUE constraint failed"))) << text.toStdString();
+        // The engine's own words.
+        EXPECT_TRUE(text.contains(QLatin1String(GetParam() == Engine::Sqlite ? "UNIQUE constraint failed"
+                                                                              : "duplicate key value violates unique")))
+            << text.toStdString();
         EXPECT_EQ(kl.state(), mode);
         EXPECT_EQ(kl.asString(NrAvto), QStringLiteral("AB123"));
         EXPECT_EQ(kl.asString(Car), QStringLiteral("Sedan"));
@@ -80,7 +89,7 @@ TEST_F(StoreClientTable, ASecondClientWithTheSameNrAvtoIsRefusedAndKeepsWhatWasT
     EXPECT_EQ(kl.recordCount(), 3);
 }
 
-TEST_F(StoreClientTable, ANewClientHasItsNrRightAfterPostAndNumbersAreNeverReused)
+TEST_P(StoreClientTable, ANewClientHasItsNrRightAfterPostAndNumbersAreNeverReused)
 {
     kl.insert();
     EXPECT_TRUE(kl.isNull(Nr));
@@ -102,7 +111,7 @@ TEST_F(StoreClientTable, ANewClientHasItsNrRightAfterPostAndNumbersAreNeverReuse
     EXPECT_EQ(kl.state(), TableState::Browse);
 }
 
-TEST_F(StoreClientTable, RecordNumbersFollowTheBinaryOrderOfNrAvto)
+TEST_P(StoreClientTable, RecordNumbersFollowTheBinaryOrderOfNrAvto)
 {
     addClients(kl, {QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("A")});
     const QStringList order = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("a")};
@@ -119,7 +128,7 @@ TEST_F(StoreClientTable, RecordNumbersFollowTheBinaryOrderOfNrAvto)
     EXPECT_EQ(kl.asString(NrAvto), QStringLiteral("0"));
 }
 
-TEST_F(StoreClientTable, ARecordNumberTheTableDoesNotHaveChangesNothing)
+TEST_P(StoreClientTable, ARecordNumberTheTableDoesNotHaveChangesNothing)
 {
     addClients(kl, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     kl.setRecNo(2);
@@ -135,7 +144,7 @@ TEST_F(StoreClientTable, ARecordNumberTheTableDoesNotHaveChangesNothing)
         EXPECT_EQ(kl.recNo(), 2);
         EXPECT_EQ(kl.asString(Comment), QStringLiteral("typed"));
     }
-    EXPECT_EQ(rawValue(db, QStringLiteral("SELECT count(*) FROM dt_klient WHERE Comment IS NOT NULL")).toInt(), 0);
+    EXPECT_EQ(rawValue(db, QStringLiteral("SELECT count(*) FROM dt_klient WHERE \"Comment\" IS NOT NULL")).toInt(), 0);
 
     // A valid number moves (posting the edit first), also to the current place.
     for (const int good : {2, 3, 1}) {
@@ -147,11 +156,11 @@ TEST_F(StoreClientTable, ARecordNumberTheTableDoesNotHaveChangesNothing)
         EXPECT_EQ(kl.asString(NrAvto), QString(QChar(u'A' + good - 1)));
     }
     EXPECT_EQ(kl.state(), TableState::Browse);
-    EXPECT_EQ(rawValue(db, QStringLiteral("SELECT Comment FROM dt_klient WHERE NrAvto = 'B'")).toString(),
+    EXPECT_EQ(rawValue(db, QStringLiteral("SELECT \"Comment\" FROM dt_klient WHERE \"NrAvto\" = \'B\'")).toString(),
               QStringLiteral("typed"));
 }
 
-TEST_F(StoreClientTable, LeavingAnEditedRecordPostsItUnlessTheEngineRefuses)
+TEST_P(StoreClientTable, LeavingAnEditedRecordPostsItUnlessTheEngineRefuses)
 {
     addClients(kl, {QStringLiteral("A"), QStringLiteral("B")});
     kl.first();
@@ -159,7 +168,7 @@ TEST_F(StoreClientTable, LeavingAnEditedRecordPostsItUnlessTheEngineRefuses)
     kl.setString(Comment, QStringLiteral("first"));
     kl.next();
     EXPECT_EQ(kl.asString(NrAvto), QStringLiteral("B"));
-    EXPECT_EQ(rawValue(db, QStringLiteral("SELECT Comment FROM dt_klient WHERE NrAvto = 'A'")).toString(),
+    EXPECT_EQ(rawValue(db, QStringLiteral("SELECT \"Comment\" FROM dt_klient WHERE \"NrAvto\" = \'A\'")).toString(),
               QStringLiteral("first"));
 
     kl.edit();
@@ -173,19 +182,27 @@ TEST_F(StoreClientTable, LeavingAnEditedRecordPostsItUnlessTheEngineRefuses)
     EXPECT_EQ(kl.asString(NrAvto), QStringLiteral("A"));
 }
 
-TEST_F(StoreClientTable, PostingAnEditWritesOnlyTheChangedFields)
+TEST_P(StoreClientTable, AnEditOfARecordChangedMeanwhileKeepsTheOtherChange)
 {
     addClients(kl, {QStringLiteral("A")});
     kl.edit();
     kl.setString(Car, QStringLiteral("Wagon"));
     // Someone else changed another field of the record meanwhile.
-    rawUpdate(db, QStringLiteral("UPDATE dt_klient SET Injector = 'elsewhere'"));
-    kl.post();
-    EXPECT_EQ(kl.asString(Car), QStringLiteral("Wagon"));
+    rawUpdate(db, QStringLiteral("UPDATE dt_klient SET \"Injector\" = 'elsewhere'"));
+    if (GetParam() == Engine::Sqlite) {
+        // One program at a time: only the changed fields are written.
+        kl.post();
+        EXPECT_EQ(kl.asString(Car), QStringLiteral("Wagon"));
+    } else {
+        // A shared store refuses the whole edit and shows what is stored now.
+        EXPECT_THROW(kl.post(), RecordChanged);
+        EXPECT_EQ(kl.state(), TableState::Browse);
+        EXPECT_EQ(kl.asString(Car), QString());
+    }
     EXPECT_EQ(kl.asString(QStringLiteral("Injector")), QStringLiteral("elsewhere"));
 }
 
-TEST_F(StoreClientTable, RemovingMakesTheNextRecordOrTheNewLastCurrent)
+TEST_P(StoreClientTable, RemovingMakesTheNextRecordOrTheNewLastCurrent)
 {
     addClients(kl, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     struct Step {
@@ -208,7 +225,7 @@ TEST_F(StoreClientTable, RemovingMakesTheNextRecordOrTheNewLastCurrent)
     EXPECT_THROW(kl.remove(), StoreError);
 }
 
-TEST_F(StoreClientTable, FieldMisuseIsRefusedAndChangesNothing)
+TEST_P(StoreClientTable, FieldMisuseIsRefusedAndChangesNothing)
 {
     addClients(kl, {QStringLiteral("A")});
     struct Misuse {
@@ -271,7 +288,7 @@ TEST_F(StoreClientTable, FieldMisuseIsRefusedAndChangesNothing)
     EXPECT_EQ(kl.asString(NrAvto), QStringLiteral("123456789012"));
 }
 
-TEST_F(StoreClientTable, ClosingDropsWhatWasNotPostedAndBarsFieldAccess)
+TEST_P(StoreClientTable, ClosingDropsWhatWasNotPostedAndBarsFieldAccess)
 {
     addClients(kl, {QStringLiteral("A")});
     kl.edit();
@@ -290,7 +307,7 @@ TEST_F(StoreClientTable, ClosingDropsWhatWasNotPostedAndBarsFieldAccess)
     EXPECT_EQ(kl.asString(Comment), QString());
 }
 
-TEST_F(StoreClientTable, GridValuesMatchTheRecordsAcrossPagesAndFollowPosts)
+TEST_P(StoreClientTable, GridValuesMatchTheRecordsAcrossPagesAndFollowPosts)
 {
     QStringList numbers;
     for (int i = 0; i < 150; ++i)
@@ -311,7 +328,7 @@ TEST_F(StoreClientTable, GridValuesMatchTheRecordsAcrossPagesAndFollowPosts)
     EXPECT_FALSE(kl.valueAt(64, Car).isValid());
 }
 
-TEST_F(StoreVisitTable, TheFilterShowsOneClientsVisitsInInsertionOrder)
+TEST_P(StoreVisitTable, TheFilterShowsOneClientsVisitsInInsertionOrder)
 {
     visits.setFilter(QStringLiteral("Nr=5"));
     EXPECT_EQ(visits.recordCount(), 5) << "a filter that is not switched on filters nothing";
@@ -336,7 +353,7 @@ TEST_F(StoreVisitTable, TheFilterShowsOneClientsVisitsInInsertionOrder)
     EXPECT_EQ(visits.asString(Odometr), QString());
 }
 
-TEST_F(StoreVisitTable, FilterTextsAreReadLeniently)
+TEST_P(StoreVisitTable, FilterTextsAreReadLeniently)
 {
     struct Case {
         const char *text;
@@ -353,7 +370,7 @@ TEST_F(StoreVisitTable, FilterTextsAreReadLeniently)
     }
 }
 
-TEST_F(StoreVisitTable, ABadFilterTextIsRefusedByNameAndTheOldFilterStays)
+TEST_P(StoreVisitTable, ABadFilterTextIsRefusedByNameAndTheOldFilterStays)
 {
     visits.setFilter(QStringLiteral("Nr=5"));
     visits.setFiltered(true);
@@ -367,7 +384,7 @@ TEST_F(StoreVisitTable, ABadFilterTextIsRefusedByNameAndTheOldFilterStays)
     }
 }
 
-TEST_F(StoreVisitTable, FindFirstMovesToTheFirstRecordPassingTheFilter)
+TEST_P(StoreVisitTable, FindFirstMovesToTheFirstRecordPassingTheFilter)
 {
     int scrolls = 0;
     visits.afterScroll = [&](Table &) { ++scrolls; };
@@ -389,7 +406,7 @@ TEST_F(StoreVisitTable, FindFirstMovesToTheFirstRecordPassingTheFilter)
     EXPECT_EQ(visits.asString(Odometr), QStringLiteral("v0"));
 }
 
-TEST_F(StoreVisitTable, APostedVisitThatFailsTheFilterLeavesTheView)
+TEST_P(StoreVisitTable, APostedVisitThatFailsTheFilterLeavesTheView)
 {
     visits.setFilter(QStringLiteral("Nr=5"));
     visits.setFiltered(true);
@@ -402,22 +419,22 @@ TEST_F(StoreVisitTable, APostedVisitThatFailsTheFilterLeavesTheView)
     EXPECT_EQ(visits.recNo(), 2);
 }
 
-TEST_F(StoreVisitTable, RefreshShowsRecordsStoredElsewhereAndKeepsTheCurrentOne)
+TEST_P(StoreVisitTable, RefreshShowsRecordsStoredElsewhereAndKeepsTheCurrentOne)
 {
     visits.setRecNo(3);
-    rawUpdate(db, QStringLiteral("INSERT INTO dt_data (Nr, Odometr) VALUES (9, 'v5')"));
+    rawUpdate(db, QStringLiteral("INSERT INTO dt_data (\"Nr\", \"Odometr\") VALUES (9, \'v5\')"));
     EXPECT_EQ(visits.recordCount(), 5);
     visits.refresh();
     EXPECT_EQ(visits.recordCount(), 6);
     EXPECT_EQ(visits.asString(Odometr), QStringLiteral("v2"));
 
-    rawUpdate(db, QStringLiteral("DELETE FROM dt_data WHERE Odometr = 'v2'"));
+    rawUpdate(db, QStringLiteral("DELETE FROM dt_data WHERE \"Odometr\" = \'v2\'"));
     visits.refresh();
     EXPECT_EQ(visits.asString(Odometr), QStringLiteral("v3")); // the record at its place
     EXPECT_EQ(visits.recNo(), 3);
 }
 
-TEST_F(StoreVisitTable, AFieldWithoutAValueReadsAsNothingOfItsKind)
+TEST_P(StoreVisitTable, AFieldWithoutAValueReadsAsNothingOfItsKind)
 {
     visits.insert();
     for (int pass = 0; pass < 2; ++pass) {
@@ -435,7 +452,7 @@ TEST_F(StoreVisitTable, AFieldWithoutAValueReadsAsNothingOfItsKind)
     }
 }
 
-TEST_F(StoreVisitTable, NumbersAndTextConvertBothWays)
+TEST_P(StoreVisitTable, NumbersAndTextConvertBothWays)
 {
     visits.insert();
     visits.setString(QStringLiteral("TestA_1"), QStringLiteral(" 42 "));
@@ -464,7 +481,7 @@ struct BlobCase {
 
 } // namespace
 
-TEST_F(StoreVisitTable, BlobsKeepZeroBytesApartFromNoValueAndReplaceOldContent)
+TEST_P(StoreVisitTable, BlobsKeepZeroBytesApartFromNoValueAndReplaceOldContent)
 {
     const QByteArray old("old content, longer than the new");
     const BlobCase cases[] = {
@@ -501,7 +518,7 @@ TEST_F(StoreVisitTable, BlobsKeepZeroBytesApartFromNoValueAndReplaceOldContent)
     EXPECT_EQ(visits.valueAt(visits.recordCount() - 1, Curve).toByteArray(), QByteArray());
 }
 
-TEST_F(StoreVisitTable, BlobStreamsWriteAndReadPieceByPiece)
+TEST_P(StoreVisitTable, BlobStreamsWriteAndReadPieceByPiece)
 {
     QByteArray bytes(1000, '\0');
     for (int i = 0; i < bytes.size(); ++i)
@@ -541,7 +558,7 @@ TEST_F(StoreVisitTable, BlobStreamsWriteAndReadPieceByPiece)
     EXPECT_THROW({ BlobReader r(visits, Odometr); }, StoreError);
 }
 
-TEST_F(StoreTest, TimeStampsAreCutToTheSecondAndADateKeepsOnlyTheDay)
+TEST_P(StoreTimeStamps, TimeStampsAreCutToTheSecondAndADateKeepsOnlyTheDay)
 {
     const QDateTime moment(QDate(2024, 3, 9), QTime(17, 45, 12, 789));
     Table visits(db, visitTable());
@@ -552,7 +569,7 @@ TEST_F(StoreTest, TimeStampsAreCutToTheSecondAndADateKeepsOnlyTheDay)
     EXPECT_EQ(visits.asDateTime(QStringLiteral("Date")), QDateTime(QDate(2024, 3, 9), QTime(17, 45, 12)));
     EXPECT_EQ(visits.asDateTime(QStringLiteral("Date")).timeSpec(), Qt::LocalTime);
     EXPECT_EQ(visits.asString(QStringLiteral("Date")), QStringLiteral("2024-03-09 17:45:12"));
-    EXPECT_EQ(rawValue(db, QStringLiteral("SELECT Date FROM dt_data")).toString(), QStringLiteral("2024-03-09 17:45:12"));
+    EXPECT_EQ(rawValue(db, QStringLiteral("SELECT \"Date\" FROM dt_data")).toString(), QStringLiteral("2024-03-09 17:45:12"));
 
     Table kl(db, clientTable());
     kl.open();
@@ -562,7 +579,7 @@ TEST_F(StoreTest, TimeStampsAreCutToTheSecondAndADateKeepsOnlyTheDay)
     kl.post();
     EXPECT_EQ(kl.asDateTime(QStringLiteral("Date")), QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
     EXPECT_EQ(kl.value(QStringLiteral("Date")), QVariant(QDate(2024, 3, 9)));
-    EXPECT_EQ(rawValue(db, QStringLiteral("SELECT Date FROM dt_klient")).toString(), QStringLiteral("2024-03-09"));
+    EXPECT_EQ(rawValue(db, QStringLiteral("SELECT \"Date\" FROM dt_klient")).toString(), QStringLiteral("2024-03-09"));
 
     // A moment given in another time zone is stored as the local moment.
     const QDateTime utc = moment.toUTC();

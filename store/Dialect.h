@@ -1,0 +1,70 @@
+#pragma once
+
+#include "store/Schema.h"
+#include "store/StoreError.h"
+
+#include <QString>
+#include <QStringList>
+
+class QSqlError;
+
+namespace brx::store {
+
+enum class Engine { Sqlite, Postgres };
+
+// The settings file in the database folder that names a PostgreSQL server;
+// without it the store is the SQLite file in that folder.
+inline constexpr const char *kServerConfigName = "brx-server.ini";
+
+// Where a PostgreSQL store is. The password is never kept here: libpq's own
+// password file or its environment give it.
+struct ServerConfig {
+    QString host = QStringLiteral("localhost"); // a name, an address, or a socket folder
+    int port = 5432;
+    QString database = QStringLiteral("brx");
+    QString user;
+    QString file; // the settings file it was read from
+
+    // "host:port, database name", for the user's messages.
+    QString shown() const;
+};
+
+// The server the database folder names, or nothing when it names none.
+bool hasServerConfig(const QString &databaseFolder);
+ServerConfig readServerConfig(const QString &databaseFolder);
+
+// Everything in which the two engines differ, in one place: column types,
+// record numbers, text order, how a record's version and the columns of a
+// table are read, how other sessions hear of a change, and what a refusal
+// means for the user. The table engine above it is the same for both.
+class Dialect {
+public:
+    explicit Dialect(Engine engine = Engine::Sqlite) : m_engine(engine) {}
+    Engine engine() const { return m_engine; }
+
+    QString columnType(const FieldDef &f) const;
+    // The statements that make the table and its indexes in an empty store.
+    // Text compares and sorts by its bytes on both engines.
+    QStringList createStatements(const TableDef &def) const;
+    // A query of one row per column of the table, the column's name first.
+    QString columnsQuery(const QString &table) const;
+
+    // An expression that changes whenever another session writes the record
+    // (empty where only one program works on the store at a time).
+    QString rowVersion() const;
+
+    // The channel on which sessions tell each other of a change, and the
+    // statement that does it inside a write (empty: the engine has none).
+    static constexpr const char *kChangeChannel = "brx_store";
+    QString notifyStatement(const QString &table) const;
+
+    // Whether the engine's refusal means the connection to the server is gone
+    // (the server stopped, the network failed), so that the session must
+    // connect again.
+    bool connectionLost(const QSqlError &e) const;
+
+private:
+    Engine m_engine;
+};
+
+} // namespace brx::store
