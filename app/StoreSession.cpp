@@ -12,8 +12,8 @@ namespace brx {
 
 using namespace store;
 
-StoreSession::StoreSession()
-    : TableCar(db, carTable()), TableInj(db, injTable()), TableComment(db, commentTable()),
+StoreSession::StoreSession(const QString &sessionName)
+    : db(sessionName), TableCar(db, carTable()), TableInj(db, injTable()), TableComment(db, commentTable()),
       TableEt(db, etalonTable()), TableKl(db, clientTable()), TableData(db, visitTable()),
       TableWork(db, visitTable()), TableBrovo(db, settingsTable())
 {

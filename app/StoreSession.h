@@ -11,7 +11,8 @@ namespace brx {
 // opened and closed in the program's order, with the saved positions.
 class StoreSession {
 public:
-    StoreSession();
+    // The session's connection name must be unique in the process.
+    explicit StoreSession(const QString &sessionName = QStringLiteral("BrX_Session"));
     ~StoreSession();
 
     // Opens the session on the database folder and the tables in this order:

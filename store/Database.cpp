@@ -306,8 +306,9 @@ void Database::ensureConnected()
     m_db.close();
     connectServer();
     listen();
-    // What other programs changed while this one was cut off is read anew.
-    emit changedElsewhere(QString());
+    // What other programs changed while this one was cut off is read anew,
+    // once the action that found the connection gone is over.
+    QMetaObject::invokeMethod(this, [this] { emit changedElsewhere(QString()); }, Qt::QueuedConnection);
 }
 
 void Database::close()

@@ -70,6 +70,17 @@ inline void rawUpdate(Database &db, const QString &sql)
     ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
+// The values of one field down the current view, read record by record.
+inline QStringList walk(Table &t, const QString &field)
+{
+    QStringList out;
+    for (int n = 1; n <= t.recordCount(); ++n) {
+        t.setRecNo(n);
+        out << t.asString(field);
+    }
+    return out;
+}
+
 // A database folder whose settings file names a fresh database on the
 // tests' PostgreSQL server. Returns an empty name (and fails the test) when
 // there is no server.
@@ -147,17 +158,6 @@ protected:
         visits.setInteger(QStringLiteral("Nr"), clientNr);
         visits.setString(QStringLiteral("Odometr"), odometr);
         visits.post();
-    }
-
-    // The values of one field down the current view, read record by record.
-    static QStringList walk(Table &t, const QString &field)
-    {
-        QStringList out;
-        for (int n = 1; n <= t.recordCount(); ++n) {
-            t.setRecNo(n);
-            out << t.asString(field);
-        }
-        return out;
     }
 
     QTemporaryDir tmp;

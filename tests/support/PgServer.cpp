@@ -117,10 +117,11 @@ bool PgServer::start()
                  QStringLiteral("--locale=C")},
                 120000))
         return false;
-    // No TCP at all; the socket in our folder; speed over durability, since
-    // the cluster is thrown away after the tests.
+    // No TCP at all; the socket in our folder. The cluster is thrown away
+    // after the tests, so nothing is forced to the disk; a commit still
+    // survives the server being stopped at once, as a client relies on.
     const QString options = QStringLiteral("-c listen_addresses='' -k %1 -p %2 -c fsync=off "
-                                           "-c synchronous_commit=off -c full_page_writes=off -c max_connections=200")
+                                           "-c full_page_writes=off -c max_connections=200")
                                 .arg(m_folder)
                                 .arg(port());
     if (!run(QStringLiteral("pg_ctl"),

@@ -236,7 +236,7 @@ TEST_F(DBGridTest, ARefusedPostShowsTheErrorAndKeepsTheRow)
     EXPECT_EQ(messages.errors.size(), 1);
     EXPECT_EQ(clients.state(), TableState::Browse);
     EXPECT_EQ(clientGrid.currentIndex().row(), 0);
-    EXPECT_EQ(walk(clients, QStringLiteral("NrAvto")),
+    EXPECT_EQ(store::test::walk(clients, QStringLiteral("NrAvto")),
               (QStringList{QStringLiteral("A1"), QStringLiteral("B9"), QStringLiteral("C3")}));
 }
 

@@ -1,0 +1,256 @@
+// Two workplaces on one store on a PostgreSQL server: each sees what the other
+// posts without losing its own place or edit, a record written by both is
+// never overwritten unseen, and a server that goes away and comes back costs
+// no more than the action that found it gone.
+
+#include "StoreTestSupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace brx::store;
+using namespace brx::store::test;
+
+namespace {
+
+const QString NrAvto = QStringLiteral("NrAvto");
+const QString Car = QStringLiteral("Car");
+const QString Odometr = QStringLiteral("Odometr");
+
+// One program's view of the store: its own session and its own tables.
+struct Workplace {
+    explicit Workplace(const QString &name) : db(name) {}
+    void open(const QString &folder)
+    {
+        db.open(folder);
+        kl.open();
+        visits.open();
+        et.open();
+    }
+    Database db;
+    Table kl{db, clientTable()};
+    Table visits{db, visitTable()};
+    Table et{db, etalonTable()};
+};
+
+// Waits for the server's notice to reach `spy`'s session (it comes over the
+// connection's socket, so the event loop must run).
+bool noticed(QSignalSpy &spy, int count = 1) { return spy.size() >= count || QTest::qWaitFor([&] { return spy.size() >= count; }, 10000); }
+
+class SharedStore : public StoreTest {
+protected:
+    Engine engine() const override { return Engine::Postgres; }
+
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        db.close();
+        a.open(folder);
+        b.open(folder);
+    }
+
+    void TearDown() override
+    {
+        a.db.close();
+        b.db.close();
+        StoreTest::TearDown();
+    }
+
+    Workplace a{QStringLiteral("BrX_Desk")};
+    Workplace b{QStringLiteral("BrX_Bay")};
+};
+
+} // namespace
+
+TEST_F(SharedStore, APostElsewhereShowsHereKeepingTheCurrentRecordAndAnEditInProgress)
+{
+    addClients(a.kl, {QStringLiteral("B"), QStringLiteral("D")});
+    a.kl.setRecNo(2); // D
+    int scrolls = 0;
+    a.kl.afterScroll = [&](Table &) { ++scrolls; };
+    QSignalSpy heard(&a.db, &Database::changedElsewhere);
+
+    addClients(b.kl, {QStringLiteral("A")});
+    ASSERT_TRUE(noticed(heard));
+    EXPECT_EQ(heard.first().first().toString(), QStringLiteral("dt_klient"));
+    EXPECT_EQ(walk(a.kl, NrAvto), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}));
+    a.kl.setRecNo(3);
+    EXPECT_EQ(a.kl.asString(NrAvto), QStringLiteral("D"));
+
+    // Here an edit is under way when the other workplace posts: it stays
+    // untouched, and the list catches up once the edit is posted.
+    scrolls = 0;
+    a.kl.edit();
+    a.kl.setString(Car, QStringLiteral("Wagon"));
+    addClients(b.kl, {QStringLiteral("C")});
+    ASSERT_TRUE(noticed(heard, 2));
+    EXPECT_EQ(a.kl.state(), TableState::Edit);
+    EXPECT_EQ(a.kl.asString(Car), QStringLiteral("Wagon"));
+    EXPECT_EQ(a.kl.recordCount(), 3);
+    a.kl.post();
+    EXPECT_EQ(a.kl.recordCount(), 4);
+    EXPECT_EQ(a.kl.asString(NrAvto), QStringLiteral("D"));
+    EXPECT_EQ(a.kl.recNo(), 4);
+    EXPECT_EQ(a.kl.asString(Car), QStringLiteral("Wagon"));
+    EXPECT_EQ(scrolls, 0) << "the current record never changed";
+
+    // The other workplace sees the stored edit as well.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        b.kl.setRecNo(4);
+        return b.kl.asString(Car) == QLatin1String("Wagon");
+    }, 10000));
+}
+
+TEST_F(SharedStore, AVisitOrEtalonPostedElsewhereJoinsTheListsHere)
+{
+    a.visits.setFilter(QStringLiteral("Nr=7"));
+    a.visits.setFiltered(true);
+    addVisit(a.visits, 7, QStringLiteral("first"));
+    QSignalSpy heard(&a.db, &Database::changedElsewhere);
+
+    addVisit(b.visits, 7, QStringLiteral("second"));
+    addVisit(b.visits, 8, QStringLiteral("another client's"));
+    b.et.insert();
+    b.et.setString(QStringLiteral("Injector"), QStringLiteral("From the bay"));
+    b.et.post();
+    ASSERT_TRUE(noticed(heard, 3));
+
+    // The filter stays: the other client's visit is not listed.
+    EXPECT_EQ(walk(a.visits, Odometr), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(walk(a.et, QStringLiteral("Injector")), QStringList{QStringLiteral("From the bay")});
+}
+
+TEST_F(SharedStore, TheLaterPostOfARecordEditedOnBothIsRefusedAndShowsWhatIsStored)
+{
+    addClients(a.kl, {QStringLiteral("A"), QStringLiteral("B")});
+    b.kl.refresh();
+    a.kl.setRecNo(1);
+    b.kl.setRecNo(1);
+    a.kl.edit();
+    a.kl.setString(Car, QStringLiteral("Sedan"));
+    b.kl.edit();
+    b.kl.setString(Car, QStringLiteral("Wagon"));
+    b.kl.post();
+
+    const QString text = errorOf([&] { a.kl.post(); });
+    EXPECT_TRUE(text.contains(QLatin1String("Another workplace has changed this record"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Car: \"Wagon\""))) << text.toStdString();
+    EXPECT_EQ(a.kl.state(), TableState::Browse);
+    EXPECT_EQ(a.kl.asString(NrAvto), QStringLiteral("A"));
+    EXPECT_EQ(a.kl.asString(Car), QStringLiteral("Wagon"));
+    EXPECT_EQ(rawValue(b.db, QStringLiteral("SELECT \"Car\" FROM dt_klient WHERE \"NrAvto\" = 'A'")).toString(),
+              QStringLiteral("Wagon"));
+
+    // Made again on what is stored now, the change goes through.
+    a.kl.edit();
+    a.kl.setString(Car, QStringLiteral("Sedan"));
+    a.kl.post();
+    EXPECT_EQ(rawValue(b.db, QStringLiteral("SELECT \"Car\" FROM dt_klient WHERE \"NrAvto\" = 'A'")).toString(),
+              QStringLiteral("Sedan"));
+
+    // A record deleted elsewhere while edited here.
+    a.kl.setRecNo(2);
+    a.kl.edit();
+    a.kl.setString(Car, QStringLiteral("Coupe"));
+    b.kl.refresh();
+    b.kl.setRecNo(2);
+    b.kl.remove();
+    const QString gone = errorOf([&] { a.kl.post(); });
+    EXPECT_TRUE(gone.contains(QLatin1String("Another workplace has deleted this record"))) << gone.toStdString();
+    EXPECT_EQ(a.kl.state(), TableState::Browse);
+    EXPECT_EQ(walk(a.kl, NrAvto), QStringList{QStringLiteral("A")});
+}
+
+// The server stops under a running session (a restart, a pulled cable) and
+// comes back: the action that finds it gone says so and leaves nothing half
+// written; the next one after its return works without reopening the store.
+TEST(SharedStoreServer, ALostServerIsReportedAndTheSessionWorksOnOnceItIsBack)
+{
+    brx::test::PgServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    ASSERT_TRUE(server.createDatabase(QStringLiteral("brx_restart")));
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("Base"));
+    QDir().mkpath(folder);
+    {
+        QSettings ini(QDir(folder).filePath(QString::fromLatin1(kServerConfigName)), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("postgresql/host"), server.socketFolder());
+        ini.setValue(QStringLiteral("postgresql/database"), QStringLiteral("brx_restart"));
+        ini.setValue(QStringLiteral("postgresql/user"), brx::test::PgServer::superuser());
+    }
+    Database::create(folder);
+    Workplace here(QStringLiteral("BrX_Restart"));
+    here.open(folder);
+    here.kl.insert();
+    here.kl.setString(NrAvto, QStringLiteral("A"));
+    here.kl.post();
+
+    ASSERT_TRUE(server.stop()) << server.error().toStdString();
+    here.kl.insert();
+    here.kl.setString(NrAvto, QStringLiteral("B"));
+    // Every action while it is away says so and names it; what was typed
+    // stays for another try.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString text = errorOf([&] { here.kl.post(); });
+        EXPECT_TRUE(text.contains(QLatin1String("cannot be reached"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(server.socketFolder() + QStringLiteral(":5432, brx_restart"))) << text.toStdString();
+        EXPECT_EQ(here.kl.state(), TableState::Insert);
+        EXPECT_EQ(here.kl.asString(NrAvto), QStringLiteral("B"));
+    }
+
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    here.kl.post();
+    EXPECT_EQ(walk(here.kl, NrAvto), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+
+    // Notices of other workplaces come again after the reconnection.
+    Workplace other(QStringLiteral("BrX_Other"));
+    other.open(folder);
+    QSignalSpy heard(&here.db, &Database::changedElsewhere);
+    other.kl.insert();
+    other.kl.setString(NrAvto, QStringLiteral("C"));
+    other.kl.post();
+    ASSERT_TRUE(noticed(heard));
+    EXPECT_EQ(here.kl.recordCount(), 3);
+}
+
+// What a workplace is told when the server named in brx-server.ini cannot
+// give it the store: the server, and the reason in the words of the server.
+TEST(SharedStoreOpen, ARefusalNamesTheServerAndWhatToDo)
+{
+    QString why;
+    brx::test::PgServer *server = brx::test::PgServer::shared(&why);
+    ASSERT_NE(server, nullptr) << why.toStdString();
+    QTemporaryDir nowhere; // a socket folder no server listens in
+    ASSERT_TRUE(server->createDatabase(QStringLiteral("brx_empty")));
+
+    struct Case {
+        const char *name;
+        QString host, database, user;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"no server", nowhere.path(), QStringLiteral("brx"), QStringLiteral("postgres"),
+         {QStringLiteral("cannot be reached"), nowhere.path() + QStringLiteral(":5432, brx")}},
+        {"unknown user", server->socketFolder(), QStringLiteral("brx_empty"), QStringLiteral("stranger"),
+         {QStringLiteral("refused the login of the user \"stranger\""), QStringLiteral("brx_empty")}},
+        {"an empty database", server->socketFolder(), QStringLiteral("brx_empty"), QStringLiteral("postgres"),
+         {QStringLiteral("holds no whole store"), QStringLiteral("brx-makestore")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tmp;
+        {
+            QSettings ini(tmp.filePath(QString::fromLatin1(kServerConfigName)), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("postgresql/host"), c.host);
+            ini.setValue(QStringLiteral("postgresql/database"), c.database);
+            ini.setValue(QStringLiteral("postgresql/user"), c.user);
+        }
+        Database db(QStringLiteral("BrX_Refused"));
+        const QString text = errorOf([&] { db.open(tmp.path()); });
+        for (const QString &part : c.said)
+            EXPECT_TRUE(text.contains(part)) << text.toStdString();
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("BrX_Refused"))) << "the refused session is gone";
+    }
+    server->dropDatabase(QStringLiteral("brx_empty"));
+}
