@@ -207,6 +207,7 @@ void Database::openServer(const QString &databaseFolder)
 {
     m_dialect = Dialect(Engine::Postgres);
     m_server = readServerConfig(databaseFolder);
+    m_serverFolder = databaseFolder;
     const QString shown = m_server.shown();
     if (QSqlDatabase::contains(m_session))
         throw StoreError(QCoreApplication::translate(
@@ -270,6 +271,8 @@ void Database::connectServer()
                               "role \"", "authentication failed", "permission denied for database"})
         if (reason.contains(QLatin1String(login)))
             throw problem::loginRefused(m_server.shown(), m_server.user, reason);
+    if (reason.contains(QLatin1String("database \"")) && reason.contains(QLatin1String("does not exist")))
+        throw problem::noDatabase(m_server.shown(), m_server.database, m_serverFolder);
     throw problem::serverUnreachable(m_server.shown(), reason);
 }
 

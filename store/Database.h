@@ -87,6 +87,7 @@ private:
     QSqlDatabase m_db;
     Dialect m_dialect;
     ServerConfig m_server;
+    QString m_serverFolder; // the database folder whose settings file names it
     bool m_lost = false;
     QMetaObject::Connection m_notifications;
     int m_lockWaitMs = kDefaultLockWaitMs;

@@ -165,6 +165,14 @@ StoreError notAStore(const QString &server, const QString &why, const QString &f
                           .arg(server, why, QDir::toNativeSeparators(folder)));
 }
 
+StoreError noDatabase(const QString &server, const QString &database, const QString &folder)
+{
+    return StoreError(said(QT_TRANSLATE_NOOP("Store", "The server %1 has no database \"%2\". Have the database made "
+                                                      "on the server, then make the store's tables in it with the "
+                                                      "command: brx-makestore \"%3\""))
+                          .arg(server, database, QDir::toNativeSeparators(folder)));
+}
+
 StoreError notAllowed(const QString &server, const QString &user, const QString &table)
 {
     return StoreError(said(QT_TRANSLATE_NOOP("Store", "The user \"%2\" may not change the table %3 of the store on the "

@@ -107,6 +107,10 @@
         <source>The store %1 cannot be opened: the database driver %2 is not installed with the program.</source>
         <translation>Не удалось открыть хранилище %1: драйвер базы данных %2 не установлен вместе с программой.</translation>
     </message>
+    <message>
+        <source>The server %1 has no database &quot;%2&quot;. Have the database made on the server, then make the store&apos;s tables in it with the command: brx-makestore &quot;%3&quot;</source>
+        <translation>На сервере %1 нет базы данных «%2». Попросите создать эту базу данных на сервере, затем создайте в ней таблицы хранилища командой: brx-makestore &quot;%3&quot;</translation>
+    </message>
 </context>
 <context>
     <name>Table</name>

@@ -162,10 +162,15 @@ TEST(StoreCreate, RefusesToOverwriteAnExistingStore)
     EXPECT_EQ(s.asInteger(QStringLiteral("PosKl")), 7);
 }
 
-TEST(StoreMakeTool, CreatesTheStoreOnceAndThenLeavesItAlone)
+class StoreMakeTool : public ::testing::TestWithParam<Engine> {};
+INSTANTIATE_TEST_SUITE_P(, StoreMakeTool, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
+TEST_P(StoreMakeTool, CreatesTheStoreOnceAndThenLeavesItAlone)
 {
     QTemporaryDir tmp;
     const QString folder = tmp.filePath(QStringLiteral("Base"));
+    // On a server: the folder's settings file names an empty database.
+    const QString database = GetParam() == Engine::Postgres ? pointAtNewServerDatabase(folder) : QString();
     const auto run = [](const QStringList &args, QString *output = nullptr) {
         QProcess p;
         p.start(QStringLiteral(BRX_MAKESTORE), args);
@@ -196,6 +201,11 @@ TEST(StoreMakeTool, CreatesTheStoreOnceAndThenLeavesItAlone)
         Table s(db, settingsTable());
         s.open();
         EXPECT_EQ(s.asInteger(QStringLiteral("PosEt")), 3);
+    }
+    if (GetParam() == Engine::Postgres) {
+        EXPECT_TRUE(said.contains(QLatin1String(", ") + database)) << "names the server's database";
+        dropServerDatabase(database);
+        return;
     }
 
     // A folder that cannot be made (a file stands in the way) is an error.

@@ -233,6 +233,8 @@ TEST(SharedStoreOpen, ARefusalNamesTheServerAndWhatToDo)
          {QStringLiteral("cannot be reached"), nowhere.path() + QStringLiteral(":5432, brx")}},
         {"unknown user", server->socketFolder(), QStringLiteral("brx_empty"), QStringLiteral("stranger"),
          {QStringLiteral("refused the login of the user \"stranger\""), QStringLiteral("brx_empty")}},
+        {"no such database", server->socketFolder(), QStringLiteral("brx_none"), QStringLiteral("postgres"),
+         {QStringLiteral("has no database \"brx_none\""), QStringLiteral("brx-makestore")}},
         {"an empty database", server->socketFolder(), QStringLiteral("brx_empty"), QStringLiteral("postgres"),
          {QStringLiteral("holds no whole store"), QStringLiteral("brx-makestore")}},
     };
