@@ -97,8 +97,11 @@ void pointAtServer(QSqlDatabase &db, const ServerConfig &config)
     db.setPort(config.port);
     db.setDatabaseName(config.database);
     db.setUserName(config.user);
-    // A server that does not answer must not hold the program for minutes.
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=BrX-Terminal"));
+    // A server that does not answer, or a network that went away under an
+    // open connection, must not hold the program for minutes: the connection
+    // is given up after about 15 s without an answer.
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=10;keepalives_interval=3;"
+                                        "keepalives_count=3;tcp_user_timeout=15000;application_name=BrX-Terminal"));
 }
 
 // Runs `work` on a short-lived connection of its own to the server. Returns
