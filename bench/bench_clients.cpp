@@ -98,8 +98,8 @@ void generate(Engine engine, const QString &folder)
         QStringList columns;
         for (const QString &f : fields)
             columns << QLatin1Char('"') + f + QLatin1Char('"');
-        check(q.prepare(QStringLiteral("INSERT INTO dt_data (%1) VALUES (%2)").arg(columns.join(QStringLiteral(", ")), marks)),
-              q);
+        const QString insert = QStringLiteral("INSERT INTO dt_data (%1) VALUES (%2)");
+        check(q.prepare(insert.arg(columns.join(QStringLiteral(", ")), marks)), q);
         QList<QByteArray> curves;
         for (int c = 0; c < 6; ++c) {
             const Curve t = trace(c);

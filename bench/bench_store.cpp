@@ -52,8 +52,8 @@ void generate(Engine engine, const QString &folder)
     brx::bench::fillStore(folder, [](QSqlDatabase &db) {
         QSqlQuery q(db);
         check(q.prepare(QStringLiteral("INSERT INTO dt_klient (\"Nr\", \"NrAvto\", \"Car\", \"Injector\", \"Email\", "
-                                       "\"Comment\", \"Date\") "
-                                       "VALUES (?, ?, 'Sedan', 'INJ-0280', 'client@example.org', 'note', '2024-01-02')")),
+                                       "\"Comment\", \"Date\") VALUES (?, ?, 'Sedan', 'INJ-0280', "
+                                       "'client@example.org', 'note', '2024-01-02')")),
               q);
         for (int nr = 1; nr <= kClients; ++nr) {
             q.bindValue(0, nr);
