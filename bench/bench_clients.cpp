@@ -1,15 +1,20 @@
 // The Client page at workshop size, with its widgets: 2,000 clients with 5
 // visits each, one client with 500 visits that each keep a full curve set
-// (six 2500-point channel traces, the etalon, five marks).
+// (six 2500-point channel traces, the etalon, five marks). Every benchmark
+// runs on both engines, the SQLite file and a PostgreSQL server of the
+// program's own, and its name tells which (BM_VisitInsert/SQLite,
+// BM_VisitInsert/PostgreSQL); each engine's page and store are made when its
+// first benchmark runs.
 //
 //   BM_SwitchToBigClient  moving to the client with 500 visits: its visits
 //                         listed in the grid, the first one's curves loaded
 //                         into the report chart, the page repainted (target <= 30 ms)
 //   BM_VisitInsert        a new visit with a full curve set of the scope,
-//                         stored durably (target <= 20 ms)
+//                         stored durably (target <= 20 ms; 30 ms on PostgreSQL)
 //   BM_LoadVisitCurves    the current visit's curve set into the report chart
 //                         (target <= 5 ms)
 
+#include "bench/StoreBench.h"
 #include "bench/WidgetBench.h"
 #include "clients/ClientPage.h"
 #include "clients/VisitCurves.h"
@@ -26,9 +31,8 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -36,8 +40,11 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 using namespace brx;
+using bench::Engine;
+using bench::check;
 using store::Table;
 
 namespace {
@@ -65,24 +72,12 @@ QByteArray stored(const QVector<double> &values)
     return bytes;
 }
 
-void check(bool ok, const QSqlQuery &q)
+void generate(Engine engine, const QString &folder)
 {
-    if (!ok)
-        throw store::StoreError(q.lastError().text());
-}
-
-void generate(const QString &folder)
-{
-    store::Database::create(folder);
-    const QString name = QStringLiteral("bench_generate");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QDir(folder).filePath(QString::fromLatin1(store::kStoreFileName)));
-        if (!db.open())
-            throw store::StoreError(db.lastError().text());
-        db.transaction();
+    bench::createStore(engine, folder, QStringLiteral("brx_bench_clients"));
+    bench::fillStore(folder, [](QSqlDatabase &db) {
         QSqlQuery q(db);
-        check(q.prepare(QStringLiteral("INSERT INTO dt_klient (Nr, NrAvto, Car, Email, Date) "
+        check(q.prepare(QStringLiteral("INSERT INTO dt_klient (\"Nr\", \"NrAvto\", \"Car\", \"Email\", \"Date\") "
                                        "VALUES (?, ?, 'Sedan', 'client@example.org', '2024-01-02')")),
               q);
         for (int nr = 1; nr <= kClients; ++nr) {
@@ -90,15 +85,21 @@ void generate(const QString &folder)
             q.bindValue(1, QStringLiteral("K%1").arg(nr, 5, 10, QLatin1Char('0')));
             check(q.exec(), q);
         }
-        QString columns = QStringLiteral("Nr, Date, Odometr, TestA_1, TestB_1");
+        QStringList fields{QStringLiteral("Nr"), QStringLiteral("Date"), QStringLiteral("Odometr"),
+                           QStringLiteral("TestA_1"), QStringLiteral("TestB_1")};
         QString marks = QStringLiteral("?, ?, '123456', 80, 90");
         for (int c = 0; c < 6; ++c) {
-            columns += QStringLiteral(", %1, %2").arg(channelCurveField(c, 'X'), channelCurveField(c, 'Y'));
+            fields << channelCurveField(c, 'X') << channelCurveField(c, 'Y');
             marks += QStringLiteral(", ?, ?");
         }
-        columns += QStringLiteral(", DataEt_X, DataEt_Y, DataPoint_X, DataPoint_Y");
+        fields << QStringLiteral("DataEt_X") << QStringLiteral("DataEt_Y") << QStringLiteral("DataPoint_X")
+               << QStringLiteral("DataPoint_Y");
         marks += QStringLiteral(", ?, ?, ?, ?");
-        check(q.prepare(QStringLiteral("INSERT INTO dt_data (%1) VALUES (%2)").arg(columns, marks)), q);
+        QStringList columns;
+        for (const QString &f : fields)
+            columns << QLatin1Char('"') + f + QLatin1Char('"');
+        const QString insert = QStringLiteral("INSERT INTO dt_data (%1) VALUES (%2)");
+        check(q.prepare(insert.arg(columns.join(QStringLiteral(", ")), marks)), q);
         QList<QByteArray> curves;
         for (int c = 0; c < 6; ++c) {
             const Curve t = trace(c);
@@ -121,18 +122,14 @@ void generate(const QString &folder)
                     visit(nr, false);
         for (int i = 0; i < kBigVisits; ++i)
             visit(kBigClientNr, true);
-        if (!db.commit())
-            throw store::StoreError(db.lastError().text());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    });
 }
 
 // The Client page over the main window's two tables, wired as the main window
 // does, with a scope whose traces a new visit keeps.
 struct Page {
     QTemporaryDir dir;
-    store::Database db{QStringLiteral("bench_clients")};
+    store::Database db;
     std::unique_ptr<Table> clients, visits;
     bench::SilentMessages messages;
     DeviceState state;
@@ -141,10 +138,14 @@ struct Page {
     SeriesTable series;
     std::unique_ptr<ClientPage> page;
 
-    Page()
+    explicit Page(Engine engine) : db(QStringLiteral("bench_clients_") + QLatin1String(bench::engineName(engine)))
     {
         const QString folder = dir.filePath(QStringLiteral("Base"));
-        generate(folder);
+        QElapsedTimer timer;
+        timer.start();
+        generate(engine, folder);
+        std::fprintf(stderr, "%s store of %d clients made in %lld ms\n", bench::engineName(engine), kClients,
+                     timer.elapsed());
         db.open(folder);
         clients = std::make_unique<Table>(db, store::clientTable());
         visits = std::make_unique<Table>(db, store::visitTable());
@@ -186,18 +187,36 @@ struct Page {
     }
 };
 
-std::unique_ptr<Page> g_page;
+// Each engine's page, made at the first benchmark that needs it.
+std::unique_ptr<Page> g_pages[2];
+std::string g_failed[2]; // why an engine's page could not be made
 
-Page &page()
+// The engine's page, or null when its store could not be made: the benchmark
+// is then skipped with the reason.
+Page *page(Engine engine, benchmark::State &state)
 {
-    if (!g_page)
-        g_page = std::make_unique<Page>();
-    return *g_page;
+    const int e = engine == Engine::Postgres ? 1 : 0;
+    if (!g_pages[e] && g_failed[e].empty()) {
+        try {
+            g_pages[e] = std::make_unique<Page>(engine);
+        } catch (const store::StoreError &err) {
+            g_failed[e] = std::string("cannot make the benchmark store: ") + err.what();
+            std::fprintf(stderr, "%s: %s\n", bench::engineName(engine), g_failed[e].c_str());
+        }
+    }
+    if (!g_pages[e]) {
+        state.SkipWithError(g_failed[e].c_str());
+        return nullptr;
+    }
+    return g_pages[e].get();
 }
 
-void BM_SwitchToBigClient(benchmark::State &state)
+void BM_SwitchToBigClient(benchmark::State &state, Engine engine)
 {
-    Page &p = page();
+    Page *found = page(engine, state);
+    if (!found)
+        return;
+    Page &p = *found;
     for (auto _ : state) {
         state.PauseTiming();
         p.clients->setRecNo(1);
@@ -209,11 +228,15 @@ void BM_SwitchToBigClient(benchmark::State &state)
     if (p.visits->recordCount() != kBigVisits || p.series.reportTrace(5)->count() != kPoints)
         state.SkipWithError("the switch did not list the big client's visits with their curves");
 }
-BENCHMARK(BM_SwitchToBigClient)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SwitchToBigClient, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SwitchToBigClient, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMillisecond);
 
-void BM_VisitInsert(benchmark::State &state)
+void BM_VisitInsert(benchmark::State &state, Engine engine)
 {
-    Page &p = page();
+    Page *found = page(engine, state);
+    if (!found)
+        return;
+    Page &p = *found;
     p.clients->setRecNo(3);
     for (auto _ : state) {
         p.page->DBNavigator3->click(DBNavigator::Button::Insert);
@@ -223,22 +246,33 @@ void BM_VisitInsert(benchmark::State &state)
     if (readCurve(*p.visits, channelCurveField(5, 'X'), channelCurveField(5, 'Y')).size() != kPoints)
         state.SkipWithError("the new visit did not keep the curves");
 }
-BENCHMARK(BM_VisitInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VisitInsert, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VisitInsert, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMillisecond);
 
-void BM_LoadVisitCurves(benchmark::State &state)
+void BM_LoadVisitCurves(benchmark::State &state, Engine engine)
 {
-    Page &p = page();
+    Page *found = page(engine, state);
+    if (!found)
+        return;
+    Page &p = *found;
     p.clients->setRecNo(kBigClientNr);
     for (auto _ : state)
         p.page->loadVisitCurves();
     if (p.series.reportTrace(0)->count() != kPoints)
         state.SkipWithError("no curves loaded");
 }
-BENCHMARK(BM_LoadVisitCurves)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LoadVisitCurves, SQLite, Engine::Sqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LoadVisitCurves, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return bench::runWidgetBenchmarks(argc, argv, [] { g_page.reset(); });
+    return bench::runWidgetBenchmarks(argc, argv, [] {
+        for (auto &p : g_pages)
+            p.reset();
+        // Its sessions closed, the server goes while the application object,
+        // which its stopping needs, still exists.
+        bench::stopServer();
+    });
 }

@@ -1,5 +1,8 @@
 // Speed of the store at workshop size: 10,000 clients and about 50,000 visits
-// (without curves), one client with 500 visits.
+// (without curves), one client with 500 visits. Every benchmark runs on both
+// engines, the SQLite file and a PostgreSQL server of the program's own, and
+// its name tells which (BM_StartUp/SQLite, BM_StartUp/PostgreSQL); each
+// engine's store is made when its first benchmark runs.
 //
 //   BM_StartUp            open the session and the seven tables as the main
 //                         window does, select the visits of the current client,
@@ -9,6 +12,7 @@
 //                         visit (target <= 20 ms)
 //   BM_SwitchToClient     the same for a client with 5 visits
 
+#include "bench/StoreBench.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
@@ -16,18 +20,18 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 using namespace brx::store;
+using brx::bench::check;
 
 namespace {
 
@@ -37,33 +41,19 @@ constexpr int kBigClientNr = 1234; // the client with 500 visits
 constexpr int kBigVisits = 500;
 constexpr int kSavedPosition = 5000; // PosKl of the settings row
 
-QString g_folder;
-
 // Registration numbers in an order unrelated to Nr, so that record numbers
 // and client numbers differ as they do in a real workshop.
 int rankOf(int nr) { return int((qint64(nr - 1) * 7919) % kClients); }
 QString nrAvtoOf(int nr) { return QStringLiteral("K%1").arg(rankOf(nr), 5, 10, QLatin1Char('0')); }
 
-void check(bool ok, const QSqlQuery &q)
+void generate(Engine engine, const QString &folder)
 {
-    if (!ok)
-        throw StoreError(q.lastError().text());
-}
-
-void generate(const QString &folder)
-{
-    Database::create(folder);
-    const QString name = QStringLiteral("bench_generate");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QDir(folder).filePath(QString::fromLatin1(kStoreFileName)));
-        if (!db.open())
-            throw StoreError(db.lastError().text());
-        db.transaction();
+    brx::bench::createStore(engine, folder, QStringLiteral("brx_bench_store"));
+    brx::bench::fillStore(folder, [](QSqlDatabase &db) {
         QSqlQuery q(db);
-
-        check(q.prepare(QStringLiteral("INSERT INTO dt_klient (Nr, NrAvto, Car, Injector, Email, Comment, Date) "
-                                       "VALUES (?, ?, 'Sedan', 'INJ-0280', 'client@example.org', 'note', '2024-01-02')")),
+        check(q.prepare(QStringLiteral("INSERT INTO dt_klient (\"Nr\", \"NrAvto\", \"Car\", \"Injector\", \"Email\", "
+                                       "\"Comment\", \"Date\") VALUES (?, ?, 'Sedan', 'INJ-0280', "
+                                       "'client@example.org', 'note', '2024-01-02')")),
               q);
         for (int nr = 1; nr <= kClients; ++nr) {
             q.bindValue(0, nr);
@@ -71,8 +61,9 @@ void generate(const QString &folder)
             check(q.exec(), q);
         }
 
-        check(q.prepare(QStringLiteral("INSERT INTO dt_data (Nr, Date, Odometr, Comment, TestA_1, TestA_2, TestA_3, "
-                                       "TestA_4, TestB_1, TestB_2, TestB_3, TestB_4, Prm1, Prm2) "
+        check(q.prepare(QStringLiteral("INSERT INTO dt_data (\"Nr\", \"Date\", \"Odometr\", \"Comment\", \"TestA_1\", "
+                                       "\"TestA_2\", \"TestA_3\", \"TestA_4\", \"TestB_1\", \"TestB_2\", \"TestB_3\", "
+                                       "\"TestB_4\", \"Prm1\", \"Prm2\") "
                                        "VALUES (?, ?, '123456', 'visit', 80, 81, 82, 83, 90, 91, 92, 93, 1.5, 2.5)")),
               q);
         const QDateTime base(QDate(2020, 1, 1), QTime(8, 0));
@@ -97,12 +88,42 @@ void generate(const QString &folder)
         while (bigLeft-- > 0)
             visit(kBigClientNr);
 
-        q.exec(QStringLiteral("UPDATE dt_brovo SET PosKl = %1, PosEt = 1").arg(kSavedPosition));
-        if (!db.commit())
-            throw StoreError(db.lastError().text());
-        db.close();
+        check(q.exec(QStringLiteral("UPDATE dt_brovo SET \"PosKl\" = %1, \"PosEt\" = 1").arg(kSavedPosition)), q);
+    });
+}
+
+// An engine's store, made at the first benchmark that needs it.
+struct Store {
+    QTemporaryDir dir;
+    QString folder;
+    std::string error; // why it could not be made
+};
+
+// The folder of the engine's store, or null when it could not be made: the
+// benchmark is then skipped with the reason.
+const QString *storeFolder(Engine engine, benchmark::State &state)
+{
+    static std::unique_ptr<Store> stores[2];
+    std::unique_ptr<Store> &s = stores[engine == Engine::Postgres ? 1 : 0];
+    if (!s) {
+        s = std::make_unique<Store>();
+        s->folder = s->dir.filePath(QStringLiteral("Base"));
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            generate(engine, s->folder);
+            std::fprintf(stderr, "%s store of %d clients made in %lld ms\n", brx::bench::engineName(engine), kClients,
+                         timer.elapsed());
+        } catch (const StoreError &e) {
+            s->error = std::string("cannot make the benchmark store: ") + e.what();
+            std::fprintf(stderr, "%s: %s\n", brx::bench::engineName(engine), s->error.c_str());
+        }
     }
-    QSqlDatabase::removeDatabase(name);
+    if (!s->error.empty()) {
+        state.SkipWithError(s->error.c_str());
+        return nullptr;
+    }
+    return &s->folder;
 }
 
 // The main window's tables, with client selection as the client table's after-scroll.
@@ -125,9 +146,9 @@ struct Session {
         benchmark::DoNotOptimize(data.asDateTime(QStringLiteral("Date")));
     }
 
-    void start()
+    void start(const QString &folder)
     {
-        db.open(g_folder);
+        db.open(folder);
         for (Table *t : {&car, &inj, &comment, &et, &kl, &data, &brovo})
             t->open();
         selectClient();
@@ -137,23 +158,30 @@ struct Session {
     }
 };
 
-void BM_StartUp(benchmark::State &state)
+void BM_StartUp(benchmark::State &state, Engine engine)
 {
+    const QString *folder = storeFolder(engine, state);
+    if (!folder)
+        return;
     for (auto _ : state) {
         auto s = std::make_unique<Session>();
-        s->start();
+        s->start(*folder);
         benchmark::DoNotOptimize(s->kl.recNo());
         state.PauseTiming();
         s.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUp, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUp, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMillisecond);
 
-void switchTo(benchmark::State &state, int clientNr, int expectedVisits)
+void switchTo(benchmark::State &state, Engine engine, int clientNr, int expectedVisits)
 {
+    const QString *folder = storeFolder(engine, state);
+    if (!folder)
+        return;
     Session s;
-    s.start();
+    s.start(*folder);
     s.kl.afterScroll = [&](Table &) {
         s.selectClient();
         s.visitsSeen = s.data.recordCount();
@@ -171,11 +199,13 @@ void switchTo(benchmark::State &state, int clientNr, int expectedVisits)
         state.SkipWithError("the switch did not reach the expected client and visits");
 }
 
-void BM_SwitchToBigClient(benchmark::State &state) { switchTo(state, kBigClientNr, kBigVisits); }
-BENCHMARK(BM_SwitchToBigClient)->Unit(benchmark::kMillisecond);
+void BM_SwitchToBigClient(benchmark::State &state, Engine engine) { switchTo(state, engine, kBigClientNr, kBigVisits); }
+BENCHMARK_CAPTURE(BM_SwitchToBigClient, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SwitchToBigClient, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMillisecond);
 
-void BM_SwitchToClient(benchmark::State &state) { switchTo(state, 4321, kVisitsEach); }
-BENCHMARK(BM_SwitchToClient)->Unit(benchmark::kMillisecond);
+void BM_SwitchToClient(benchmark::State &state, Engine engine) { switchTo(state, engine, 4321, kVisitsEach); }
+BENCHMARK_CAPTURE(BM_SwitchToClient, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SwitchToClient, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -185,20 +215,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-
-    QTemporaryDir tmp;
-    g_folder = tmp.filePath(QStringLiteral("Base"));
-    QElapsedTimer timer;
-    timer.start();
-    try {
-        generate(g_folder);
-    } catch (const StoreError &e) {
-        std::fprintf(stderr, "cannot make the benchmark store: %s\n", e.what());
-        return 1;
-    }
-    std::fprintf(stderr, "store of %d clients made in %lld ms\n", kClients, timer.elapsed());
-
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The server goes while the application object, which its stopping
+    // needs, still exists.
+    brx::bench::stopServer();
     return 0;
 }

@@ -1,0 +1,106 @@
+#pragma once
+
+// What the store benchmarks share: the two engines every store benchmark runs
+// on, and the PostgreSQL server of the run. The server is one of the
+// benchmark program's own (a temporary cluster reached through a Unix
+// socket), started when the first PostgreSQL store is made and stopped by
+// stopServer() before the application object goes.
+
+#include "PgServer.h"
+#include "store/Database.h"
+#include "store/Dialect.h"
+#include "store/StoreError.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+
+#include <memory>
+
+namespace brx::bench {
+
+using store::Engine;
+
+inline const char *engineName(Engine engine) { return engine == Engine::Postgres ? "PostgreSQL" : "SQLite"; }
+
+namespace detail {
+inline std::unique_ptr<test::PgServer> &server()
+{
+    static std::unique_ptr<test::PgServer> s;
+    return s;
+}
+} // namespace detail
+
+// The run's server, started at the first call. Throws StoreError when it
+// cannot be started.
+inline test::PgServer &runServer()
+{
+    auto &s = detail::server();
+    if (!s) {
+        auto started = std::make_unique<test::PgServer>();
+        if (!started->start())
+            throw store::StoreError(QStringLiteral("no PostgreSQL server for the benchmarks: ") + started->error());
+        s = std::move(started);
+    }
+    return *s;
+}
+
+inline void stopServer() { detail::server().reset(); }
+
+// A new, empty store of the engine in the database folder: the SQLite file,
+// or a new database `serverDatabase` on the run's server, named in the
+// folder's settings file as a workshop's would name its server. Throws
+// StoreError when it cannot be made.
+inline void createStore(Engine engine, const QString &folder, const QString &serverDatabase)
+{
+    if (engine == Engine::Postgres) {
+        test::PgServer &server = runServer();
+        if (!server.createDatabase(serverDatabase))
+            throw store::StoreError(server.error());
+        QDir().mkpath(folder);
+        QSettings ini(QDir(folder).filePath(QString::fromLatin1(store::kServerConfigName)), QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("postgresql"));
+        ini.setValue(QStringLiteral("host"), server.socketFolder());
+        ini.setValue(QStringLiteral("port"), server.port());
+        ini.setValue(QStringLiteral("database"), serverDatabase);
+        ini.setValue(QStringLiteral("user"), test::PgServer::superuser());
+        ini.sync();
+    }
+    store::Database::create(folder);
+}
+
+inline void check(bool ok, const QSqlQuery &q)
+{
+    if (!ok)
+        throw store::StoreError(q.lastError().text());
+}
+
+// The generator's rows go in through the store's own session, in one
+// transaction: `fill` writes them on `db.sql()`.
+template <class Fill>
+void fillStore(const QString &folder, Fill &&fill)
+{
+    store::Database db(QStringLiteral("bench_generate"));
+    db.open(folder);
+    QSqlDatabase &sql = db.sql();
+    if (!sql.transaction())
+        throw store::StoreError(sql.lastError().text());
+    fill(sql);
+    if (!sql.commit())
+        throw store::StoreError(sql.lastError().text());
+    if (db.dialect().engine() == Engine::Postgres) {
+        QSqlQuery q(sql);
+        // Client numbers were written as they are, so the server's counter
+        // for new clients goes on after the highest.
+        check(q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('dt_klient', 'Nr'), "
+                                    "(SELECT max(\"Nr\") FROM dt_klient))")),
+              q);
+        // A server's own maintenance gathers the planner's statistics soon
+        // after a bulk load; the benchmark must not measure the time before.
+        check(q.exec(QStringLiteral("ANALYZE")), q);
+    }
+}
+
+} // namespace brx::bench
