@@ -12,7 +12,6 @@
 #include "store/StoreError.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -59,14 +58,8 @@ inline void createStore(Engine engine, const QString &folder, const QString &ser
         test::PgServer &server = runServer();
         if (!server.createDatabase(serverDatabase))
             throw store::StoreError(server.error());
-        QDir().mkpath(folder);
-        QSettings ini(QDir(folder).filePath(QString::fromLatin1(store::kServerConfigName)), QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("postgresql"));
-        ini.setValue(QStringLiteral("host"), server.socketFolder());
-        ini.setValue(QStringLiteral("port"), server.port());
-        ini.setValue(QStringLiteral("database"), serverDatabase);
-        ini.setValue(QStringLiteral("user"), test::PgServer::superuser());
-        ini.sync();
+        if (!store::writeServerConfig(folder, server.configFor(serverDatabase)))
+            throw store::StoreError(QStringLiteral("cannot write the server settings in ") + folder);
     }
     store::Database::create(folder);
 }

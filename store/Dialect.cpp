@@ -32,6 +32,21 @@ ServerConfig readServerConfig(const QString &databaseFolder)
     return c;
 }
 
+bool writeServerConfig(const QString &databaseFolder, const ServerConfig &config)
+{
+    if (!QDir().mkpath(databaseFolder))
+        return false;
+    QSettings ini(QDir(databaseFolder).filePath(QString::fromLatin1(kServerConfigName)), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("postgresql"));
+    ini.setValue(QStringLiteral("host"), config.host);
+    ini.setValue(QStringLiteral("port"), config.port);
+    ini.setValue(QStringLiteral("database"), config.database);
+    ini.setValue(QStringLiteral("user"), config.user);
+    ini.endGroup();
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
 QString Dialect::columnType(const FieldDef &f) const
 {
     const bool pg = m_engine == Engine::Postgres;

@@ -32,6 +32,9 @@ struct ServerConfig {
 // The server the database folder names, or nothing when it names none.
 bool hasServerConfig(const QString &databaseFolder);
 ServerConfig readServerConfig(const QString &databaseFolder);
+// Makes the database folder name that server (for set-up tools and tests).
+// False when the file cannot be written.
+bool writeServerConfig(const QString &databaseFolder, const ServerConfig &config);
 
 // Everything in which the two engines differ, in one place: column types,
 // record numbers, text order, how a record's version and the columns of a

@@ -171,13 +171,7 @@ TEST(SharedStoreServer, ALostServerIsReportedAndTheSessionWorksOnOnceItIsBack)
     ASSERT_TRUE(server.createDatabase(QStringLiteral("brx_restart")));
     QTemporaryDir tmp;
     const QString folder = tmp.filePath(QStringLiteral("Base"));
-    QDir().mkpath(folder);
-    {
-        QSettings ini(QDir(folder).filePath(QString::fromLatin1(kServerConfigName)), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("postgresql/host"), server.socketFolder());
-        ini.setValue(QStringLiteral("postgresql/database"), QStringLiteral("brx_restart"));
-        ini.setValue(QStringLiteral("postgresql/user"), brx::test::PgServer::superuser());
-    }
+    ASSERT_TRUE(writeServerConfig(folder, server.configFor(QStringLiteral("brx_restart"))));
     Database::create(folder);
     Workplace here(QStringLiteral("BrX_Restart"));
     here.open(folder);
@@ -241,12 +235,11 @@ TEST(SharedStoreOpen, ARefusalNamesTheServerAndWhatToDo)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir tmp;
-        {
-            QSettings ini(tmp.filePath(QString::fromLatin1(kServerConfigName)), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("postgresql/host"), c.host);
-            ini.setValue(QStringLiteral("postgresql/database"), c.database);
-            ini.setValue(QStringLiteral("postgresql/user"), c.user);
-        }
+        ServerConfig config;
+        config.host = c.host;
+        config.database = c.database;
+        config.user = c.user;
+        ASSERT_TRUE(writeServerConfig(tmp.path(), config));
         Database db(QStringLiteral("BrX_Refused"));
         const QString text = errorOf([&] { db.open(tmp.path()); });
         for (const QString &part : c.said)

@@ -7,7 +7,6 @@
 #include "store/Table.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -97,14 +96,7 @@ inline QString pointAtNewServerDatabase(const QString &folder)
         ADD_FAILURE() << server->error().toStdString();
         return {};
     }
-    QDir().mkpath(folder);
-    QSettings ini(QDir(folder).filePath(QString::fromLatin1(kServerConfigName)), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("postgresql"));
-    ini.setValue(QStringLiteral("host"), server->socketFolder());
-    ini.setValue(QStringLiteral("port"), server->port());
-    ini.setValue(QStringLiteral("database"), name);
-    ini.setValue(QStringLiteral("user"), brx::test::PgServer::superuser());
-    ini.sync();
+    EXPECT_TRUE(writeServerConfig(folder, server->configFor(name)));
     return name;
 }
 

@@ -62,6 +62,16 @@ void PgServer::detach()
 
 QString PgServer::socketFolder() const { return m_folder; }
 
+store::ServerConfig PgServer::configFor(const QString &database) const
+{
+    store::ServerConfig c;
+    c.host = socketFolder();
+    c.port = port();
+    c.database = database;
+    c.user = superuser();
+    return c;
+}
+
 bool PgServer::initialised() const { return QFileInfo::exists(QDir(m_folder).filePath(QStringLiteral("data/PG_VERSION"))); }
 
 bool PgServer::run(const QString &program, const QStringList &args, int timeoutMs)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Dialect.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -28,6 +30,8 @@ public:
     bool isRunning() const { return m_running; }
 
     QString socketFolder() const;
+    // What a database folder's settings file says to reach `database` here.
+    store::ServerConfig configFor(const QString &database) const;
     int port() const { return 5432; } // only names the socket file
     static QString superuser() { return QStringLiteral("postgres"); }
     QString error() const { return m_error; }
