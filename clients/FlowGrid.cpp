@@ -162,6 +162,9 @@ FlowGrid::FlowGrid(QWidget *page, store::Table &visits, Messages &messages, std:
         flow::drawCell(p, grid->palette(), rect, row, column, selected, grid->cell(row, column));
     };
     connect(StringGrid1, &StringGrid::keyReleased, this, [this] { guarded(m_messages, [this] { storeFlows(); }); });
+    // The cells are a copy of the visit's flows: another workplace may have
+    // changed them (also when it refused a post of ours for that).
+    connect(&m_visits, &store::Table::readAgain, this, [this] { guarded(m_messages, [this] { visitSelection(); }); });
 
     ChartBar = makeChild<Chart>(page, "ChartBar", {0, 0, 400, 250});
     const QFont font = chartFont();

@@ -279,6 +279,8 @@ struct Table::Impl {
         emit self->currentChanged();
         if (cur.id != was)
             scrolled();
+        else
+            emit self->readAgain();
     }
 
     // Another program changed records of the table (a shared store). An

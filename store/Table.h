@@ -134,6 +134,11 @@ signals:
     void currentChanged();
     void recordsChanged();
     void stateChanged();
+    // The view and the current record were read again from the store (a
+    // refresh, a change made by another program, a post refused because
+    // another program wrote the record first): what a screen copied out of
+    // the record may be out of date.
+    void readAgain();
 
 private:
     struct Impl;

@@ -273,6 +273,17 @@ TEST_F(FlowGridTest, TypingIntoACellStoresAtEveryKeyReleaseWithoutEnter)
     EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
 }
 
+TEST_F(FlowGridTest, FlowsChangedElsewhereShowWhenTheVisitIsReadAgain)
+{
+    addVisit(at(kToday), {{0, 0, 5, 0, 0, 0}, {}});
+    visits.first();
+    store::test::rawUpdate(db, QStringLiteral("UPDATE dt_data SET \"TestA_3\" = 8, \"TestB_1\" = 9"));
+    EXPECT_EQ(row(1), QStringList({"", "", "5", "", "", ""}));
+    visits.refresh();
+    EXPECT_EQ(row(1), QStringList({"", "", "8", "", "", ""}));
+    EXPECT_EQ(row(2), QStringList({"9", "", "", "", "", ""}));
+}
+
 TEST_F(FlowGridTest, ZeroAndNegativeFlowsAreStoredAndShownAsTyped)
 {
     addVisit(at(kToday), {{0, 0, 5, 0, 0, 0}, {}});
