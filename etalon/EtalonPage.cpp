@@ -117,6 +117,10 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
 
     ImageEt = makeChild<PhotoBox>(page, "ImageEt", kImage);
     m_photo = std::make_unique<EtalonPhoto>(*m_ctx.etalons, *ImageEt, m_ctx.programFolder, m_ctx.choosePhoto);
+    // The labels, curves and photo are copies of the current etalon: another
+    // workplace may have changed it.
+    connect(m_ctx.etalons, &store::Table::readAgain, this,
+            [this] { guarded(*m_ctx.messages, [this] { showCurrentEtalon(); }); });
     m_photo->setErrorDisplay([messages = m_ctx.messages](const QString &text) { messages->error(text); });
     connect(ImageEt, &PhotoBox::mouseUp, this, [this](Qt::MouseButton b) {
         guarded(*m_ctx.messages, [&] { m_photo->ImageEtMouseUp(b); });

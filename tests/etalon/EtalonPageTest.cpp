@@ -105,6 +105,17 @@ TEST_F(EtalonPageTest, ShowingAnEtalonPutsItsNameAndCurveOnBothCharts)
     EXPECT_EQ(scopeEtalon->color(), QColor(0x12, 0x34, 0x56));
 }
 
+TEST_F(EtalonPageTest, AnEtalonRenamedElsewhereShowsItsNewNameWhenReadAgain)
+{
+    etalons.open();
+    addEtalon(QStringLiteral("PIEZO-7"), kRamp);
+    etalons.first();
+    store::test::rawUpdate(db, QStringLiteral("UPDATE dt_etalon SET \"Injector\" = 'PIEZO-8'"));
+    etalons.refresh();
+    EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: PIEZO-8"));
+    EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: PIEZO-8"));
+}
+
 TEST_F(EtalonPageTest, AnEtalonWithoutNameOrCurveEmptiesTheLabelsAndBothTraces)
 {
     etalons.open();
