@@ -104,6 +104,28 @@ QString Dialect::columnsQuery(const QString &table) const
         .arg(QString(table).replace(QLatin1Char('\''), QStringLiteral("''")));
 }
 
+QStringList Dialect::continueNumberingAfter(const TableDef &def, qint64 last) const
+{
+    const QString table = QString(def.name).replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QString key = keyColumn(def);
+    if (m_engine == Engine::Postgres)
+        // The identity's own sequence; a sequence never set reads as 0 here.
+        return {QStringLiteral("SELECT setval(q.s, GREATEST(n.m, 1), n.m > 0) FROM "
+                               "(SELECT pg_get_serial_sequence('%1', '%2')::regclass AS s) AS q, LATERAL "
+                               "(SELECT GREATEST(%3, COALESCE(MAX(%4), 0), COALESCE(pg_sequence_last_value(q.s), 0)) "
+                               "AS m FROM %5) AS n")
+                    .arg(table, key)
+                    .arg(last)
+                    .arg(quoted(key), quoted(def.name))};
+    // SQLite already counts past every number stored in the table; its
+    // counter row exists once the table had a record.
+    return {QStringLiteral("UPDATE sqlite_sequence SET seq = %2 WHERE name = '%1' AND seq < %2").arg(table).arg(last),
+            QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT '%1', %2 WHERE NOT EXISTS "
+                           "(SELECT 1 FROM sqlite_sequence WHERE name = '%1')")
+                .arg(table)
+                .arg(last)};
+}
+
 QString Dialect::rowVersion() const
 {
     // The id of the transaction that last wrote the row.

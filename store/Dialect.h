@@ -52,6 +52,12 @@ public:
     // A query of one row per column of the table, the column's name first.
     QString columnsQuery(const QString &table) const;
 
+    // Statements after which the engine numbers the next record of the table
+    // (its AutoInc field) above `last` and above every number in the table,
+    // never lower than it would have anyway: for records brought in with
+    // their numbers kept.
+    QStringList continueNumberingAfter(const TableDef &def, qint64 last) const;
+
     // An expression that changes whenever another session writes the record
     // (empty where only one program works on the store at a time).
     QString rowVersion() const;
