@@ -459,7 +459,7 @@ private:
                 if (client != m_clientNumber.cend()) {
                     number = *client;
                 } else {
-                    // Kept as the old program kept them: under no client.
+                    // Kept as they were stored: under no client.
                     m_notes.add(count.file, kNr,
                                 QCoreApplication::translate("Import", "a visit of a client no longer in the client table: kept, shown under "
                                              "no client as before"),

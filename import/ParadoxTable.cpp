@@ -208,7 +208,7 @@ void ParadoxTable::Impl::open(int codePageGiven)
     count = PX_get_num_records(doc);
 
     // The header names the code page; a table made without one is taken to be
-    // in the code page of the Russian Windows the old program ran on.
+    // in the code page of a Russian Windows, where such tables were written.
     codePage = codePageGiven > 0 ? codePageGiven : (head->px_doscodepage > 0 ? head->px_doscodepage : 1251);
     decoder = iconv_open("UTF-8", QByteArray("CP" + QByteArray::number(codePage)).constData());
     if (decoder == iconv_t(-1))

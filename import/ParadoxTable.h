@@ -14,7 +14,7 @@ namespace brx::import {
 // pxlib reads the table file: its header, fields, records and values. The
 // blob file it is not given: pxlib 0.6.8 aborts the process (stack smashing)
 // when it opens a blob file whose size is a whole number of 4 KiB blocks,
-// which is what every blob file the old program's engine wrote is. So the
+// which is what every blob file of the tables' own engine is. So the
 // blob file's blocks are read here: its layout is checked against its size
 // when the table is opened, and each blob is read from the block its pointer
 // in the record names, refused as damage when it would lie outside. A record

@@ -1,6 +1,6 @@
 // brx-import <old Base folder> [<store folder>] [--into-filled] [--codepage <number>]
 //
-// Brings the old program's Paradox tables (clients, visits, etalons and the
+// Brings a workshop's earlier Paradox tables (clients, visits, etalons and the
 // settings row, with their blob files) into an existing store made by
 // brx-makestore: all of them in one transaction, or nothing. The store folder
 // is Base beside this program unless given. A store that already holds

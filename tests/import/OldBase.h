@@ -54,7 +54,7 @@ inline QByteArray jpegPhoto()
     return bytes;
 }
 
-// The old program's four tables, field by field as it made them, with a few
+// The four old tables, field by field as they were made, with a few
 // records each: Cyrillic texts in code page 1251, memos with the old line
 // breaks, 2500-point curves and a photo in the blob files, visits whose
 // client numbers are not their clients' places, a visit of a client deleted

@@ -23,7 +23,7 @@ struct PxField {
 // do is done here: texts are encoded into the table's code page (its input
 // encoding setting stores UTF-8 unchanged), the code page and the
 // auto-increment counter are put into the header, and the blob file is
-// filled up to whole 4 KiB blocks as the old engine leaves it (pxlib's writer
+// filled up to whole 4 KiB blocks as the tables' own engine leaves it (pxlib's writer
 // stops after the last blob).
 class ParadoxWriter {
 public:
