@@ -116,7 +116,7 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
     DBMemo1->setLineWidth(3);
 
     ImageEt = makeChild<PhotoBox>(page, "ImageEt", kImage);
-    m_photo = std::make_unique<EtalonPhoto>(*m_ctx.etalons, *ImageEt, m_ctx.programFolder, m_ctx.choosePhoto);
+    m_photo = std::make_unique<EtalonPhoto>(*m_ctx.etalons, *ImageEt, m_ctx.photoFolder, m_ctx.choosePhoto);
     m_photo->setErrorDisplay([messages = m_ctx.messages](const QString &text) { messages->error(text); });
     connect(ImageEt, &PhotoBox::mouseUp, this, [this](Qt::MouseButton b) {
         guarded(*m_ctx.messages, [&] { m_photo->ImageEtMouseUp(b); });
