@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -60,13 +59,14 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
     }
     if (m_ctx.executableFile.isEmpty())
         m_ctx.executableFile = QCoreApplication::applicationFilePath();
+    if (m_ctx.userDataFolder.isEmpty())
+        m_ctx.userDataFolder = userDataFolder();
+    m_paths = computePaths(m_ctx.executableFile, m_ctx.userDataFolder);
     if (!m_ctx.help) {
-        m_ownHelp = std::make_unique<SystemHelp>(computePaths(m_ctx.executableFile).programFolder
-                                                 + QStringLiteral("/BrX-Terminal.html"));
+        m_ownHelp = std::make_unique<SystemHelp>(m_paths.sharedFolder + QStringLiteral("/BrX-Terminal.html"));
         m_ctx.help = m_ownHelp.get();
     }
 
-    m_paths = computePaths(m_ctx.executableFile);
     // Components with their design settings: the windows and pages, the bench session.
     buildWindow();
     BenchSessionContext bench;
@@ -171,7 +171,8 @@ void FormMain::buildWindow()
     etalon.scopeEtalon = m_terminal->SeriesEtalon;
     etalon.scopeEtalonName = m_terminal->LabelEtalonName;
     etalon.channel1 = m_terminal->traces[0];
-    etalon.programFolder = m_paths.programFolder;
+    // Never the installed program's folder: the user's own files are not there.
+    etalon.photoFolder = m_paths.dataFolder;
     etalon.choosePhoto = m_ctx.choosePhoto;
     m_etalon = new EtalonPage(TabSheet4, etalon);
     ClientPageContext client;
@@ -238,7 +239,6 @@ void FormMain::connectSetup(FormSetup *formSetup)
 
 void FormMain::FormCreate()
 {
-    m_paths = computePaths(m_ctx.executableFile);
     // The help file, relative to the working folder.
     m_helpFile = QStringLiteral("BrX-Terminal.chm");
     const QString folder = m_ctx.databaseFolder.isEmpty() ? m_paths.databaseFolder : m_ctx.databaseFolder;
@@ -282,7 +282,7 @@ void FormMain::FormCreate()
     };
     mail.reportFile = report.file;
     mail.device = [this]() -> DeviceState & { return deviceState(); };
-    mail.accountFile = QDir(m_paths.programFolder).filePath(QStringLiteral("mail.ini"));
+    mail.accountFile = m_paths.mailFile;
     mail.transport = m_ctx.mailTransport;
     m_mail = std::make_unique<ReportMail>(mail);
     // The positions of the last run.

@@ -44,7 +44,8 @@ struct FormMainContext {
     Messages *messages = nullptr;     // default: message boxes
     Help *help = nullptr;             // default: the system's help viewer
     QString executableFile;           // default: this program's executable
-    QString databaseFolder;           // default: derived from executableFile
+    QString userDataFolder;           // default: the user's data location (see Paths)
+    QString databaseFolder;           // default: derived from executableFile and userDataFolder
     HidAccess *hid = nullptr;         // default: the HID access layer over hidBackend
     HidBackend *hidBackend = nullptr; // default: the system's HID devices
     int udpPort = 8080;               // the bench's status datagrams; 0: any free port

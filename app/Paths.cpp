@@ -1,17 +1,40 @@
 #include "app/Paths.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace brx {
+namespace {
 
-PathTable computePaths(const QString &executableFile)
+QString withoutTrailingSeparators(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+} // namespace
+
+QString sharedFolder(const QString &programFolder)
+{
+    const QString installed = QDir::cleanPath(programFolder + QStringLiteral("/../share/brx-terminal"));
+    return QFileInfo(installed).isDir() ? installed : programFolder;
+}
+
+PathTable computePaths(const QString &executableFile, const QString &userDataFolder)
 {
     PathTable p;
-    p.programFolder = QFileInfo(executableFile).absolutePath();
-    while (p.programFolder.size() > 1 && p.programFolder.endsWith(QLatin1Char('/')))
-        p.programFolder.chop(1);
-    p.databaseFolder = p.programFolder + QStringLiteral("/Base/");
+    p.programFolder = withoutTrailingSeparators(QFileInfo(executableFile).absolutePath());
+    const bool portable =
+        userDataFolder.isEmpty() || QFileInfo(p.programFolder + QStringLiteral("/Base")).isDir();
+    p.dataFolder = portable ? p.programFolder : withoutTrailingSeparators(QDir::fromNativeSeparators(userDataFolder));
+    p.databaseFolder = p.dataFolder + QStringLiteral("/Base/");
+    p.mailFile = QDir(p.dataFolder).filePath(QStringLiteral("mail.ini"));
+    p.sharedFolder = sharedFolder(p.programFolder);
     return p;
 }
+
+QString userDataFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
 } // namespace brx

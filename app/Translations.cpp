@@ -7,10 +7,10 @@
 
 namespace brx {
 
-QStringList installTranslations(const QString &programFolder)
+QStringList installTranslations(const QString &sharedFolder)
 {
     QStringList missing;
-    const QStringList folders{QDir(programFolder).filePath(QStringLiteral("translations")),
+    const QStringList folders{QDir(sharedFolder).filePath(QStringLiteral("translations")),
                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
     for (const QString &name : {QStringLiteral("qtbase_ru"), QStringLiteral("brx_ru")}) {
         auto *translator = new QTranslator(QCoreApplication::instance());

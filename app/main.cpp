@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/Paths.h"
 #include "widgets/Messages.h"
 #include "app/Setup.h"
 #include "app/Translations.h"
@@ -13,8 +14,12 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The name the user's data folder is called after, whatever the executable's file is called.
+    QApplication::setApplicationName(QStringLiteral("BrX-Terminal"));
     QApplication::setApplicationDisplayName(QStringLiteral("BrovoX Terminal"));
-    brx::installTranslations(QCoreApplication::applicationDirPath());
+    // The desktop entry's name, which the desktop matches the window with.
+    QApplication::setDesktopFileName(QStringLiteral("brx-terminal"));
+    brx::installTranslations(brx::sharedFolder(QCoreApplication::applicationDirPath()));
     // Every box also goes to standard error, so an unattended start leaves a trace.
     brx::BoxMessages messages;
     // --demo: a simulated bench on USB instead of the system's HID devices.

@@ -123,7 +123,7 @@ struct Library {
         ctx.scope = scope;
         ctx.scopeEtalon = scope->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
         ctx.scopeEtalonName = scopeName;
-        ctx.programFolder = dir.path();
+        ctx.photoFolder = dir.path();
         page = std::make_unique<EtalonPage>(&window, ctx);
         etalons->afterScroll = [this](store::Table &) { page->showCurrentEtalon(); };
         window.show();

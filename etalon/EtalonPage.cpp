@@ -116,7 +116,7 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
     DBMemo1->setLineWidth(3);
 
     ImageEt = makeChild<PhotoBox>(page, "ImageEt", kImage);
-    m_photo = std::make_unique<EtalonPhoto>(*m_ctx.etalons, *ImageEt, m_ctx.programFolder, m_ctx.choosePhoto);
+    m_photo = std::make_unique<EtalonPhoto>(*m_ctx.etalons, *ImageEt, m_ctx.photoFolder, m_ctx.choosePhoto);
     // The labels, curves and photo are copies of the current etalon: another
     // workplace may have changed it.
     connect(m_ctx.etalons, &store::Table::readAgain, this,

@@ -38,7 +38,7 @@ struct EtalonPageContext {
     // The trace of injector channel 1, which a new etalon is made of.
     const ChartSeries *channel1 = nullptr;
     // Where the photo file dialog starts.
-    QString programFolder;
+    QString photoFolder;
     // Asks for a photo file (empty: cancelled); unset, a file dialog.
     std::function<QString(QWidget *, const PhotoFileRequest &)> choosePhoto;
 };

@@ -46,8 +46,8 @@ QString dialogFilter(const QString &pipeFilter)
     return entries.join(QStringLiteral(";;"));
 }
 
-EtalonPhoto::EtalonPhoto(store::Table &etalons, PhotoBox &box, QString programFolder, ChoosePhotoFile choose)
-    : m_etalons(etalons), m_box(box), m_programFolder(std::move(programFolder)),
+EtalonPhoto::EtalonPhoto(store::Table &etalons, PhotoBox &box, QString photoFolder, ChoosePhotoFile choose)
+    : m_etalons(etalons), m_box(box), m_photoFolder(std::move(photoFolder)),
       m_choose(choose ? std::move(choose) : ChoosePhotoFile(&EtalonPhoto::chooseWithDialog)),
       m_receiver(std::make_unique<QObject>())
 {
@@ -61,10 +61,10 @@ void EtalonPhoto::setErrorDisplay(std::function<void(const QString &)> display) 
 
 void EtalonPhoto::setViewer(FormImage *viewer) { m_viewer = viewer; }
 
-PhotoFileRequest EtalonPhoto::fileRequest(const QString &programFolder)
+PhotoFileRequest EtalonPhoto::fileRequest(const QString &photoFolder)
 {
     return {QStringLiteral("Фото эталона"), dialogFilter(QStringLiteral("JPG, JPEG|*.jpg|All|*.*")),
-            QStringLiteral("jpg"), programFolder};
+            QStringLiteral("jpg"), photoFolder};
 }
 
 QString EtalonPhoto::chooseWithDialog(QWidget *parent, const PhotoFileRequest &request)
@@ -146,7 +146,7 @@ void EtalonPhoto::ImageEtMouseUp(Qt::MouseButton button)
     // A photo belongs to an etalon: with none there is nothing to give it to.
     if (m_etalons.state() == store::TableState::Browse && m_etalons.isEmpty())
         return;
-    const QString file = m_choose(m_box.window(), fileRequest(m_programFolder));
+    const QString file = m_choose(m_box.window(), fileRequest(m_photoFolder));
     if (file.isEmpty())
         return;
     QFile in(file);

@@ -37,7 +37,7 @@ class EtalonPhoto {
 public:
     ~EtalonPhoto();
     // `choose` empty: a file dialog of our own.
-    EtalonPhoto(store::Table &etalons, PhotoBox &box, QString programFolder, ChoosePhotoFile choose = {});
+    EtalonPhoto(store::Table &etalons, PhotoBox &box, QString photoFolder, ChoosePhotoFile choose = {});
 
     // The viewer window exists from the program's start on; until then there is none.
     void setViewer(FormImage *viewer);
@@ -64,13 +64,13 @@ public:
     // Relative, so it lands in the working folder of the process.
     static constexpr const char *kWorkingFile = "pic1.jpg";
 
-    static PhotoFileRequest fileRequest(const QString &programFolder);
+    static PhotoFileRequest fileRequest(const QString &photoFolder);
     static QString chooseWithDialog(QWidget *parent, const PhotoFileRequest &request);
 
 private:
     store::Table &m_etalons;
     PhotoBox &m_box;
-    QString m_programFolder;
+    QString m_photoFolder;
     ChoosePhotoFile m_choose;
     FormImage *m_viewer = nullptr;
 

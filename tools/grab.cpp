@@ -55,6 +55,8 @@ int main(int argc, char **argv)
     }
     brx::FormMainContext ctx;
     ctx.executableFile = QDir(args[1]).filePath(QStringLiteral("BrX-Terminal"));
+    // Always the store of <program-folder>/Base, never the user's own.
+    ctx.userDataFolder = args[1];
     ctx.udpPort = 0;
     std::unique_ptr<brx::DemoBackend> demo;
     QString scene;

@@ -46,7 +46,9 @@ struct FakeHelp : Help {
     void quit() override {}
 };
 
-// A temporary program folder with a store in Base/ holding a few clients and etalons.
+// A temporary program folder with a store in Base/ holding a few clients and
+// etalons. The temporary folder is also the user's data folder, so the store
+// is found there whether Base is beside the executable or not.
 class FormMainTest : public ::testing::Test {
 protected:
     std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
@@ -54,8 +56,12 @@ protected:
     test::RecordedMessages messages;
     FakeHelp help;
     test::FakeHidAccess hid;
+    QString programFolder; // empty: the temporary folder
 
-    QString exe() const { return dir->filePath(QStringLiteral("BrX-Terminal")); }
+    QString exe() const
+    {
+        return QDir(programFolder.isEmpty() ? dir->path() : programFolder).filePath(QStringLiteral("BrX-Terminal"));
+    }
     QString base() const { return dir->filePath(QStringLiteral("Base/")); }
 
     void makeStore(int clients, int etalons, int posKl, int posEt)
@@ -94,6 +100,7 @@ protected:
         ctx.messages = &messages;
         ctx.help = &help;
         ctx.executableFile = exe();
+        ctx.userDataFolder = dir->path();
         ctx.hid = &hid;
         ctx.udpPort = 0; // any free port: these tests do not listen for the bench
         return std::make_unique<FormMain>(ctx);
@@ -116,6 +123,26 @@ TEST_F(FormMainTest, AMissingStoreIsReportedWithItsFolderAndNeverCreated)
         << form->startupError().toStdString();
     EXPECT_FALSE(QFile::exists(base() + QString::fromLatin1(store::kStoreFileName)));
     EXPECT_FALSE(form->store().TableKl.isActive());
+}
+
+TEST_F(FormMainTest, TheInstalledProgramWorksOnTheStoreInTheUsersDataFolder)
+{
+    programFolder = dir->filePath(QStringLiteral("usr/bin"));
+    ASSERT_TRUE(QDir().mkpath(programFolder));
+    {
+        auto form = start();
+        EXPECT_TRUE(form->startupError().contains(QDir::toNativeSeparators(base())))
+            << form->startupError().toStdString();
+        EXPECT_FALSE(QFile::exists(base()));
+    }
+    makeStore(3, 1, 2, 0);
+    auto form = start();
+    ASSERT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
+    EXPECT_EQ(form->store().TableKl.recordCount(), 3);
+    EXPECT_EQ(form->store().TableKl.recNo(), 2);
+    EXPECT_EQ(form->paths().databaseFolder, base());
+    EXPECT_EQ(form->paths().mailFile, dir->filePath(QStringLiteral("mail.ini")));
+    EXPECT_EQ(QDir(programFolder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 TEST_F(FormMainTest, AStoreWithoutItsSettingsRowStopsTheStartNamingTheFile)

@@ -41,7 +41,7 @@ protected:
         ctx.scopeEtalon = scopeEtalon;
         ctx.scopeEtalonName = scopeName;
         ctx.channel1 = channel1;
-        ctx.programFolder = tmp.path();
+        ctx.photoFolder = tmp.path();
         ctx.choosePhoto = [this](QWidget *, const PhotoFileRequest &) { return chosenFile; };
         page = std::make_unique<EtalonPage>(&pageWidget, ctx);
         etalons.afterScroll = [this](Table &) { page->showCurrentEtalon(); };

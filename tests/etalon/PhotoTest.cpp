@@ -121,8 +121,8 @@ protected:
     FormImage viewer;
     std::vector<PhotoFileRequest> asked;
     QString answer;
-    const QString programFolder = QStringLiteral("/opt/brx-terminal");
-    EtalonPhoto photo{etalons, *box, programFolder, [this](QWidget *parent, const PhotoFileRequest &r) {
+    const QString photoFolder = QStringLiteral("/opt/brx-terminal");
+    EtalonPhoto photo{etalons, *box, photoFolder, [this](QWidget *parent, const PhotoFileRequest &r) {
                           EXPECT_EQ(parent, &page);
                           asked.push_back(r);
                           return answer;
@@ -284,8 +284,8 @@ TEST_F(EtalonPhotoTest, OnlyTheRightButtonAsksForAFileAndAsksWithTheFixedSetting
     EXPECT_EQ(asked[0].title, QStringLiteral("Фото эталона"));
     EXPECT_EQ(asked[0].filter, QStringLiteral("JPG, JPEG (*.jpg);;All (*)"));
     EXPECT_EQ(asked[0].defaultSuffix, QStringLiteral("jpg"));
-    EXPECT_EQ(asked[0].folder, programFolder);
-    EXPECT_EQ(EtalonPhoto::fileRequest(programFolder).filter, asked[0].filter);
+    EXPECT_EQ(asked[0].folder, photoFolder);
+    EXPECT_EQ(EtalonPhoto::fileRequest(photoFolder).filter, asked[0].filter);
 }
 
 TEST_F(EtalonPhotoTest, WithoutAnyEtalonNoFileIsAskedFor)
