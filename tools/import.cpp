@@ -3,7 +3,8 @@
 // Brings a workshop's earlier Paradox tables (clients, visits, etalons and the
 // settings row, with their blob files) into an existing store made by
 // brx-makestore: all of them in one transaction, or nothing. The store folder
-// is Base beside this program unless given. A store that already holds
+// is the program's own unless given: Base beside this program, else Base in
+// the user's data folder (an installed program). A store that already holds
 // clients, visits or etalons is refused unless --into-filled is given.
 // --codepage reads the old texts in that code page whatever the table files
 // say. A set-up command like brx-makestore: it installs no translations, so
@@ -11,6 +12,7 @@
 //
 // Exit code: 0 imported, 1 refused or failed (the store is as it was), 2 bad usage.
 
+#include "app/Paths.h"
 #include "import/Importer.h"
 #include "import/ParadoxTable.h"
 #include "store/Database.h"
@@ -77,6 +79,8 @@ void printSummary(QTextStream &out, const brx::import::ImportSummary &s, const Q
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The program's name, so that the user's data folder is the program's.
+    QCoreApplication::setApplicationName(QStringLiteral("BrX-Terminal"));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -102,14 +106,15 @@ int main(int argc, char **argv)
     if (usage || folders.isEmpty() || folders.size() > 2) {
         err << "Usage: brx-import <old Base folder> [<store folder>] [--into-filled] [--codepage <number>]\n"
                "Brings the old tables dt_klient.DB, dt_data.DB, dt_etalon.db and dt_brovo.DB into the store\n"
-               "(default: Base beside this program), all or nothing. --into-filled allows a store that\n"
+               "(default: the program's store), all or nothing. --into-filled allows a store that\n"
                "already holds data; --codepage reads the old texts in that code page (default: the\n"
                "tables' own, else 1251).\n";
         return 2;
     }
     const QString oldFolder = folders.at(0);
     const QString storeFolder =
-        folders.size() > 1 ? folders.at(1) : QDir(QCoreApplication::applicationDirPath()).filePath("Base");
+        folders.size() > 1 ? folders.at(1)
+                           : brx::computePaths(QCoreApplication::applicationFilePath(), brx::userDataFolder()).databaseFolder;
 
     brx::store::Database db(QStringLiteral("BrX_Import"));
     bool midLine = false;
