@@ -38,13 +38,13 @@ QSqlQuery checked(QSqlDatabase &db, const QString &file, const QString &sql)
     return q;
 }
 
-// Checks that every table and field the program reads is there; `missing`
-// says what it means when one is not.
-template <class Missing>
-void verifySchema(QSqlDatabase &db, const Dialect &dialect, const QString &file, Missing &&missing)
+// Checks that every table and field the program reads is there. `run` runs a
+// statement of the checks, `missing` says what it means when one is not.
+template <class Run, class Missing>
+void verifySchema(Run &&run, const Dialect &dialect, Missing &&missing)
 {
     for (const TableDef *def : allTables()) {
-        QSqlQuery q = checked(db, file, dialect.columnsQuery(def->name));
+        QSqlQuery q = run(dialect.columnsQuery(def->name));
         QSet<QString> columns;
         while (q.next())
             columns.insert(q.value(0).toString().toLower());
@@ -60,10 +60,18 @@ void verifySchema(QSqlDatabase &db, const Dialect &dialect, const QString &file,
     }
 }
 
-bool hasSettingsRow(QSqlDatabase &db, const QString &file)
+template <class Run>
+bool hasSettingsRow(Run &&run)
 {
-    QSqlQuery q = checked(db, file, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(quoted(settingsTable().name)));
+    QSqlQuery q = run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(quoted(settingsTable().name)));
     return q.next() && q.value(0).toBool();
+}
+
+// Whether the database already holds a store of ours (its settings table).
+bool holdsStore(QSqlDatabase &db, const Dialect &dialect)
+{
+    QSqlQuery q(db);
+    return q.exec(dialect.columnsQuery(settingsTable().name)) && q.next();
 }
 
 // A write transaction that rewrites the store's version number with the value
@@ -141,9 +149,10 @@ QString Database::fileIn(const QString &databaseFolder)
 
 QString Database::filePath() const { return fileIn(m_folder); }
 
-QString Database::shownName() const
+QString Database::shownName(const QString &databaseFolder)
 {
-    return isShared() ? m_server.shown() : QDir::toNativeSeparators(QFileInfo(filePath()).absoluteFilePath());
+    return hasServerConfig(databaseFolder) ? readServerConfig(databaseFolder).shown()
+                                           : QDir::toNativeSeparators(QFileInfo(fileIn(databaseFolder)).absoluteFilePath());
 }
 
 bool Database::exists(const QString &databaseFolder)
@@ -152,10 +161,8 @@ bool Database::exists(const QString &databaseFolder)
         return QFileInfo(fileIn(databaseFolder)).isFile();
     // On a server: whether its database already holds our settings table.
     bool found = false;
-    (void)onServer(readServerConfig(databaseFolder), [&](QSqlDatabase &db) {
-        QSqlQuery q(db);
-        found = q.exec(Dialect(Engine::Postgres).columnsQuery(settingsTable().name)) && q.next();
-    });
+    (void)onServer(readServerConfig(databaseFolder),
+                   [&](QSqlDatabase &db) { found = holdsStore(db, Dialect(Engine::Postgres)); });
     return found;
 }
 
@@ -197,8 +204,9 @@ void Database::openFile(const QString &databaseFolder)
                          + QStringLiteral("?mode=rw"));
     if (!m_db.open())
         throw problem::fromEngine(path, m_db.lastError());
-    verifySchema(m_db, m_dialect, path, [&](const QString &why) { return problem::damaged(path, why); });
-    if (!hasSettingsRow(m_db, path))
+    const auto run = [&](const QString &sql) { return checked(m_db, path, sql); };
+    verifySchema(run, m_dialect, [&](const QString &why) { return problem::damaged(path, why); });
+    if (!hasSettingsRow(run))
         throw problem::noSettingsRow(path);
     checked(m_db, path, QStringLiteral("PRAGMA synchronous=OFF"));
     probeWrite(m_db, path);
@@ -222,41 +230,25 @@ void Database::openServer(const QString &databaseFolder)
     pointAtServer(m_db, m_server);
     connectServer();
 
-    const auto refuse = [&](const QSqlError &e) { return refusal(e); };
     const auto run = [&](const QString &sql) {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         if (!q.exec(sql))
-            throw refuse(q.lastError());
+            throw refusal(q.lastError());
         return q;
     };
+    verifySchema(run, m_dialect, [&](const QString &why) { return problem::notAStore(shown, why, databaseFolder); });
+    // Reading is not enough: every table is written by some screen.
     for (const TableDef *def : allTables()) {
-        QSqlQuery q = run(m_dialect.columnsQuery(def->name));
-        QSet<QString> columns;
-        while (q.next())
-            columns.insert(q.value(0).toString().toLower());
-        QStringList needed{keyColumn(*def)};
-        for (const FieldDef &f : def->fields)
-            needed << f.name;
-        for (const QString &name : needed)
-            if (!columns.contains(name.toLower()))
-                throw problem::notAStore(
-                    shown,
-                    columns.isEmpty()
-                        ? QCoreApplication::translate("Store", "there is no table %1").arg(def->name)
-                        : QCoreApplication::translate("Store", "table %1 has no field %2").arg(def->name, name),
-                    databaseFolder);
-        // Reading is not enough: every table is written by some screen.
-        QSqlQuery rights = run(QStringLiteral("SELECT has_table_privilege('%1', 'INSERT') AND "
-                                              "has_table_privilege('%1', 'UPDATE') AND "
-                                              "has_table_privilege('%1', 'DELETE') AND "
-                                              "has_table_privilege('%1', 'SELECT')")
-                                   .arg(quoted(def->name)));
+        QSqlQuery rights = run(QStringLiteral("SELECT has_table_privilege(%1, 'INSERT') AND "
+                                              "has_table_privilege(%1, 'UPDATE') AND "
+                                              "has_table_privilege(%1, 'DELETE') AND "
+                                              "has_table_privilege(%1, 'SELECT')")
+                                   .arg(literal(quoted(def->name))));
         if (!rights.next() || !rights.value(0).toBool())
             throw problem::notAllowed(shown, m_db.userName(), def->name);
     }
-    QSqlQuery row = run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(quoted(settingsTable().name)));
-    if (!row.next() || !row.value(0).toBool())
+    if (!hasSettingsRow(run))
         throw problem::serverWithoutSettingsRow(shown, databaseFolder);
     listen();
 }
@@ -307,8 +299,14 @@ StoreError Database::refusal(const QSqlError &e)
 
 void Database::ensureConnected()
 {
-    if (!isShared() || !m_lost)
-        return;
+    if (isShared() && m_lost)
+        reconnect();
+}
+
+void Database::reconnect()
+{
+    // Until a connection is made again, every statement tries anew.
+    m_lost = true;
     m_db.close();
     connectServer();
     listen();
@@ -367,9 +365,7 @@ void createOnServer(const QString &databaseFolder)
     const ServerConfig config = readServerConfig(databaseFolder);
     bool already = false;
     const QString failure = onServer(config, [&](QSqlDatabase &db) {
-        QSqlQuery probe(db);
-        already = probe.exec(Dialect(Engine::Postgres).columnsQuery(settingsTable().name)) && probe.next();
-        probe.finish();
+        already = holdsStore(db, Dialect(Engine::Postgres));
         if (!already)
             makeTables(db, Dialect(Engine::Postgres));
     });

@@ -46,9 +46,10 @@ public:
 
     QString folder() const { return m_folder; }
     QString filePath() const;
-    // What the user's messages call the store: the file's path, or the server
-    // and its database.
-    QString shownName() const;
+    // What the user's messages call the store of a database folder: the
+    // file's path, or the server and its database.
+    static QString shownName(const QString &databaseFolder);
+    QString shownName() const { return shownName(m_folder); }
     const Dialect &dialect() const { return m_dialect; }
     // Whether other programs may work on the same store at the same time.
     bool isShared() const { return m_dialect.engine() == Engine::Postgres; }
@@ -60,6 +61,9 @@ public:
     // Before a statement: a session that lost its server connects again
     // (throws when the server still cannot be reached).
     void ensureConnected();
+    // Connects to the server again, subscribes to the other sessions' notices
+    // again and, once the current action is over, has every table read anew.
+    void reconnect();
 
     // The store file of a database folder.
     static QString fileIn(const QString &databaseFolder);

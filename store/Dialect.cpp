@@ -98,30 +98,29 @@ QString Dialect::columnsQuery(const QString &table) const
 {
     if (m_engine == Engine::Postgres)
         return QStringLiteral("SELECT column_name FROM information_schema.columns "
-                              "WHERE table_schema = current_schema() AND table_name = '%1'")
-            .arg(QString(table).replace(QLatin1Char('\''), QStringLiteral("''")));
-    return QStringLiteral("SELECT name FROM pragma_table_info('%1')")
-        .arg(QString(table).replace(QLatin1Char('\''), QStringLiteral("''")));
+                              "WHERE table_schema = current_schema() AND table_name = %1")
+            .arg(literal(table));
+    return QStringLiteral("SELECT name FROM pragma_table_info(%1)").arg(literal(table));
 }
 
 QStringList Dialect::continueNumberingAfter(const TableDef &def, qint64 last) const
 {
-    const QString table = QString(def.name).replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QString table = literal(def.name);
     const QString key = keyColumn(def);
     if (m_engine == Engine::Postgres)
         // The identity's own sequence; a sequence never set reads as 0 here.
         return {QStringLiteral("SELECT setval(q.s, GREATEST(n.m, 1), n.m > 0) FROM "
-                               "(SELECT pg_get_serial_sequence('%1', '%2')::regclass AS s) AS q, LATERAL "
+                               "(SELECT pg_get_serial_sequence(%1, %2)::regclass AS s) AS q, LATERAL "
                                "(SELECT GREATEST(%3, COALESCE(MAX(%4), 0), COALESCE(pg_sequence_last_value(q.s), 0)) "
                                "AS m FROM %5) AS n")
-                    .arg(table, key)
+                    .arg(table, literal(key))
                     .arg(last)
                     .arg(quoted(key), quoted(def.name))};
     // SQLite already counts past every number stored in the table; its
     // counter row exists once the table had a record.
-    return {QStringLiteral("UPDATE sqlite_sequence SET seq = %2 WHERE name = '%1' AND seq < %2").arg(table).arg(last),
-            QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT '%1', %2 WHERE NOT EXISTS "
-                           "(SELECT 1 FROM sqlite_sequence WHERE name = '%1')")
+    return {QStringLiteral("UPDATE sqlite_sequence SET seq = %2 WHERE name = %1 AND seq < %2").arg(table).arg(last),
+            QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT %1, %2 WHERE NOT EXISTS "
+                           "(SELECT 1 FROM sqlite_sequence WHERE name = %1)")
                 .arg(table)
                 .arg(last)};
 }
@@ -136,7 +135,7 @@ QString Dialect::notifyStatement(const QString &table) const
 {
     if (m_engine != Engine::Postgres)
         return {};
-    return QStringLiteral("NOTIFY %1, '%2'").arg(QLatin1String(kChangeChannel), table);
+    return QStringLiteral("NOTIFY %1, %2").arg(QLatin1String(kChangeChannel), literal(table));
 }
 
 bool Dialect::connectionLost(const QSqlError &e) const

@@ -36,9 +36,9 @@ StoreError loginRefused(const QString &server, const QString &user, const QStrin
 StoreError connectionLost(const QString &server, const QString &reason);
 // The database on the server holds no store of ours, or not a whole one.
 StoreError notAStore(const QString &server, const QString &why, const QString &folder);
-// The user may read but not change a table.
 // The server runs but has no database of the name in brx-server.ini.
 StoreError noDatabase(const QString &server, const QString &database, const QString &folder);
+// The user may read but not change a table.
 StoreError notAllowed(const QString &server, const QString &user, const QString &table);
 // No settings row in the server's store.
 StoreError serverWithoutSettingsRow(const QString &server, const QString &folder);

@@ -6,6 +6,11 @@ namespace brx::store {
 
 QString quoted(const QString &identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
 
+QString literal(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
 QString engineText(const QSqlError &e)
 {
     const QString t = e.databaseText().trimmed();

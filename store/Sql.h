@@ -10,6 +10,9 @@ namespace brx::store {
 // name that is also an SQL word (Date, Comment) needs no special care.
 QString quoted(const QString &identifier);
 
+// A text as an SQL string literal, quotes inside it doubled.
+QString literal(const QString &text);
+
 // The engine's own words for a refusal, or Qt's where the engine said nothing.
 QString engineText(const QSqlError &e);
 

@@ -5,7 +5,6 @@
 #include "store/Sql.h"
 #include "store/Values.h"
 
-#include <QCoreApplication>
 #include <QSqlError>
 #include <QStringList>
 
@@ -68,8 +67,7 @@ QSqlQuery TableSql::run(const QString &sql, const QVariantList &binds) const
         // the statement once more, unless it is part of a transaction the
         // server has already dropped.
         if (attempt == 0 && !m_inTransaction && m_db.dialect().connectionLost(e)) {
-            (void)m_db.refusal(e);
-            m_db.ensureConnected();
+            m_db.reconnect();
             continue;
         }
         fail(e);

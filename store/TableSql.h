@@ -1,14 +1,13 @@
 #pragma once
 
 #include "store/Schema.h"
-#include "store/StoreError.h"
 
 #include <QByteArray>
 #include <QSqlQuery>
-
-#include <optional>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 #include <functional>
 #include <map>

@@ -10,7 +10,6 @@
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QStringList>
 #include <QTextStream>
 
@@ -26,9 +25,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString folder = args.at(1);
-    const QString path = brx::store::hasServerConfig(folder)
-                             ? brx::store::readServerConfig(folder).shown()
-                             : QDir::toNativeSeparators(brx::store::Database::fileIn(folder));
+    const QString path = brx::store::Database::shownName(folder);
 
     if (brx::store::Database::exists(folder)) {
         out << "Store already exists: " << path << "\n";

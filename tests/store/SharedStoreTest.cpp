@@ -216,6 +216,18 @@ TEST(SharedStoreOpen, ARefusalNamesTheServerAndWhatToDo)
     ASSERT_NE(server, nullptr) << why.toStdString();
     QTemporaryDir nowhere; // a socket folder no server listens in
     ASSERT_TRUE(server->createDatabase(QStringLiteral("brx_empty")));
+    // Whole stores that still cannot be worked with: one without its settings
+    // row, one a user may only read.
+    QTemporaryDir stores;
+    const QString noRow = pointAtNewServerDatabase(stores.filePath(QStringLiteral("norow")));
+    const QString readOnly = pointAtNewServerDatabase(stores.filePath(QStringLiteral("readonly")));
+    ASSERT_FALSE(noRow.isEmpty() || readOnly.isEmpty());
+    Database::create(stores.filePath(QStringLiteral("norow")));
+    Database::create(stores.filePath(QStringLiteral("readonly")));
+    ASSERT_TRUE(server->exec(noRow, QStringLiteral("DELETE FROM dt_brovo"))) << server->error().toStdString();
+    const QString reader = QStringLiteral("reader_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    ASSERT_TRUE(server->exec(readOnly, QStringLiteral("CREATE ROLE %1 LOGIN").arg(reader)));
+    ASSERT_TRUE(server->exec(readOnly, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(reader)));
 
     struct Case {
         const char *name;
@@ -231,6 +243,10 @@ TEST(SharedStoreOpen, ARefusalNamesTheServerAndWhatToDo)
          {QStringLiteral("has no database \"brx_none\""), QStringLiteral("brx-makestore")}},
         {"an empty database", server->socketFolder(), QStringLiteral("brx_empty"), QStringLiteral("postgres"),
          {QStringLiteral("holds no whole store"), QStringLiteral("brx-makestore")}},
+        {"no settings row", server->socketFolder(), noRow, QStringLiteral("postgres"),
+         {QStringLiteral("has no settings row"), noRow}},
+        {"a user who may only read", server->socketFolder(), readOnly, reader,
+         {QStringLiteral("The user \"%1\" may not change the table").arg(reader), readOnly}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,5 +263,7 @@ TEST(SharedStoreOpen, ARefusalNamesTheServerAndWhatToDo)
         EXPECT_FALSE(db.isOpen());
         EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("BrX_Refused"))) << "the refused session is gone";
     }
-    server->dropDatabase(QStringLiteral("brx_empty"));
+    for (const QString &name : {QStringLiteral("brx_empty"), noRow, readOnly})
+        server->dropDatabase(name);
+    server->exec(QStringLiteral("postgres"), QStringLiteral("DROP ROLE %1").arg(reader));
 }
