@@ -9,14 +9,19 @@
 #include "PgServer.h"
 #include "store/Database.h"
 #include "store/Dialect.h"
+#include "store/Schema.h"
 #include "store/StoreError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 
+#include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace brx::bench {
 
@@ -83,17 +88,52 @@ void fillStore(const QString &folder, Fill &&fill)
     fill(sql);
     if (!sql.commit())
         throw store::StoreError(sql.lastError().text());
-    if (db.dialect().engine() == Engine::Postgres) {
-        QSqlQuery q(sql);
-        // Client numbers were written as they are, so the server's counter
-        // for new clients goes on after the highest.
-        check(q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('dt_klient', 'Nr'), "
-                                    "(SELECT max(\"Nr\") FROM dt_klient))")),
-              q);
-        // A server's own maintenance gathers the planner's statistics soon
-        // after a bulk load; the benchmark must not measure the time before.
+    // Client numbers were written as they are, so the store's counter for
+    // new clients goes on after the highest.
+    QSqlQuery q(sql);
+    for (const QString &statement : db.dialect().continueNumberingAfter(store::clientTable(), 0))
+        check(q.exec(statement), q);
+    // A server's own maintenance gathers the planner's statistics soon after
+    // a bulk load; the benchmark must not measure the time before.
+    if (db.dialect().engine() == Engine::Postgres)
         check(q.exec(QStringLiteral("ANALYZE")), q);
-    }
 }
+
+// One T per engine (a store, a page over it), made at the first benchmark
+// that needs it. When making it failed, every benchmark of that engine is
+// skipped with the reason.
+template <class T>
+class PerEngine {
+public:
+    template <class Make>
+    T *get(Engine engine, benchmark::State &state, Make &&make)
+    {
+        const int e = engine == Engine::Postgres ? 1 : 0;
+        if (!m_made[e] && m_failed[e].empty()) {
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                m_made[e] = make();
+                std::fprintf(stderr, "%s store made in %lld ms\n", engineName(engine), timer.elapsed());
+            } catch (const store::StoreError &err) {
+                m_failed[e] = std::string("cannot make the benchmark store: ") + err.what();
+                std::fprintf(stderr, "%s: %s\n", engineName(engine), m_failed[e].c_str());
+            }
+        }
+        if (!m_made[e])
+            state.SkipWithError(m_failed[e].c_str());
+        return m_made[e].get();
+    }
+
+    void reset()
+    {
+        for (auto &made : m_made)
+            made.reset();
+    }
+
+private:
+    std::unique_ptr<T> m_made[2];
+    std::string m_failed[2];
+};
 
 } // namespace brx::bench

@@ -31,16 +31,13 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdio>
 #include <memory>
-#include <string>
 
 using namespace brx;
 using bench::Engine;
@@ -141,11 +138,7 @@ struct Page {
     explicit Page(Engine engine) : db(QStringLiteral("bench_clients_") + QLatin1String(bench::engineName(engine)))
     {
         const QString folder = dir.filePath(QStringLiteral("Base"));
-        QElapsedTimer timer;
-        timer.start();
         generate(engine, folder);
-        std::fprintf(stderr, "%s store of %d clients made in %lld ms\n", bench::engineName(engine), kClients,
-                     timer.elapsed());
         db.open(folder);
         clients = std::make_unique<Table>(db, store::clientTable());
         visits = std::make_unique<Table>(db, store::visitTable());
@@ -187,28 +180,12 @@ struct Page {
     }
 };
 
-// Each engine's page, made at the first benchmark that needs it.
-std::unique_ptr<Page> g_pages[2];
-std::string g_failed[2]; // why an engine's page could not be made
+bench::PerEngine<Page> g_pages;
 
-// The engine's page, or null when its store could not be made: the benchmark
-// is then skipped with the reason.
+// The engine's page, or null when its store could not be made.
 Page *page(Engine engine, benchmark::State &state)
 {
-    const int e = engine == Engine::Postgres ? 1 : 0;
-    if (!g_pages[e] && g_failed[e].empty()) {
-        try {
-            g_pages[e] = std::make_unique<Page>(engine);
-        } catch (const store::StoreError &err) {
-            g_failed[e] = std::string("cannot make the benchmark store: ") + err.what();
-            std::fprintf(stderr, "%s: %s\n", bench::engineName(engine), g_failed[e].c_str());
-        }
-    }
-    if (!g_pages[e]) {
-        state.SkipWithError(g_failed[e].c_str());
-        return nullptr;
-    }
-    return g_pages[e].get();
+    return g_pages.get(engine, state, [engine] { return std::make_unique<Page>(engine); });
 }
 
 void BM_SwitchToBigClient(benchmark::State &state, Engine engine)
@@ -269,8 +246,7 @@ BENCHMARK_CAPTURE(BM_LoadVisitCurves, PostgreSQL, Engine::Postgres)->Unit(benchm
 int main(int argc, char **argv)
 {
     return bench::runWidgetBenchmarks(argc, argv, [] {
-        for (auto &p : g_pages)
-            p.reset();
+        g_pages.reset();
         // Its sessions closed, the server goes while the application object,
         // which its stopping needs, still exists.
         bench::stopServer();

@@ -20,15 +20,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <memory>
-#include <string>
 
 using namespace brx::store;
 using brx::bench::check;
@@ -92,38 +89,23 @@ void generate(Engine engine, const QString &folder)
     });
 }
 
-// An engine's store, made at the first benchmark that needs it.
+// An engine's store in a folder of its own.
 struct Store {
     QTemporaryDir dir;
     QString folder;
-    std::string error; // why it could not be made
 };
+brx::bench::PerEngine<Store> g_stores;
 
-// The folder of the engine's store, or null when it could not be made: the
-// benchmark is then skipped with the reason.
+// The folder of the engine's store, or null when it could not be made.
 const QString *storeFolder(Engine engine, benchmark::State &state)
 {
-    static std::unique_ptr<Store> stores[2];
-    std::unique_ptr<Store> &s = stores[engine == Engine::Postgres ? 1 : 0];
-    if (!s) {
-        s = std::make_unique<Store>();
-        s->folder = s->dir.filePath(QStringLiteral("Base"));
-        QElapsedTimer timer;
-        timer.start();
-        try {
-            generate(engine, s->folder);
-            std::fprintf(stderr, "%s store of %d clients made in %lld ms\n", brx::bench::engineName(engine), kClients,
-                         timer.elapsed());
-        } catch (const StoreError &e) {
-            s->error = std::string("cannot make the benchmark store: ") + e.what();
-            std::fprintf(stderr, "%s: %s\n", brx::bench::engineName(engine), s->error.c_str());
-        }
-    }
-    if (!s->error.empty()) {
-        state.SkipWithError(s->error.c_str());
-        return nullptr;
-    }
-    return &s->folder;
+    const Store *s = g_stores.get(engine, state, [engine] {
+        auto made = std::make_unique<Store>();
+        made->folder = made->dir.filePath(QStringLiteral("Base"));
+        generate(engine, made->folder);
+        return made;
+    });
+    return s ? &s->folder : nullptr;
 }
 
 // The main window's tables, with client selection as the client table's after-scroll.
@@ -219,6 +201,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     // The server goes while the application object, which its stopping
     // needs, still exists.
+    g_stores.reset();
     brx::bench::stopServer();
     return 0;
 }
