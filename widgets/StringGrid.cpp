@@ -102,20 +102,42 @@ void StringGrid::setEditable(bool on)
     refreshFlags();
 }
 
+void StringGrid::keyPressEvent(QKeyEvent *event)
+{
+    m_pressed.insert(event->key());
+    QTableWidget::keyPressEvent(event);
+}
+
 void StringGrid::keyReleaseEvent(QKeyEvent *event)
 {
     // While a cell is edited the releases are the editor's, heard through the
     // event filter; one that the editor passes on here was heard already.
     if (state() != QAbstractItemView::EditingState)
-        emit keyReleased(event->key());
+        reportKeyRelease(event->key());
     QTableWidget::keyReleaseEvent(event);
 }
 
 bool StringGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyRelease && watched != this && watched != viewport())
-        emit keyReleased(static_cast<QKeyEvent *>(event)->key());
+    if (watched != this && watched != viewport()) {
+        if (event->type() == QEvent::KeyPress)
+            m_pressed.insert(static_cast<QKeyEvent *>(event)->key());
+        else if (event->type() == QEvent::KeyRelease)
+            reportKeyRelease(static_cast<QKeyEvent *>(event)->key());
+    }
     return QTableWidget::eventFilter(watched, event);
+}
+
+void StringGrid::reportKeyRelease(int key)
+{
+    // Only a key that went down here: the Enter that closed a message box
+    // comes up in the grid, and taking it would open the box again at once.
+    if (!m_pressed.remove(key))
+        return;
+    // Heard once the key event is over: a handler may open a modal box, whose
+    // focus change closes and deletes the cell editor; inside the editor's
+    // event dispatch that would leave Qt walking a deleted widget.
+    QMetaObject::invokeMethod(this, [this, key] { emit keyReleased(key); }, Qt::QueuedConnection);
 }
 
 void StringGrid::refreshFlags()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QTableWidget>
 
 #include <functional>
@@ -48,20 +49,25 @@ public:
 
 signals:
     // A key went up while the grid or its cell editor had the keyboard: every
-    // key, arrows and Tab included, once per release.
+    // key pressed there, arrows and Tab included, once per release, told from
+    // the event loop right after the key event.
     void keyReleased(int key);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void reportKeyRelease(int key);
     void refreshFlags();
     Qt::ItemFlags cellFlags(int row, int column) const;
 
     int m_fixedRows = 0;
     int m_fixedCols = 0;
     bool m_editable = false;
+    QSet<int> m_pressed; // keys that went down in the grid or its editor
+
     friend class StringGridDelegate;
 };
 

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include <array>
@@ -85,6 +87,8 @@ protected:
         for (const QChar ch : keys) {
             QTest::keyPress(keyTarget(), ch.toLatin1());
             QTest::keyRelease(keyTarget(), ch.toLatin1());
+            // The grid tells of a release once the key event is over.
+            QCoreApplication::processEvents();
         }
     }
     void click(Qt::Key key)
@@ -93,6 +97,7 @@ protected:
         // Enter closes the editor through a queued call, before the key comes up.
         QCoreApplication::processEvents();
         QTest::keyRelease(keyTarget(), key);
+        QCoreApplication::processEvents();
     }
     QStringList row(int r) const
     {
@@ -561,5 +566,61 @@ TEST_F(FlowGridTest, TheClientPageShowsTheFlowsOfTheVisitItSelects)
     EXPECT_EQ(clientGrid->cell(1, 6), QStringLiteral("17"));
 }
 
+// A refused cell shown in a real modal box, typed and answered through the
+// window system as a user does: Enter in the cell, Enter on the box's OK,
+// then more typing. The program must live on, and the next key release must
+// try the store again.
+TEST_F(FlowGridTest, ARefusedCellInARealBoxAnsweredWithEnterLeavesTheGridWorking)
+{
+    addVisit(at(kToday), {{1, 2, 3, 4, 5, 6}, {21, 22, 23, 24, 25, 26}});
+    visits.first();
+    BoxMessages boxes(&page);
+    flow = std::make_unique<FlowGrid>(&page, visits, boxes, [this] { return pastDates; });
+    flow->today = [] { return kToday; };
+    grid = flow->StringGrid1;
+    visits.afterScroll = [this](Table &) { flow->visitSelection(); };
+    flow->visitSelection();
+    grid->show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    grid->setFocus();
+    grid->setCurrentCell(1, 3);
+    QWindow *window = page.windowHandle();
+
+    // Whoever answers the box: Enter on its window, once it is up.
+    int boxesAnswered = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            ++boxesAnswered;
+            QTest::keyPress(box->windowHandle(), Qt::Key_Return);
+        }
+    });
+    answer.start();
+
+    for (const char key : {'1', '2', 'a'}) {
+        QTest::keyClick(window, key);
+        QCoreApplication::processEvents();
+    }
+    // The box came up at the release of "a", and Enter went down on its OK;
+    // the key comes up in the page, where it was never pressed.
+    QTest::keyRelease(window, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    answer.stop();
+    EXPECT_EQ(boxesAnswered, 1);
+    EXPECT_EQ(stored(1, QStringLiteral("TestA_3")), 12);
+    EXPECT_EQ(grid->cell(1, 3), QStringLiteral("12a"));
+
+    // The user mends the cell: typing goes on, and the next release stores it.
+    grid->setFocus();
+    grid->setCurrentCell(1, 3);
+    QTest::keyClick(window, '7');
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->cell(1, 3), QStringLiteral("7"));
+    EXPECT_EQ(stored(1, QStringLiteral("TestA_3")), 7);
+}
+
 } // namespace
 } // namespace brx
+
