@@ -75,10 +75,6 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
     bench.hidBackend = m_ctx.hidBackend;
     m_session = new BenchSession(bench, this);
     connectSession();
-    // A port in use switches the WiFi link off, not the program.
-    const QString udpProblem = m_session->listenUdp(m_ctx.udpPort);
-    if (!udpProblem.isEmpty())
-        m_ctx.messages->warning(udpProblem);
 
     // The link indicators stay hidden until a link shows them.
     m_terminal->ImageUsb->hide();
@@ -86,7 +82,15 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
 
     // An error in FormCreate skips its remaining steps; the caller ends the program.
     try {
+        // One program per store, before anything else: a second copy is
+        // refused without a word of the port the first one holds.
+        m_instanceLock = std::make_unique<InstanceLock>(storeFolder());
         FormCreate();
+        // Only a program that can work listens for the bench. A port in use
+        // switches the WiFi link off, not the program.
+        const QString udpProblem = m_session->listenUdp(m_ctx.udpPort);
+        if (!udpProblem.isEmpty())
+            m_ctx.messages->warning(udpProblem);
     } catch (const std::exception &e) {
         m_startupError = QString::fromUtf8(e.what());
     }
@@ -106,8 +110,12 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
         if (m_activation.activated(w, windowHandle()))
             guarded(*m_ctx.messages, [this] { FormActivate(); });
     });
-    // Logout, shutdown or kill: close as the user would, so nothing typed is lost.
-    connect(&TerminateSignal::instance(), &TerminateSignal::received, this, &QWidget::close);
+    // Logout, shutdown or kill: close as the user would, so nothing typed is
+    // lost; a message box open then is answered as its Esc would answer it.
+    connect(&TerminateSignal::instance(), &TerminateSignal::received, this, [this] {
+        endMessageBoxes();
+        close();
+    });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close(); });
 }
 
@@ -241,13 +249,9 @@ void FormMain::FormCreate()
 {
     // The help file, relative to the working folder.
     m_helpFile = QStringLiteral("BrX-Terminal.chm");
-    const QString folder = m_ctx.databaseFolder.isEmpty() ? m_paths.databaseFolder : m_ctx.databaseFolder;
-
-    // One program per store.
-    m_instanceLock = std::make_unique<InstanceLock>(folder);
 
     // The session on the database folder and the tables; TableWork stays closed.
-    m_store.open(folder);
+    m_store.open(storeFolder());
     // From here on each page follows its table's current record.
     m_store.TableKl.afterScroll = [this](store::Table &) { m_client->clientSelection(); };
     m_store.TableEt.afterScroll = [this](store::Table &) { m_etalon->showCurrentEtalon(); };
@@ -287,6 +291,11 @@ void FormMain::FormCreate()
     m_mail = std::make_unique<ReportMail>(mail);
     // The positions of the last run.
     m_store.restorePositions();
+}
+
+QString FormMain::storeFolder() const
+{
+    return m_ctx.databaseFolder.isEmpty() ? m_paths.databaseFolder : m_ctx.databaseFolder;
 }
 
 void FormMain::createChartReport()

@@ -102,6 +102,7 @@ private:
     void FormKeyUp(int key);
     void PageControl1Change(int index);
     void createChartReport();
+    QString storeFolder() const;
     void showLinkStatus();
 
     FormMainContext m_ctx;

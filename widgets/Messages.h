@@ -33,6 +33,12 @@ private:
     QWidget *m_parent;
 };
 
+// The program is ending (the session ends, a terminate signal): every modal
+// box open is closed as its Esc would close it, and no box is shown from now
+// on (their texts still go to standard error), so nothing waits for a user
+// who is gone.
+void endMessageBoxes();
+
 // Runs an event handler. An error it raises ends the handler where it occurs and
 // its own text is shown; the program goes on. Returns false when it failed.
 template <class F>

@@ -2,18 +2,22 @@
 #include "app/LinkStatus.h"
 #include "etalon/EtalonPage.h"
 #include "device/session/BenchSession.h"
+#include "device/udp/UdpLink.h"
 #include "store/Database.h"
 #include "store/Table.h"
 #include "tests/support/FormMainHarness.h"
 #include "view/TerminalPage.h"
+#include "widgets/Messages.h"
 #include "widgets/Chart.h"
 #include "widgets/SeriesTable.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -121,8 +125,11 @@ TEST_F(WindowTest, ASecondCopyOnTheSameStoreIsRefusedAndTheFirstWorksOn)
 {
     auto first = start();
     ASSERT_TRUE(first->startupError().isEmpty()) << first->startupError().toStdString();
+    ASSERT_NE(first->session().udp().port(), 0);
     {
-        auto second = start();
+        // On the first one's port too: the refusal comes before any word of the port in use.
+        auto second = start(first->session().udp().port());
+        EXPECT_TRUE(messages.warnings.isEmpty()) << messages.warnings.join('\n').toStdString();
         EXPECT_TRUE(second->startupError().contains(QStringLiteral("already running"))) << second->startupError().toStdString();
         EXPECT_TRUE(second->startupError().contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Base")))))
             << second->startupError().toStdString();
@@ -159,6 +166,55 @@ TEST_F(WindowTest, ATerminateSignalClosesTheWindowAsTheUserWouldAndSavesThePosit
     ASSERT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
     EXPECT_EQ(form->store().TableKl.recordCount(), 6) << "the typed client was posted";
     EXPECT_EQ(form->store().TableKl.asString(QStringLiteral("NrAvto")), QStringLiteral("TYPED"));
+}
+
+TEST_F(WindowTest, ATerminateSignalAnswersAnOpenMessageBoxThenClosesTheWindow)
+{
+    auto form = start();
+    form->show();
+    // A box of the program is open when the session ends.
+    QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+    BoxMessages boxes(form.get());
+    boxes.error(QStringLiteral("a box nobody answers"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->store().TableKl.isActive(); }, 5000))
+        << "the window did not close on the signal";
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // From now on no box waits for a user who is gone.
+    EXPECT_FALSE(boxes.confirm(QStringLiteral("still there?")));
+}
+
+// The program itself, on a store that is not there: its error box must not
+// keep it alive past the end of the session.
+TEST(ProgramEnding, ATerminateSignalEndsTheProgramBehindItsStartupErrorBox)
+{
+    QTemporaryDir data;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(data.path());
+    program.start(QStringLiteral(BRX_TERMINAL), {});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    // The box is up once its text is on standard error.
+    QByteArray err;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            program.waitForReadyRead(50);
+            err += program.readAllStandardError();
+            return err.contains("error:");
+        },
+        15000))
+        << err.toStdString();
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(5000)) << "still running behind its box";
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
 }
 #endif
 
