@@ -122,10 +122,8 @@ struct Session {
 
     void selectClient()
     {
-        data.setFiltered(false);
-        data.setFilter(QStringLiteral("Nr=") + QString::number(kl.asInteger(QStringLiteral("Nr"))));
-        data.setFiltered(true);
-        benchmark::DoNotOptimize(data.asDateTime(QStringLiteral("Date")));
+        data.setRange(visits::Nr, kl.asInteger(clients::Nr));
+        benchmark::DoNotOptimize(data.asDateTime(visits::Date));
     }
 
     void start(const QString &folder)
@@ -135,8 +133,8 @@ struct Session {
             t->open();
         selectClient();
         kl.afterScroll = [this](Table &) { selectClient(); };
-        kl.setRecNo(brovo.asInteger(QStringLiteral("PosKl")));
-        et.setRecNo(brovo.asInteger(QStringLiteral("PosEt")));
+        kl.setRecNo(brovo.asInteger(settings::PosKl));
+        et.setRecNo(brovo.asInteger(settings::PosEt));
     }
 };
 
@@ -167,7 +165,7 @@ void switchTo(benchmark::State &state, Engine engine, int clientNr, int expected
     s.kl.afterScroll = [&](Table &) {
         s.selectClient();
         s.visitsSeen = s.data.recordCount();
-        benchmark::DoNotOptimize(s.data.asString(QStringLiteral("Odometr")));
+        benchmark::DoNotOptimize(s.data.asString(visits::Odometr));
     };
     const int target = rankOf(clientNr) + 1;
     const int elsewhere = target == 1 ? 2 : 1;
@@ -177,7 +175,7 @@ void switchTo(benchmark::State &state, Engine engine, int clientNr, int expected
         state.ResumeTiming();
         s.kl.setRecNo(target);
     }
-    if (s.kl.asInteger(QStringLiteral("Nr")) != clientNr || s.visitsSeen != expectedVisits)
+    if (s.kl.asInteger(clients::Nr) != clientNr || s.visitsSeen != expectedVisits)
         state.SkipWithError("the switch did not reach the expected client and visits");
 }
 
