@@ -136,6 +136,38 @@ TEST(StoreCreate, MakesTheFolderAllTablesEmptyAndTheSettingsRowWithBaseColours)
     EXPECT_EQ(rawValue(db, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
 }
 
+TEST(StoreSchema, EveryTableHasItsFieldsByTheirExactNamesInStoredOrder)
+{
+    // The names the old tables use and the importer matches by.
+    QStringList visitFields{"Nr", "Date", "Odometr", "Comment"};
+    for (const char *flow : {"TestA_", "TestB_"})
+        for (int ch = 1; ch <= 6; ++ch)
+            visitFields << QLatin1String(flow) + QString::number(ch);
+    visitFields << "Prm1" << "Prm2";
+    for (const char *curve : {"Data1", "Data2", "Data3", "Data4", "Data5", "Data6", "DataEt", "DataPoint"})
+        visitFields << QLatin1String(curve) + "_X" << QLatin1String(curve) + "_Y";
+    struct Case {
+        const TableDef *table;
+        QStringList fields;
+    };
+    const Case cases[] = {
+        {&clientTable(), {"NrAvto", "Nr", "Car", "Injector", "Email", "Comment", "Date"}},
+        {&visitTable(), visitFields},
+        {&etalonTable(),
+         {"Injector", "Car", "Engine", "Date", "Comment", "InjType", "SeriesEtalonX", "SeriesEtalonY", "Photo"}},
+        {&settingsTable(),
+         {"Color1", "Color2", "Color3", "Color4", "Color5", "Color6", "ColorEt", "PosKl", "PosEt", "Privat", "Email"}},
+        {&carTable(), {"Name"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table->name.toStdString());
+        QStringList names;
+        for (const FieldDef &f : c.table->fields)
+            names << f.name;
+        EXPECT_EQ(names, c.fields);
+    }
+}
+
 TEST(StoreCreate, RefusesToOverwriteAnExistingStore)
 {
     QTemporaryDir tmp;

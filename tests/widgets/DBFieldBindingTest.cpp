@@ -10,6 +10,14 @@
 namespace brx::widgets::test {
 namespace {
 
+template <class Box>
+std::unique_ptr<QWidget> bound(DataSource &source, const QString &field)
+{
+    auto box = std::make_unique<Box>(source);
+    box->setField(field);
+    return box;
+}
+
 // Each text control bound to a field, as the binding they share sees it.
 struct Control {
     const char *name;
@@ -18,20 +26,8 @@ struct Control {
 };
 
 const Control kControls[] = {
-    {"DBEdit",
-     [](DataSource &source, const QString &field) {
-         auto edit = std::make_unique<DBEdit>(source);
-         edit->setField(field);
-         return std::unique_ptr<QWidget>(std::move(edit));
-     },
-     [](QWidget &w) { return static_cast<DBEdit &>(w).text(); }},
-    {"DBMemo",
-     [](DataSource &source, const QString &field) {
-         auto memo = std::make_unique<DBMemo>(source);
-         memo->setField(field);
-         return std::unique_ptr<QWidget>(std::move(memo));
-     },
-     [](QWidget &w) { return static_cast<DBMemo &>(w).toPlainText(); }},
+    {"DBEdit", bound<DBEdit>, [](QWidget &w) { return static_cast<DBEdit &>(w).text(); }},
+    {"DBMemo", bound<DBMemo>, [](QWidget &w) { return static_cast<DBMemo &>(w).toPlainText(); }},
 };
 
 using DBFieldBindingTest = WidgetsTest;
