@@ -74,8 +74,11 @@ void generate(Engine engine, const QString &folder)
     bench::createStore(engine, folder, QStringLiteral("brx_bench_clients"));
     bench::fillStore(folder, [](QSqlDatabase &db) {
         QSqlQuery q(db);
-        check(q.prepare(QStringLiteral("INSERT INTO dt_klient (\"Nr\", \"NrAvto\", \"Car\", \"Email\", \"Date\") "
-                                       "VALUES (?, ?, 'Sedan', 'client@example.org', '2024-01-02')")),
+        const QString clientColumns = bench::columnList(
+            {store::clients::Nr, store::clients::NrAvto, store::clients::Car, store::clients::Email, store::clients::Date});
+        check(q.prepare(QStringLiteral("INSERT INTO dt_klient (%1) "
+                                       "VALUES (?, ?, 'Sedan', 'client@example.org', '2024-01-02')")
+                            .arg(clientColumns)),
               q);
         for (int nr = 1; nr <= kClients; ++nr) {
             q.bindValue(0, nr);
@@ -89,11 +92,8 @@ void generate(Engine engine, const QString &folder)
             fields << c.x << c.y;
             marks += QStringLiteral(", ?, ?");
         }
-        QStringList columns;
-        for (const QString &f : fields)
-            columns << QLatin1Char('"') + f + QLatin1Char('"');
         const QString insert = QStringLiteral("INSERT INTO dt_data (%1) VALUES (%2)");
-        check(q.prepare(insert.arg(columns.join(QStringLiteral(", ")), marks)), q);
+        check(q.prepare(insert.arg(bench::columnList(fields), marks)), q);
         QList<QByteArray> curves;
         for (int c = 0; c < 6; ++c) {
             const Curve t = trace(c);
