@@ -1,5 +1,6 @@
 #include "app/Colours.h"
 
+#include "store/Fields.h"
 #include "store/Table.h"
 #include "widgets/Chart.h"
 #include "widgets/SeriesTable.h"
@@ -10,8 +11,8 @@ SettingsColours settingsColours(const store::Table &row)
 {
     SettingsColours c;
     for (int i = 0; i < 6; ++i)
-        c.channel[std::size_t(i)] = colorFromValue(row.asInteger(QStringLiteral("Color%1").arg(i + 1)));
-    c.etalon = colorFromValue(row.asInteger(QStringLiteral("ColorEt")));
+        c.channel[std::size_t(i)] = colorFromValue(row.asInteger(store::settings::color(i + 1)));
+    c.etalon = colorFromValue(row.asInteger(store::settings::ColorEt));
     return c;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ColourBar.h"
 #include "platform/Version.h"
+#include "store/Fields.h"
 #include "store/Schema.h"
 #include "store/Table.h"
 #include "widgets/Chart.h"
@@ -38,8 +39,8 @@ constexpr int kClientHeight = 280;
 const std::array<QString, 7> &colourFields()
 {
     static const std::array<QString, 7> fields{
-        QStringLiteral("Color1"), QStringLiteral("Color2"), QStringLiteral("Color3"), QStringLiteral("Color4"),
-        QStringLiteral("Color5"), QStringLiteral("Color6"), QStringLiteral("ColorEt")};
+        store::settings::color(1), store::settings::color(2), store::settings::color(3), store::settings::color(4),
+        store::settings::color(5), store::settings::color(6), store::settings::ColorEt};
     return fields;
 }
 
@@ -186,7 +187,7 @@ void FormSetup::buildWindow()
     DBMemo1 = new DBMemo(*m_source, this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->setGeometry(8, 32, 289, 57);
-    DBMemo1->setField(QStringLiteral("Privat"));
+    DBMemo1->setField(store::settings::Privat);
     DBMemo1->setFont(withPointSize(font, 10));
     DBMemo1->setToolTip(QStringLiteral("Эти данные отображаются в отчете для клиента"));
     // Tab moves on to the next control, as in the other boxes.
@@ -201,7 +202,7 @@ void FormSetup::buildWindow()
     DBEdit1 = new DBEdit(*m_source, Panel1);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
     DBEdit1->setGeometry(47, 16, 234, 24);
-    DBEdit1->setField(QStringLiteral("Email"));
+    DBEdit1->setField(store::settings::Email);
     DBEdit1->setFont(withPointSize(font, 10));
     connect(DBEdit1, &QLineEdit::textEdited, this, &FormSetup::typed);
 

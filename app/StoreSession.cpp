@@ -1,5 +1,6 @@
 #include "app/StoreSession.h"
 
+#include "store/Fields.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,14 @@
 namespace brx {
 
 using namespace store;
+
+namespace {
+
+// A saved place in the positions file, under the name of the settings field
+// that keeps it on a store of one PC.
+QString positionKey(const QString &field) { return QStringLiteral("positions/") + field; }
+
+} // namespace
 
 StoreSession::StoreSession(const QString &sessionName)
     : db(sessionName), TableCar(db, carTable()), TableInj(db, injTable()), TableComment(db, commentTable()),
@@ -69,12 +78,12 @@ void StoreSession::restorePositions()
 {
     if (db.isShared()) {
         const QSettings ini(positionsFile(), QSettings::IniFormat);
-        TableKl.setRecNo(ini.value(QStringLiteral("positions/PosKl"), 0).toInt());
-        TableEt.setRecNo(ini.value(QStringLiteral("positions/PosEt"), 0).toInt());
+        TableKl.setRecNo(ini.value(positionKey(settings::PosKl), 0).toInt());
+        TableEt.setRecNo(ini.value(positionKey(settings::PosEt), 0).toInt());
         return;
     }
-    TableKl.setRecNo(TableBrovo.asInteger(QStringLiteral("PosKl")));
-    TableEt.setRecNo(TableBrovo.asInteger(QStringLiteral("PosEt")));
+    TableKl.setRecNo(TableBrovo.asInteger(settings::PosKl));
+    TableEt.setRecNo(TableBrovo.asInteger(settings::PosEt));
 }
 
 void StoreSession::savePositions()
@@ -83,8 +92,8 @@ void StoreSession::savePositions()
         // Each workplace of a shared store comes back to its own client and
         // etalon; the settings row stays what the workplaces share.
         QSettings ini(positionsFile(), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("positions/PosKl"), TableKl.recNo());
-        ini.setValue(QStringLiteral("positions/PosEt"), TableEt.recNo());
+        ini.setValue(positionKey(settings::PosKl), TableKl.recNo());
+        ini.setValue(positionKey(settings::PosEt), TableEt.recNo());
         ini.sync();
         if (ini.status() != QSettings::NoError)
             throw StoreError(QCoreApplication::translate("StoreSession", "The places of the current client and etalon "
@@ -93,8 +102,8 @@ void StoreSession::savePositions()
         return;
     }
     TableBrovo.edit();
-    TableBrovo.setInteger(QStringLiteral("PosKl"), TableKl.recNo());
-    TableBrovo.setInteger(QStringLiteral("PosEt"), TableEt.recNo());
+    TableBrovo.setInteger(settings::PosKl, TableKl.recNo());
+    TableBrovo.setInteger(settings::PosEt, TableEt.recNo());
     TableBrovo.post();
 }
 

@@ -10,6 +10,7 @@
 #include "store/Database.h"
 #include "store/Dialect.h"
 #include "store/Schema.h"
+#include "store/Sql.h"
 #include "store/StoreError.h"
 
 #include <QDir>
@@ -28,6 +29,15 @@ namespace brx::bench {
 using store::Engine;
 
 inline const char *engineName(Engine engine) { return engine == Engine::Postgres ? "PostgreSQL" : "SQLite"; }
+
+// The fields as the column list of a statement that fills a store quickly.
+inline QString columnList(const QStringList &fields)
+{
+    QStringList columns;
+    for (const QString &f : fields)
+        columns << store::quoted(f);
+    return columns.join(QStringLiteral(", "));
+}
 
 namespace detail {
 inline std::unique_ptr<test::PgServer> &server()

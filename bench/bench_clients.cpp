@@ -74,29 +74,26 @@ void generate(Engine engine, const QString &folder)
     bench::createStore(engine, folder, QStringLiteral("brx_bench_clients"));
     bench::fillStore(folder, [](QSqlDatabase &db) {
         QSqlQuery q(db);
-        check(q.prepare(QStringLiteral("INSERT INTO dt_klient (\"Nr\", \"NrAvto\", \"Car\", \"Email\", \"Date\") "
-                                       "VALUES (?, ?, 'Sedan', 'client@example.org', '2024-01-02')")),
+        const QString clientColumns = bench::columnList(
+            {store::clients::Nr, store::clients::NrAvto, store::clients::Car, store::clients::Email, store::clients::Date});
+        check(q.prepare(QStringLiteral("INSERT INTO dt_klient (%1) "
+                                       "VALUES (?, ?, 'Sedan', 'client@example.org', '2024-01-02')")
+                            .arg(clientColumns)),
               q);
         for (int nr = 1; nr <= kClients; ++nr) {
             q.bindValue(0, nr);
             q.bindValue(1, QStringLiteral("K%1").arg(nr, 5, 10, QLatin1Char('0')));
             check(q.exec(), q);
         }
-        QStringList fields{QStringLiteral("Nr"), QStringLiteral("Date"), QStringLiteral("Odometr"),
-                           QStringLiteral("TestA_1"), QStringLiteral("TestB_1")};
+        QStringList fields{store::visits::Nr, store::visits::Date, store::visits::Odometr,
+                           store::visits::flowBefore(1), store::visits::flowAfter(1)};
         QString marks = QStringLiteral("?, ?, '123456', 80, 90");
-        for (int c = 0; c < 6; ++c) {
-            fields << channelCurveField(c, 'X') << channelCurveField(c, 'Y');
+        for (const store::CurveFields &c : store::visits::curveSet()) {
+            fields << c.x << c.y;
             marks += QStringLiteral(", ?, ?");
         }
-        fields << QStringLiteral("DataEt_X") << QStringLiteral("DataEt_Y") << QStringLiteral("DataPoint_X")
-               << QStringLiteral("DataPoint_Y");
-        marks += QStringLiteral(", ?, ?, ?, ?");
-        QStringList columns;
-        for (const QString &f : fields)
-            columns << QLatin1Char('"') + f + QLatin1Char('"');
         const QString insert = QStringLiteral("INSERT INTO dt_data (%1) VALUES (%2)");
-        check(q.prepare(insert.arg(columns.join(QStringLiteral(", ")), marks)), q);
+        check(q.prepare(insert.arg(bench::columnList(fields), marks)), q);
         QList<QByteArray> curves;
         for (int c = 0; c < 6; ++c) {
             const Curve t = trace(c);
@@ -220,7 +217,7 @@ void BM_VisitInsert(benchmark::State &state, Engine engine)
         QApplication::processEvents();
     }
     p.visits->last();
-    if (readCurve(*p.visits, channelCurveField(5, 'X'), channelCurveField(5, 'Y')).size() != kPoints)
+    if (readCurve(*p.visits, store::visits::channelCurve(6).x, store::visits::channelCurve(6).y).size() != kPoints)
         state.SkipWithError("the new visit did not keep the curves");
 }
 BENCHMARK_CAPTURE(BM_VisitInsert, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);

@@ -104,9 +104,9 @@ struct Library {
             const QByteArray jpeg = photo(e);
             photoBytes = jpeg.size();
             etalons->insert();
-            etalons->setString(etalon::kName, QStringLiteral("Etalon %1").arg(e));
-            writeCurve(*etalons, etalon::kCurveX, etalon::kCurveY, curve);
-            etalons->setBlob(QStringLiteral("Photo"), jpeg);
+            etalons->setString(store::etalons::Injector, QStringLiteral("Etalon %1").arg(e));
+            writeCurve(*etalons, store::etalons::curve.x, store::etalons::curve.y, curve);
+            etalons->setBlob(store::etalons::Photo, jpeg);
             etalons->post();
         }
         window.resize(1047, 564);
@@ -179,7 +179,7 @@ void BM_ReadCurve(benchmark::State &state)
 {
     Library &lib = library();
     for (auto _ : state)
-        benchmark::DoNotOptimize(readCurve(*lib.etalons, etalon::kCurveX, etalon::kCurveY));
+        benchmark::DoNotOptimize(readCurve(*lib.etalons, store::etalons::curve.x, store::etalons::curve.y));
 }
 BENCHMARK(BM_ReadCurve)->Unit(benchmark::kMicrosecond);
 

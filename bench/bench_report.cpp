@@ -49,29 +49,29 @@ void fill(const QString &base)
     store::Table kl(db, store::clientTable());
     kl.open();
     kl.insert();
-    kl.setString(QStringLiteral("NrAvto"), QStringLiteral("А123ВС 69"));
-    kl.setString(QStringLiteral("Car"), QStringLiteral("Лада Веста 1.6"));
-    kl.setString(QStringLiteral("Injector"), QStringLiteral("0280 158 827"));
+    kl.setString(store::clients::NrAvto, QStringLiteral("А123ВС 69"));
+    kl.setString(store::clients::Car, QStringLiteral("Лада Веста 1.6"));
+    kl.setString(store::clients::Injector, QStringLiteral("0280 158 827"));
     kl.post();
     store::Table data(db, store::visitTable());
     data.open();
     data.insert();
-    data.setInteger(QStringLiteral("Nr"), kl.asInteger(QStringLiteral("Nr")));
-    data.setDateTime(QStringLiteral("Date"), QDateTime::currentDateTime());
-    data.setString(QStringLiteral("Odometr"), QStringLiteral("152340"));
-    data.setString(QStringLiteral("Comment"), QStringLiteral("Чистка форсунок ультразвуком, замена фильтров-сеточек."));
+    data.setInteger(store::visits::Nr, kl.asInteger(store::clients::Nr));
+    data.setDateTime(store::visits::Date, QDateTime::currentDateTime());
+    data.setString(store::visits::Odometr, QStringLiteral("152340"));
+    data.setString(store::visits::Comment, QStringLiteral("Чистка форсунок ультразвуком, замена фильтров-сеточек."));
     for (int c = 1; c <= 6; ++c) {
-        data.setInteger(QStringLiteral("TestA_%1").arg(c), 110 + c);
-        data.setInteger(QStringLiteral("TestB_%1").arg(c), 125 + c);
+        data.setInteger(store::visits::flowBefore(c), 110 + c);
+        data.setInteger(store::visits::flowAfter(c), 125 + c);
     }
     for (int c = 0; c < 6; ++c)
-        writeCurve(data, channelCurveField(c, 'X'), channelCurveField(c, 'Y'), trace(c));
-    writeCurve(data, QStringLiteral("DataEt_X"), QStringLiteral("DataEt_Y"), trace(6));
+        writeCurve(data, store::visits::channelCurve(c + 1).x, store::visits::channelCurve(c + 1).y, trace(c));
+    writeCurve(data, store::visits::etalonCurve.x, store::visits::etalonCurve.y, trace(6));
     data.post();
     store::Table settings(db, store::settingsTable());
     settings.open();
     settings.edit();
-    settings.setString(QStringLiteral("Privat"),
+    settings.setString(store::settings::Privat,
                        QStringLiteral("СТО «Форсаж»\r\nг. Тверь, ул. Заводская, 7\r\nтел. +7 900 123-45-67"));
     settings.post();
 }

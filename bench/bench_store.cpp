@@ -48,9 +48,11 @@ void generate(Engine engine, const QString &folder)
     brx::bench::createStore(engine, folder, QStringLiteral("brx_bench_store"));
     brx::bench::fillStore(folder, [](QSqlDatabase &db) {
         QSqlQuery q(db);
-        check(q.prepare(QStringLiteral("INSERT INTO dt_klient (\"Nr\", \"NrAvto\", \"Car\", \"Injector\", \"Email\", "
-                                       "\"Comment\", \"Date\") VALUES (?, ?, 'Sedan', 'INJ-0280', "
-                                       "'client@example.org', 'note', '2024-01-02')")),
+        const QString clientColumns = brx::bench::columnList({clients::Nr, clients::NrAvto, clients::Car, clients::Injector,
+                                                             clients::Email, clients::Comment, clients::Date});
+        check(q.prepare(QStringLiteral("INSERT INTO dt_klient (%1) VALUES (?, ?, 'Sedan', 'INJ-0280', "
+                                       "'client@example.org', 'note', '2024-01-02')")
+                            .arg(clientColumns)),
               q);
         for (int nr = 1; nr <= kClients; ++nr) {
             q.bindValue(0, nr);
@@ -58,10 +60,15 @@ void generate(Engine engine, const QString &folder)
             check(q.exec(), q);
         }
 
-        check(q.prepare(QStringLiteral("INSERT INTO dt_data (\"Nr\", \"Date\", \"Odometr\", \"Comment\", \"TestA_1\", "
-                                       "\"TestA_2\", \"TestA_3\", \"TestA_4\", \"TestB_1\", \"TestB_2\", \"TestB_3\", "
-                                       "\"TestB_4\", \"Prm1\", \"Prm2\") "
-                                       "VALUES (?, ?, '123456', 'visit', 80, 81, 82, 83, 90, 91, 92, 93, 1.5, 2.5)")),
+        QStringList visitFields{visits::Nr, visits::Date, visits::Odometr, visits::Comment};
+        for (int ch = 1; ch <= 4; ++ch)
+            visitFields << visits::flowBefore(ch);
+        for (int ch = 1; ch <= 4; ++ch)
+            visitFields << visits::flowAfter(ch);
+        visitFields << visits::Prm1 << visits::Prm2;
+        check(q.prepare(QStringLiteral("INSERT INTO dt_data (%1) "
+                                       "VALUES (?, ?, '123456', 'visit', 80, 81, 82, 83, 90, 91, 92, 93, 1.5, 2.5)")
+                            .arg(brx::bench::columnList(visitFields))),
               q);
         const QDateTime base(QDate(2020, 1, 1), QTime(8, 0));
         int written = 0;
@@ -85,7 +92,11 @@ void generate(Engine engine, const QString &folder)
         while (bigLeft-- > 0)
             visit(kBigClientNr);
 
-        check(q.exec(QStringLiteral("UPDATE dt_brovo SET \"PosKl\" = %1, \"PosEt\" = 1").arg(kSavedPosition)), q);
+        check(q.exec(QStringLiteral("UPDATE dt_brovo SET %1 = %2, %3 = 1")
+                         .arg(quoted(settings::PosKl))
+                         .arg(kSavedPosition)
+                         .arg(quoted(settings::PosEt))),
+              q);
     });
 }
 
@@ -122,10 +133,8 @@ struct Session {
 
     void selectClient()
     {
-        data.setFiltered(false);
-        data.setFilter(QStringLiteral("Nr=") + QString::number(kl.asInteger(QStringLiteral("Nr"))));
-        data.setFiltered(true);
-        benchmark::DoNotOptimize(data.asDateTime(QStringLiteral("Date")));
+        data.setRange(visits::Nr, kl.asInteger(clients::Nr));
+        benchmark::DoNotOptimize(data.asDateTime(visits::Date));
     }
 
     void start(const QString &folder)
@@ -135,8 +144,8 @@ struct Session {
             t->open();
         selectClient();
         kl.afterScroll = [this](Table &) { selectClient(); };
-        kl.setRecNo(brovo.asInteger(QStringLiteral("PosKl")));
-        et.setRecNo(brovo.asInteger(QStringLiteral("PosEt")));
+        kl.setRecNo(brovo.asInteger(settings::PosKl));
+        et.setRecNo(brovo.asInteger(settings::PosEt));
     }
 };
 
@@ -167,7 +176,7 @@ void switchTo(benchmark::State &state, Engine engine, int clientNr, int expected
     s.kl.afterScroll = [&](Table &) {
         s.selectClient();
         s.visitsSeen = s.data.recordCount();
-        benchmark::DoNotOptimize(s.data.asString(QStringLiteral("Odometr")));
+        benchmark::DoNotOptimize(s.data.asString(visits::Odometr));
     };
     const int target = rankOf(clientNr) + 1;
     const int elsewhere = target == 1 ? 2 : 1;
@@ -177,7 +186,7 @@ void switchTo(benchmark::State &state, Engine engine, int clientNr, int expected
         state.ResumeTiming();
         s.kl.setRecNo(target);
     }
-    if (s.kl.asInteger(QStringLiteral("Nr")) != clientNr || s.visitsSeen != expectedVisits)
+    if (s.kl.asInteger(clients::Nr) != clientNr || s.visitsSeen != expectedVisits)
         state.SkipWithError("the switch did not reach the expected client and visits");
 }
 

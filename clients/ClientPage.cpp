@@ -80,17 +80,18 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     DataSourceData->setObjectName(QStringLiteral("DataSourceData"));
 
     DBGridKlient = makeGrid(*DataSourceKl, page, "DBGridKlient", kClients,
-                            {{QStringLiteral("NrAvto"), QStringLiteral(" Гос.номер"), 89},
-                             {QStringLiteral("Car"), QStringLiteral(" Марка авто"), 94},
-                             {QStringLiteral("Injector"), QStringLiteral(" Тип форс."), 118},
-                             {QStringLiteral("Comment"), QStringLiteral(" Комментарий"), 199},
-                             {QStringLiteral("Email"), QStringLiteral("Email"), 281}});
+                            {{store::clients::NrAvto, QStringLiteral(" Гос.номер"), 89},
+                             {store::clients::Car, QStringLiteral(" Марка авто"), 94},
+                             {store::clients::Injector, QStringLiteral(" Тип форс."), 118},
+                             {store::clients::Comment, QStringLiteral(" Комментарий"), 199},
+                             // Titled with the field's name.
+                             {store::clients::Email, store::clients::Email, 281}});
     DBNavigator1 = makeNavigator(*DataSourceKl, page, "DBNavigator1", kNavigator1);
 
     LabelVisits = makeLabel(page, "LabelVisits", kVisitsLabel, QStringLiteral("Визиты"));
     DBGridData = makeGrid(*DataSourceData, page, "DBGridData", kVisits,
-                          {{QStringLiteral("Date"), QStringLiteral(" Дата"), 91},
-                           {QStringLiteral("Odometr"), QStringLiteral(" Одометр"), 87}});
+                          {{store::visits::Date, QStringLiteral(" Дата"), 91},
+                           {store::visits::Odometr, QStringLiteral(" Одометр"), 87}});
     // The moment of a visit is what tells visits apart: its column shows it
     // whole where the design width would cut the time off.
     const int moment = DBGridData->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 14;
@@ -101,7 +102,7 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     DBMemo2 = new DBMemo(*DataSourceData, page);
     DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
     DBMemo2->setGeometry(kComment);
-    DBMemo2->setField(QStringLiteral("Comment"));
+    DBMemo2->setField(store::visits::Comment);
 
     LabelFlow = makeLabel(page, "LabelFlow", kFlowLabel, QStringLiteral("Расход, ml"));
     Flows = new FlowGrid(
@@ -123,7 +124,7 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
             const store::Table &clients = *m_ctx.clients;
             if (!clients.isActive() || !m_ctx.visits->isActive() || clients.state() != store::TableState::Browse)
                 return;
-            if (m_ctx.visits->filter() != clientVisitsFilter(clients))
+            if (!listsClientVisits(clients, *m_ctx.visits))
                 clientSelection();
         });
     });
@@ -136,8 +137,8 @@ void ClientPage::clientInsert()
 {
     store::Table &clients = *m_ctx.clients;
     // The field keeps the day alone.
-    clients.setDateTime(QStringLiteral("Date"), store::nowToSecond());
-    clients.setString(QStringLiteral("NrAvto"), QString());
+    clients.setDateTime(store::clients::Date, store::nowToSecond());
+    clients.setString(store::clients::NrAvto, QString());
 }
 
 void ClientPage::clientSelection()
@@ -149,8 +150,8 @@ void ClientPage::clientSelection()
 void ClientPage::visitInsert()
 {
     store::Table &visits = *m_ctx.visits;
-    visits.setDateTime(QStringLiteral("Date"), store::nowToSecond());
-    visits.setInteger(QStringLiteral("Nr"), m_ctx.clients->asInteger(QStringLiteral("Nr")));
+    visits.setDateTime(store::visits::Date, store::nowToSecond());
+    visits.setInteger(store::visits::Nr, m_ctx.clients->asInteger(store::clients::Nr));
     int mask = 0, count = 0;
     if (m_ctx.device) {
         const DeviceState &state = m_ctx.device();

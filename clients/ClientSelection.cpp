@@ -4,16 +4,20 @@
 
 namespace brx {
 
-QString clientVisitsFilter(const store::Table &clients)
+namespace {
+
+int clientNumber(const store::Table &clients) { return clients.asInteger(store::clients::Nr); }
+
+} // namespace
+
+void selectClientVisits(const store::Table &clients, store::Table &visits)
 {
-    return QStringLiteral("Nr=") + QString::number(clients.asInteger(QStringLiteral("Nr")));
+    visits.setRange(store::visits::Nr, clientNumber(clients));
 }
 
-void selectClientVisits(store::Table &clients, store::Table &visits)
+bool listsClientVisits(const store::Table &clients, const store::Table &visits)
 {
-    visits.setFiltered(false);
-    visits.setFilter(clientVisitsFilter(clients));
-    visits.setFiltered(true);
+    return visits.rangeField() == store::visits::Nr && visits.rangeValue() == QVariant(clientNumber(clients));
 }
 
 } // namespace brx

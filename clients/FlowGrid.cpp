@@ -29,7 +29,7 @@ const QColor kAfterColour(0, 128, 0);
 // The visit fields of a grid row: before cleaning in row 1, after in row 2.
 QString flowField(int row, int channel)
 {
-    return (row == 1 ? QStringLiteral("TestA_") : QStringLiteral("TestB_")) + QString::number(channel);
+    return row == 1 ? store::visits::flowBefore(channel) : store::visits::flowAfter(channel);
 }
 
 bool blank(QChar c) { return c.unicode() <= ' '; }
@@ -214,7 +214,7 @@ void FlowGrid::visitSelection()
                 StringGrid1->setCell(row, c, QString());
         return;
     }
-    m_editAllowed = flow::editAllowed(m_visits.asDateTime(QStringLiteral("Date")), today(),
+    m_editAllowed = flow::editAllowed(m_visits.asDateTime(store::visits::Date), today(),
                                       m_pastDatesAllowed && m_pastDatesAllowed());
     for (int row = 1; row <= 2; ++row)
         for (int c = 1; c <= kChannels; ++c)

@@ -10,41 +10,30 @@ namespace brx {
 
 namespace {
 
-const QString kEtalonX = QStringLiteral("DataEt_X");
-const QString kEtalonY = QStringLiteral("DataEt_Y");
-const QString kPointsX = QStringLiteral("DataPoint_X");
-const QString kPointsY = QStringLiteral("DataPoint_Y");
-
-void write(store::Table &visits, const QString &x, const QString &y, const ChartSeries *series)
+void write(store::Table &visits, const store::CurveFields &fields, const ChartSeries *series)
 {
-    writeCurve(visits, x, y, series ? curveOf(*series) : Curve{});
+    writeCurve(visits, fields.x, fields.y, series ? curveOf(*series) : Curve{});
 }
 
-void load(const store::Table &visits, bool any, const QString &x, const QString &y, ChartSeries *series)
+void load(const store::Table &visits, bool any, const store::CurveFields &fields, ChartSeries *series)
 {
     if (!series)
         return;
     if (any)
-        readCurve(visits, x, y, *series);
+        readCurve(visits, fields.x, fields.y, *series);
     else
         series->clear();
 }
 
 } // namespace
 
-QString channelCurveField(int channel, char axis)
-{
-    return QStringLiteral("Data%1_%2").arg(channel + 1).arg(QLatin1Char(axis));
-}
-
 void captureCurveSet(store::Table &visits, const CurveSources &from, int presentMask, int presentCount)
 {
     if (presentCount > 0)
         for (const PresentChannel p : PresentChannels(presentMask))
-            write(visits, channelCurveField(p.channel, 'X'), channelCurveField(p.channel, 'Y'),
-                  from.traces[std::size_t(p.channel)]);
-    write(visits, kEtalonX, kEtalonY, from.etalon);
-    write(visits, kPointsX, kPointsY, from.points);
+            write(visits, store::visits::channelCurve(p.channel + 1), from.traces[std::size_t(p.channel)]);
+    write(visits, store::visits::etalonCurve, from.etalon);
+    write(visits, store::visits::pointsCurve, from.points);
 }
 
 void loadVisitCurves(const store::Table &visits, const SeriesTable &series)
@@ -52,9 +41,9 @@ void loadVisitCurves(const store::Table &visits, const SeriesTable &series)
     // An empty visit list has no record to read: the lines are emptied.
     const bool any = visits.isActive() && (visits.state() == store::TableState::Insert || !visits.isEmpty());
     for (int c = 0; c < 6; ++c)
-        load(visits, any, channelCurveField(c, 'X'), channelCurveField(c, 'Y'), series.reportTrace(c));
-    load(visits, any, kEtalonX, kEtalonY, series[SeriesSlot::ReportEtalon]);
-    load(visits, any, kPointsX, kPointsY, series[SeriesSlot::ReportPoints]);
+        load(visits, any, store::visits::channelCurve(c + 1), series.reportTrace(c));
+    load(visits, any, store::visits::etalonCurve, series[SeriesSlot::ReportEtalon]);
+    load(visits, any, store::visits::pointsCurve, series[SeriesSlot::ReportPoints]);
 }
 
 } // namespace brx

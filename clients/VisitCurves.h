@@ -18,9 +18,6 @@ struct CurveSources {
     const ChartSeries *points = nullptr;
 };
 
-// The visit fields of channel 0..5 ("Data1" .. "Data6", then "_X" / "_Y").
-QString channelCurveField(int channel, char axis);
-
 // Writes the curve set into the visit being inserted (not posted). Each
 // channel the bench reports present keeps its own trace in its own fields,
 // so a visit made with channels 1, 2 and 4 present holds those three and

@@ -27,10 +27,10 @@ QString newEtalonName(int storedBefore) { return QString::number(storedBefore) +
 void createEtalon(store::Table &etalons, const Curve &curve, const QDateTime &now)
 {
     etalons.insert();
-    writeCurve(etalons, kCurveX, kCurveY, curve);
+    writeCurve(etalons, store::etalons::curve.x, store::etalons::curve.y, curve);
     // The record being inserted is not among those counted.
-    etalons.setString(kName, newEtalonName(etalons.recordCount()));
-    etalons.setDateTime(kDate, now);
+    etalons.setString(store::etalons::Injector, newEtalonName(etalons.recordCount()));
+    etalons.setDateTime(store::etalons::Date, now);
     etalons.post();
     etalons.first();
 }

@@ -12,13 +12,6 @@ namespace store { class Table; }
 
 namespace etalon {
 
-// Field names of the etalon table that the library works with.
-inline const QString kName = QStringLiteral("Injector");
-inline const QString kDate = QStringLiteral("Date");
-inline const QString kInjType = QStringLiteral("InjType");
-inline const QString kCurveX = QStringLiteral("SeriesEtalonX");
-inline const QString kCurveY = QStringLiteral("SeriesEtalonY");
-
 // What the etalon name labels say for a stored name: "Эталон: " and the name
 // without blanks and control characters at either end; nothing for a name
 // that has no other characters.

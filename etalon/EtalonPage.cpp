@@ -83,10 +83,10 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
     DBGridEt = new DBGrid(*DataSourceEt, page);
     DBGridEt->setObjectName(QStringLiteral("DBGridEt"));
     DBGridEt->setGeometry(kGrid);
-    DBGridEt->setColumns({{QStringLiteral("Injector"), QStringLiteral("Форсунка"), 112},
-                          {QStringLiteral("Car"), QStringLiteral("Авто"), 70},
-                          {QStringLiteral("Engine"), QStringLiteral("Двигатель"), 67},
-                          {QStringLiteral("Date"), QStringLiteral("Дата"), 103}});
+    DBGridEt->setColumns({{store::etalons::Injector, QStringLiteral("Форсунка"), 112},
+                          {store::etalons::Car, QStringLiteral("Авто"), 70},
+                          {store::etalons::Engine, QStringLiteral("Двигатель"), 67},
+                          {store::etalons::Date, QStringLiteral("Дата"), 103}});
 
     DBNavigator2 = new DBNavigator(*DataSourceEt, page);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
@@ -105,10 +105,10 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
     for (const etalon::InjectorType &type : etalon::kInjectorTypes)
         types.push_back({QString::fromLatin1(type.caption), QString::number(type.stored)});
     DBRadioGroup1->setItems(types);
-    DBRadioGroup1->setField(etalon::kInjType);
+    DBRadioGroup1->setField(store::etalons::InjType);
 
     DBMemo1 = new DBMemo(*DataSourceEt, page);
-    DBMemo1->setField(QStringLiteral("Comment"));
+    DBMemo1->setField(store::etalons::Comment);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->setGeometry(kMemo);
     DBMemo1->setFrameShape(QFrame::Panel);
@@ -153,12 +153,12 @@ void EtalonPage::showCurrentEtalon()
         photoProblem = std::current_exception();
     }
 
-    const QString label = etalon::nameLabel(etalons.asString(etalon::kName));
+    const QString label = etalon::nameLabel(etalons.asString(store::etalons::Injector));
     Label2EtalonName->setText(label);
     if (m_ctx.scopeEtalonName)
         m_ctx.scopeEtalonName->setText(label);
 
-    readCurve(etalons, etalon::kCurveX, etalon::kCurveY, *SeriesExamleEtalon);
+    readCurve(etalons, store::etalons::curve.x, store::etalons::curve.y, *SeriesExamleEtalon);
     fitTimeAxis();
     ChartEtalon->fitValueAxis();
     ChartEtalon->replot(QCustomPlot::rpQueuedReplot);
@@ -178,7 +178,7 @@ void EtalonPage::AddEtalonClick()
     if (m_ctx.channel1)
         curve = curveOf(*m_ctx.channel1);
     if (m_ctx.settings && m_ctx.settings->isActive())
-        SeriesExamleEtalon->setColor(colorFromValue(m_ctx.settings->asInteger(QStringLiteral("ColorEt"))));
+        SeriesExamleEtalon->setColor(colorFromValue(m_ctx.settings->asInteger(store::settings::ColorEt)));
     etalon::createEtalon(*m_ctx.etalons, curve, store::nowToSecond());
 }
 

@@ -18,9 +18,6 @@ namespace brx {
 
 namespace {
 
-const QString kPhotoField = QStringLiteral("Photo");
-const QString kNameField = QStringLiteral("Injector");
-
 QString shown(const QString &file) { return QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()); }
 
 [[noreturn]] void fail(const char *source, const QString &file)
@@ -80,7 +77,7 @@ QString EtalonPhoto::chooseWithDialog(QWidget *parent, const PhotoFileRequest &r
 
 void EtalonPhoto::showEtalonPhoto()
 {
-    const QByteArray bytes = m_etalons.blob(kPhotoField);
+    const QByteArray bytes = m_etalons.blob(store::etalons::Photo);
     // Whatever is still being decoded belongs to an etalon shown before; what
     // has not started yet is not started at all, so that stepping quickly
     // through big photos never leaves the latest one waiting behind them.
@@ -164,7 +161,7 @@ void EtalonPhoto::ImageEtMouseUp(Qt::MouseButton button)
     const bool wasBrowsing = m_etalons.state() == store::TableState::Browse;
     m_etalons.edit();
     try {
-        m_etalons.setBlob(kPhotoField, bytes);
+        m_etalons.setBlob(store::etalons::Photo, bytes);
         m_etalons.post();
     } catch (...) {
         // A refused photo must not leave the etalon half edited behind the page's back.
@@ -182,7 +179,7 @@ void EtalonPhoto::ViewPictureClick()
         finishShowing();
     if (m_box.isEmpty() || !m_viewer)
         return;
-    m_viewer->open(m_etalons.asString(kNameField), QString::fromLatin1(kWorkingFile));
+    m_viewer->open(m_etalons.asString(store::etalons::Injector), QString::fromLatin1(kWorkingFile));
 }
 
 } // namespace brx

@@ -292,18 +292,14 @@ public:
         return QStringLiteral("SELECT COUNT(*) FROM %1").arg(store::quoted(def.name));
     }
 
-    static QString highest(const TableDef &def, const char *field)
+    static QString highest(const TableDef &def, const QString &field)
     {
-        return QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
-            .arg(store::quoted(QString::fromLatin1(field)), store::quoted(def.name));
+        return QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(store::quoted(field), store::quoted(def.name));
     }
 
 private:
     store::Database &m_db;
 };
-
-const QString kNr = QStringLiteral("Nr");
-const QString kNrAvto = QStringLiteral("NrAvto");
 
 class Run {
 public:
@@ -360,10 +356,11 @@ private:
             return;
         // Every number the store uses stays with what it belongs to now: the
         // old numbers move up past them.
-        m_summary.numberShift = std::max(m_sql.scalar(Writer::highest(store::clientTable(), "Nr")),
-                                         m_sql.scalar(Writer::highest(store::visitTable(), "Nr")));
+        m_summary.numberShift = std::max(m_sql.scalar(Writer::highest(store::clientTable(), store::clients::Nr)),
+                                         m_sql.scalar(Writer::highest(store::visitTable(), store::visits::Nr)));
         QSqlQuery q = m_sql.exec(QStringLiteral("SELECT %1, %2 FROM %3")
-                                     .arg(store::quoted(kNrAvto), store::quoted(kNr), store::quoted(store::clientTable().name)));
+                                     .arg(store::quoted(store::clients::NrAvto), store::quoted(store::clients::Nr),
+                                          store::quoted(store::clientTable().name)));
         while (q.next())
             m_clientByRegistration.insert(q.value(0).toString(), q.value(1).toLongLong());
     }
@@ -378,11 +375,12 @@ private:
     {
         const TableDef &def = store::clientTable();
         FieldMap map(source, def, m_notes);
-        if (!map.has(kNr) || !map.has(kNrAvto))
+        if (!map.has(store::clients::Nr) || !map.has(store::clients::NrAvto))
             throw ImportError(QCoreApplication::translate("Import", "The table file \"%1\" is not the client table: it has no field %2.")
-                                  .arg(source.fileName(), map.has(kNr) ? kNrAvto : kNr));
-        const int nr = def.indexOf(kNr);
-        const int nrAvto = def.indexOf(kNrAvto);
+                                  .arg(source.fileName(),
+                                       map.has(store::clients::Nr) ? store::clients::NrAvto : store::clients::Nr));
+        const int nr = def.indexOf(store::clients::Nr);
+        const int nrAvto = def.indexOf(store::clients::NrAvto);
         QSqlQuery insert = m_sql.prepare(Writer::insert(def));
         TableCount &count = m_summary.clients;
         count.file = source.fileName();
@@ -406,7 +404,7 @@ private:
             if (known != m_clientByRegistration.cend()) {
                 m_clientNumber.insert(old, *known);
                 ++m_summary.mergedClients;
-                m_notes.add(count.file, kNrAvto,
+                m_notes.add(count.file, store::clients::NrAvto,
                             QCoreApplication::translate("Import", "the registration number is already in the store: the client's visits "
                                          "were added to the client there, whose other fields stay as they are"),
                             i + 1, registration);
@@ -431,7 +429,8 @@ private:
             ++count.added;
             m_clientByRegistration.insert(registration, number);
             m_placeOfRecord[size_t(record - 1)].second = number;
-            m_notes.add(count.file, kNr, QCoreApplication::translate("Import", "the client had no number: a new one was given"), record,
+            m_notes.add(count.file, store::clients::Nr,
+                        QCoreApplication::translate("Import", "the client had no number: a new one was given"), record,
                         QString::number(number));
         }
         if (!unnumbered.empty())
@@ -442,10 +441,10 @@ private:
     {
         const TableDef &def = store::visitTable();
         FieldMap map(source, def, m_notes);
-        if (!map.has(kNr))
+        if (!map.has(store::visits::Nr))
             throw ImportError(QCoreApplication::translate("Import", "The table file \"%1\" is not the visit table: it has no field %2.")
-                                  .arg(source.fileName(), kNr));
-        const int nr = def.indexOf(kNr);
+                                  .arg(source.fileName(), store::visits::Nr));
+        const int nr = def.indexOf(store::visits::Nr);
         QSqlQuery insert = m_sql.prepare(Writer::insert(def));
         TableCount &count = m_summary.visits;
         count.file = source.fileName();
@@ -460,7 +459,7 @@ private:
                     number = *client;
                 } else {
                     // Kept as they were stored: under no client.
-                    m_notes.add(count.file, kNr,
+                    m_notes.add(count.file, store::visits::Nr,
                                 QCoreApplication::translate("Import", "a visit of a client no longer in the client table: kept, shown under "
                                              "no client as before"),
                                 i + 1);
@@ -510,11 +509,11 @@ private:
         QVariantList binds;
         for (size_t f = 0; f < def.fields.size(); ++f) {
             const QString &name = def.fields[f].name;
-            const bool position = name == QLatin1String("PosKl") || name == QLatin1String("PosEt");
+            const bool position = name == store::settings::PosKl || name == store::settings::PosEt;
             // A store that was already in use keeps its own places.
             if (!map.has(name) || (position && m_filled))
                 continue;
-            if (name == QLatin1String("PosKl") && row[int(f)].isValid())
+            if (name == store::settings::PosKl && row[int(f)].isValid())
                 row[int(f)] = clientPlace(row[int(f)].toInt());
             columns << store::quoted(name) + QStringLiteral(" = ?");
             binds << row[int(f)];
@@ -538,8 +537,8 @@ private:
             return oldPlace;
         const auto &[registration, number] = m_placeOfRecord[size_t(oldPlace - 1)];
         QSqlQuery q = m_sql.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 < ? OR (%2 = ? AND %3 < ?)")
-                                        .arg(store::quoted(store::clientTable().name), store::quoted(kNrAvto),
-                                             store::quoted(kNr)));
+                                        .arg(store::quoted(store::clientTable().name),
+                                             store::quoted(store::clients::NrAvto), store::quoted(store::clients::Nr)));
         m_sql.run(q, {registration, registration, number}, m_summary.settings.file, 1);
         return q.next() ? q.value(0).toInt() + 1 : oldPlace;
     }
@@ -547,10 +546,11 @@ private:
     void continueNumbering(SourceTable &clients)
     {
         qint64 last = std::max(m_highest, clients.lastAutoIncrement() + m_summary.numberShift);
-        last = std::max(last, m_sql.scalar(Writer::highest(store::visitTable(), "Nr")));
+        last = std::max(last, m_sql.scalar(Writer::highest(store::visitTable(), store::visits::Nr)));
         for (const QString &sql : m_db.dialect().continueNumberingAfter(store::clientTable(), last))
             m_sql.exec(sql);
-        m_summary.nextClientNumber = std::max(last, m_sql.scalar(Writer::highest(store::clientTable(), "Nr"))) + 1;
+        m_summary.nextClientNumber =
+            std::max(last, m_sql.scalar(Writer::highest(store::clientTable(), store::clients::Nr))) + 1;
     }
 
     store::Database &m_db;

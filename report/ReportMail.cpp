@@ -25,8 +25,6 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-QString email(const store::Table &table) { return table.asString(QStringLiteral("Email")); }
-
 } // namespace
 
 ReportMail::ReportMail(ReportMailContext context) : m_ctx(std::move(context))
@@ -50,8 +48,8 @@ bool ReportMail::mailReport()
 {
     bool sent = false;
     guarded(*m_ctx.messages, [&] {
-        const QString workshop = email(*m_ctx.settings);
-        const QString client = email(*m_ctx.clients);
+        const QString workshop = m_ctx.settings->asString(store::settings::Email);
+        const QString client = m_ctx.clients->asString(store::clients::Email);
         if (client.length() < kMinRecipientLength) {
             m_ctx.messages->information(QStringLiteral("Error Recipients email"));
             return;
@@ -61,7 +59,7 @@ bool ReportMail::mailReport()
         {
             const BusyCursor busy;
             m_ctx.produceReport();
-            const QDate visit = m_ctx.visits->asDateTime(QStringLiteral("Date")).date();
+            const QDate visit = m_ctx.visits->asDateTime(store::visits::Date).date();
             transport().send(account, reportMessage(account.address, workshop, client, visit, m_ctx.reportFile));
         }
         sent = true;
@@ -74,7 +72,7 @@ bool ReportMail::mailUpdateRequest()
 {
     bool sent = false;
     guarded(*m_ctx.messages, [&] {
-        const QString workshop = email(*m_ctx.settings);
+        const QString workshop = m_ctx.settings->asString(store::settings::Email);
         const QString code = requestCode(m_ctx.device());
         if (code.isEmpty()) {
             m_ctx.messages->information(QStringLiteral("Device \"BrovoX\" not found"));

@@ -32,17 +32,18 @@ QString defaultReportFile()
 void fillTexts(ReportPage &page, const store::Table &settings, const store::Table &clients,
                const store::Table &visits)
 {
-    const auto field = [](const store::Table &table, const char *name) {
-        return table.isEmpty() ? QString() : table.asString(QString::fromLatin1(name));
+    const auto field = [](const store::Table &table, const QString &name) {
+        return table.isEmpty() ? QString() : table.asString(name);
     };
-    page.object(QStringLiteral("Privat")).text = field(settings, "Privat");
-    page.object(QStringLiteral("NrAvto")).text = field(clients, "NrAvto");
-    page.object(QStringLiteral("Car")).text = field(clients, "Car");
+    // The page's objects are named after the fields they show.
+    page.object(QStringLiteral("Privat")).text = field(settings, store::settings::Privat);
+    page.object(QStringLiteral("NrAvto")).text = field(clients, store::clients::NrAvto);
+    page.object(QStringLiteral("Car")).text = field(clients, store::clients::Car);
     page.object(QStringLiteral("Date")).text =
-        visits.isEmpty() ? QString() : shortDate(visits.asDateTime(QStringLiteral("Date")).date());
-    page.object(QStringLiteral("Odometr")).text = field(visits, "Odometr");
-    page.object(QStringLiteral("Injector")).text = field(clients, "Injector");
-    page.object(QStringLiteral("Comment")).text = field(visits, "Comment");
+        visits.isEmpty() ? QString() : shortDate(visits.asDateTime(store::visits::Date).date());
+    page.object(QStringLiteral("Odometr")).text = field(visits, store::visits::Odometr);
+    page.object(QStringLiteral("Injector")).text = field(clients, store::clients::Injector);
+    page.object(QStringLiteral("Comment")).text = field(visits, store::visits::Comment);
 }
 
 } // namespace report

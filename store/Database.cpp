@@ -344,10 +344,15 @@ void makeTables(QSqlDatabase &db, const Dialect &dialect)
             for (const QString &sql : dialect.createStatements(*def))
                 exec(q, sql);
         const TableDef &s = settingsTable();
-        q.prepare(QStringLiteral("INSERT INTO %1 (\"Color1\", \"Color2\", \"Color3\", \"Color4\", "
-                                 "\"Color5\", \"Color6\", \"ColorEt\", \"PosKl\", \"PosEt\", \"Privat\", "
-                                 "\"Email\") VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, '', '')")
-                      .arg(quoted(s.name)));
+        // The base colours, no saved places, no workshop details.
+        QStringList columns;
+        for (int ch = 1; ch <= 6; ++ch)
+            columns << quoted(settings::color(ch));
+        for (const QString &f :
+             {settings::ColorEt, settings::PosKl, settings::PosEt, settings::Privat, settings::Email})
+            columns << quoted(f);
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, '', '')")
+                      .arg(quoted(s.name), columns.join(QStringLiteral(", "))));
         for (int i = 0; i < 7; ++i)
             q.addBindValue(kBaseColours[i]);
         if (!q.exec())

@@ -1,29 +1,33 @@
 #include "store/Schema.h"
 
+#include "store/Fields.h"
 #include "store/Sql.h"
 
 namespace brx::store {
 
 namespace {
 
-FieldDef str(const char *name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
-FieldDef of(const char *name, FieldType type) { return {QString::fromLatin1(name), type, 0}; }
+FieldDef str(const QString &name, int size) { return {name, FieldType::String, size}; }
+FieldDef of(const QString &name, FieldType type) { return {name, type, 0}; }
+
+// The channels whose values a visit and the settings row keep, 1..6 as on screen.
+constexpr int kChannels = 6;
 
 TableDef makeClients()
 {
     TableDef t;
     t.name = QStringLiteral("dt_klient");
     t.fields = {
-        str("NrAvto", 12),
-        of("Nr", FieldType::AutoInc),
-        str("Car", 25),
-        str("Injector", 25),
-        str("Email", 30),
-        str("Comment", 80),
-        of("Date", FieldType::Date),
+        str(clients::NrAvto, 12),
+        of(clients::Nr, FieldType::AutoInc),
+        str(clients::Car, 25),
+        str(clients::Injector, 25),
+        str(clients::Email, 30),
+        str(clients::Comment, 80),
+        of(clients::Date, FieldType::Date),
     };
-    t.orderBy = QStringLiteral("NrAvto");
-    t.uniqueKeys = {QStringLiteral("NrAvto")};
+    t.orderBy = clients::NrAvto;
+    t.uniqueKeys = {clients::NrAvto};
     return t;
 }
 
@@ -32,26 +36,23 @@ TableDef makeVisits()
     TableDef t;
     t.name = QStringLiteral("dt_data");
     t.fields = {
-        of("Nr", FieldType::Integer),
-        of("Date", FieldType::DateTime),
-        str("Odometr", 20),
-        of("Comment", FieldType::Memo),
+        of(visits::Nr, FieldType::Integer),
+        of(visits::Date, FieldType::DateTime),
+        str(visits::Odometr, 20),
+        of(visits::Comment, FieldType::Memo),
     };
-    for (const char *series : {"TestA_", "TestB_"})
-        for (int ch = 1; ch <= 6; ++ch)
-            t.fields.push_back({QString::fromLatin1(series) + QString::number(ch), FieldType::Integer, 0});
-    t.fields.push_back(of("Prm1", FieldType::Float));
-    t.fields.push_back(of("Prm2", FieldType::Float));
-    QStringList curves;
-    for (int ch = 1; ch <= 6; ++ch)
-        curves << QStringLiteral("Data%1").arg(ch);
-    curves << QStringLiteral("DataEt") << QStringLiteral("DataPoint");
-    for (const QString &c : curves) {
-        t.fields.push_back({c + QStringLiteral("_X"), FieldType::Blob, 0});
-        t.fields.push_back({c + QStringLiteral("_Y"), FieldType::Blob, 0});
+    for (int ch = 1; ch <= kChannels; ++ch)
+        t.fields.push_back(of(visits::flowBefore(ch), FieldType::Integer));
+    for (int ch = 1; ch <= kChannels; ++ch)
+        t.fields.push_back(of(visits::flowAfter(ch), FieldType::Integer));
+    t.fields.push_back(of(visits::Prm1, FieldType::Float));
+    t.fields.push_back(of(visits::Prm2, FieldType::Float));
+    for (const CurveFields &c : visits::curveSet()) {
+        t.fields.push_back(of(c.x, FieldType::Blob));
+        t.fields.push_back(of(c.y, FieldType::Blob));
     }
-    // Client selection filters on Nr every time the current client changes.
-    t.indexes = {QStringLiteral("Nr")};
+    // A client's visits are picked by Nr every time the current client changes.
+    t.indexes = {visits::Nr};
     return t;
 }
 
@@ -60,17 +61,17 @@ TableDef makeEtalons()
     TableDef t;
     t.name = QStringLiteral("dt_etalon");
     t.fields = {
-        str("Injector", 40),
-        str("Car", 40),
-        str("Engine", 40),
-        of("Date", FieldType::DateTime),
-        of("Comment", FieldType::Memo),
-        of("InjType", FieldType::Integer),
-        of("SeriesEtalonX", FieldType::Blob),
-        of("SeriesEtalonY", FieldType::Blob),
+        str(etalons::Injector, 40),
+        str(etalons::Car, 40),
+        str(etalons::Engine, 40),
+        of(etalons::Date, FieldType::DateTime),
+        of(etalons::Comment, FieldType::Memo),
+        of(etalons::InjType, FieldType::Integer),
+        of(etalons::curve.x, FieldType::Blob),
+        of(etalons::curve.y, FieldType::Blob),
         // Last: a field after a photo of some megabytes is reached only by
         // walking through all of it, and the curve is read at every step.
-        of("Photo", FieldType::Blob),
+        of(etalons::Photo, FieldType::Blob),
     };
     return t;
 }
@@ -79,13 +80,13 @@ TableDef makeSettings()
 {
     TableDef t;
     t.name = QStringLiteral("dt_brovo");
-    for (int i = 1; i <= 6; ++i)
-        t.fields.push_back({QStringLiteral("Color%1").arg(i), FieldType::Integer, 0});
-    t.fields.push_back(of("ColorEt", FieldType::Integer));
-    t.fields.push_back(of("PosKl", FieldType::Integer));
-    t.fields.push_back(of("PosEt", FieldType::Integer));
-    t.fields.push_back(of("Privat", FieldType::Memo));
-    t.fields.push_back(str("Email", 60));
+    for (int ch = 1; ch <= kChannels; ++ch)
+        t.fields.push_back(of(settings::color(ch), FieldType::Integer));
+    t.fields.push_back(of(settings::ColorEt, FieldType::Integer));
+    t.fields.push_back(of(settings::PosKl, FieldType::Integer));
+    t.fields.push_back(of(settings::PosEt, FieldType::Integer));
+    t.fields.push_back(of(settings::Privat, FieldType::Memo));
+    t.fields.push_back(str(settings::Email, 60));
     return t;
 }
 
@@ -94,7 +95,7 @@ TableDef makeNameList(const char *name)
 {
     TableDef t;
     t.name = QString::fromLatin1(name);
-    t.fields = {str("Name", 40)};
+    t.fields = {str(nameLists::Name, 40)};
     return t;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Fields.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>

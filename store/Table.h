@@ -98,6 +98,26 @@ public:
     void setFiltered(bool on);
     bool filtered() const;
 
+    // Range: only the records whose field holds the value are in the view,
+    // whatever the filter (a client's visits: those whose Nr is the client's
+    // number). The value is converted as the field stores it and reaches the
+    // engine as a bound value; a null value matches no record. An unknown or
+    // blob field, or a value the field cannot hold, throws and leaves the range
+    // as it was. As with a filter, a record in edit or insert state is posted
+    // first and the view's first record becomes current without after-scroll;
+    // this also when the range is the one in force, so that choosing the same
+    // client again starts at its first visit too.
+    void setRange(const QString &field, const QVariant &value);
+    void clearRange();
+    // The range in force: its field's name (empty: none) and its value, typed
+    // as value() gives it.
+    QString rangeField() const;
+    QVariant rangeValue() const;
+
+    // What identifies the current record, to read it again on its own
+    // (readRecord() in Record.h); 0 when there is none or it is being inserted.
+    qint64 recordKey() const;
+
     // Field access on the current record, by name. A field without a value reads
     // as empty text, 0 or a null date-time. Setting needs edit or insert state.
     bool isNull(const QString &field) const;

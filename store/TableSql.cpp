@@ -97,17 +97,14 @@ void TableSql::inTransaction(const std::function<void()> &work)
     }
 }
 
-QString TableSql::test(const Condition &c) const
+QString TableSql::where(const Conditions &conditions, QVariantList &binds) const
 {
-    return QStringLiteral("%1 = ?").arg(quoted(m_def.fields[size_t(c.field)].name));
-}
-
-QString TableSql::where(const Condition *c, QVariantList &binds) const
-{
-    if (!c)
-        return {};
-    binds << c->value;
-    return QStringLiteral(" WHERE ") + test(*c);
+    QStringList tests;
+    for (const Condition &c : conditions) {
+        tests << QStringLiteral("%1 = ?").arg(quoted(m_def.fields[size_t(c.field)].name));
+        binds << c.value;
+    }
+    return tests.isEmpty() ? QString() : QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND "));
 }
 
 QVariant TableSql::column(const QSqlQuery &q, int col, int field) const
@@ -119,7 +116,7 @@ QVariant TableSql::column(const QSqlQuery &q, int col, int field) const
 
 // ---- the view ---------------------------------------------------------------------
 
-void TableSql::loadIds(const Condition *c)
+void TableSql::loadIds(const Conditions &c)
 {
     QVariantList binds;
     const QString w = where(c, binds);
@@ -138,10 +135,15 @@ void TableSql::forgetIds()
 
 void TableSql::dropFromView(int index) { m_ids.erase(m_ids.begin() + index); }
 
-qint64 TableSql::firstId(const Condition *c)
+qint64 TableSql::firstId(const Conditions &c)
 {
     if (m_idsValid)
         return m_ids.empty() ? 0 : m_ids.front();
+    return firstMatch(c);
+}
+
+qint64 TableSql::firstMatch(const Conditions &c)
+{
     QVariantList binds;
     const QString w = where(c, binds);
     QSqlQuery q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order + QStringLiteral(" LIMIT 1"),
@@ -149,19 +151,15 @@ qint64 TableSql::firstId(const Condition *c)
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-qint64 TableSql::firstMatch(const Condition &c)
+bool TableSql::meets(qint64 id, const Conditions &c)
 {
-    QSqlQuery q = run(QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(m_key, m_table) + test(c) + m_order
-                          + QStringLiteral(" LIMIT 1"),
-                      {c.value});
-    return q.next() ? q.value(0).toLongLong() : 0;
-}
-
-bool TableSql::meets(qint64 id, const Condition *c)
-{
-    if (!c)
+    if (c.empty())
         return true;
-    QSqlQuery q = run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND ").arg(m_table, m_key) + test(*c), {id, c->value});
+    QVariantList binds;
+    const QString w = where(c, binds);
+    binds << id;
+    QSqlQuery q = run(QStringLiteral("SELECT 1 FROM %1").arg(m_table) + w + QStringLiteral(" AND %1 = ?").arg(m_key),
+                      binds);
     return q.next();
 }
 
@@ -228,6 +226,58 @@ const std::vector<QVariant> *TableSql::gridRow(int index)
     }
     it = m_rows.find(id);
     return it == m_rows.end() ? nullptr : &it->second;
+}
+
+// ---- whole records ------------------------------------------------------------------------
+
+std::vector<TableSql::Row> TableSql::rows(const QString &where, const QVariantList &binds, bool withBlobs)
+{
+    std::vector<int> fields = m_plain;
+    QString select = m_selectKeyed;
+    if (withBlobs) {
+        QStringList blobColumns;
+        for (size_t i = 0; i < m_def.fields.size(); ++i)
+            if (m_def.fields[i].type == FieldType::Blob) {
+                fields.push_back(int(i));
+                blobColumns << quoted(m_def.fields[i].name);
+            }
+        if (!blobColumns.isEmpty())
+            select = QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                         .arg(m_key, m_plainColumns, blobColumns.join(QStringLiteral(", ")), m_table);
+    }
+    QSqlQuery q = run(select + where + m_order, binds);
+    std::vector<Row> out;
+    while (q.next()) {
+        Row row{q.value(0).toLongLong(), std::vector<QVariant>(m_def.fields.size())};
+        for (size_t c = 0; c < fields.size(); ++c) {
+            const int f = fields[c];
+            if (m_def.fields[size_t(f)].type == FieldType::Blob) {
+                // Zero bytes are a value (an empty curve), apart from no value.
+                if (!q.isNull(int(c) + 1)) {
+                    const QByteArray bytes = q.value(int(c) + 1).toByteArray();
+                    row.values[size_t(f)] = bytes.isNull() ? QByteArray("", 0) : bytes;
+                }
+            } else
+                row.values[size_t(f)] = column(q, int(c) + 1, f);
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::vector<TableSql::Row> TableSql::selectRows(const Conditions &where, bool withBlobs)
+{
+    QVariantList binds;
+    const QString w = this->where(where, binds);
+    return rows(w, binds, withBlobs);
+}
+
+std::optional<TableSql::Row> TableSql::selectRow(qint64 id, bool withBlobs)
+{
+    std::vector<Row> found = rows(QStringLiteral(" WHERE %1 = ?").arg(m_key), {id}, withBlobs);
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front());
 }
 
 // ---- writing ----------------------------------------------------------------------------

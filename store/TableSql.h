@@ -18,11 +18,13 @@ namespace brx::store {
 
 class Database;
 
-// A filter condition in force: a field equal to a value.
+// A condition a record meets: a field equal to a value (in its stored form).
 struct Condition {
     int field = -1;
     QVariant value;
 };
+// Conditions a record meets all of; none: every record.
+using Conditions = std::vector<Condition>;
 
 // The statements of one table and what is kept of its stored records: the
 // ordered ids of the view, and the non-blob values of rows that grids asked
@@ -32,19 +34,20 @@ class TableSql {
 public:
     TableSql(Database &db, const TableDef &def);
 
-    // ---- the view: ids in the table's order, filtered by `where` (or not) ----
+    // ---- the view: ids in the table's order, of the records that meet `where` ----
     bool idsLoaded() const { return m_idsValid; }
     const std::vector<qint64> &ids() const { return m_ids; }
-    void loadIds(const Condition *where);
+    void loadIds(const Conditions &where);
     // The ids are read again when next needed.
     void forgetIds();
     // The view without the record at `index`, which was just deleted.
     void dropFromView(int index);
     // The first id of the view (0: none), from the loaded ids where they are.
-    qint64 firstId(const Condition *where);
-    // The first record in the table's order that meets `c` (0: none).
-    qint64 firstMatch(const Condition &c);
-    bool meets(qint64 id, const Condition *where);
+    qint64 firstId(const Conditions &where);
+    // The first record in the table's order that meets `where` (0: none),
+    // whatever the loaded view.
+    qint64 firstMatch(const Conditions &where);
+    bool meets(qint64 id, const Conditions &where);
 
     // ---- records ---------------------------------------------------------------
     // The non-blob fields of a record, by field index (blob fields and a record
@@ -57,6 +60,16 @@ public:
     const std::vector<QVariant> *gridRow(int index);
     void forgetRow(qint64 id) { m_rows.erase(id); }
     void forgetRows() { m_rows.clear(); }
+
+    // ---- whole records, read on their own: nothing is kept or changed here -------
+    struct Row {
+        qint64 id = 0;
+        std::vector<QVariant> values; // by field index; blobs only when asked for
+    };
+    // The records that meet `where`, in the table's order.
+    std::vector<Row> selectRows(const Conditions &where, bool withBlobs);
+    // The record `id`, if it is there.
+    std::optional<Row> selectRow(qint64 id, bool withBlobs);
 
     // ---- writing: each is one transaction of its own ---------------------------
     // Stores a new record with the values that are set (blobs: those set and
@@ -72,9 +85,10 @@ private:
     QSqlQuery run(const QString &sql, const QVariantList &binds = {}) const;
     void inTransaction(const std::function<void()> &work);
     [[noreturn]] void fail(const QSqlError &e) const;
-    QString where(const Condition *c, QVariantList &binds) const;
-    QString test(const Condition &c) const;
+    // " WHERE ..." for the conditions (nothing for none), their values added to `binds`.
+    QString where(const Conditions &conditions, QVariantList &binds) const;
     QVariant column(const QSqlQuery &q, int col, int field) const;
+    std::vector<Row> rows(const QString &where, const QVariantList &binds, bool withBlobs);
 
     Database &m_db;
     const TableDef &m_def;

@@ -306,4 +306,15 @@ QVariant fromVariant(const FieldDef &field, const QVariant &v)
     }
 }
 
+QVariant forComparison(const FieldDef &field, const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (field.type != FieldType::AutoInc)
+        return fromVariant(field, v);
+    FieldDef number = field;
+    number.type = FieldType::Integer;
+    return fromVariant(number, v);
+}
+
 } // namespace brx::store::values

@@ -63,6 +63,10 @@ QVariant fromDateTime(const FieldDef &field, const QDateTime &v);
 // QDate, QByteArray (as UTF-8 text); anything else as its text. Not for null
 // values, which clear the field.
 QVariant fromVariant(const FieldDef &field, const QVariant &v);
+// The stored form of a value that records are picked by, as fromVariant()
+// gives it; the engine's own numbers (AutoInc) compare as integers, and a null
+// value is no value, which no record holds.
+QVariant forComparison(const FieldDef &field, const QVariant &v);
 
 } // namespace values
 

@@ -174,6 +174,14 @@
         <source>Stored now: %1</source>
         <translation>Сейчас хранится: %1</translation>
     </message>
+    <message>
+        <source>the record was read without its blobs.</source>
+        <translation>запись прочитана без двоичных полей.</translation>
+    </message>
+    <message>
+        <source>a blob field cannot select records.</source>
+        <translation>по двоичному полю записи не отбираются.</translation>
+    </message>
 </context>
 <context>
     <name>Values</name>

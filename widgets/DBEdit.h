@@ -1,35 +1,27 @@
 #pragma once
 
+#include "widgets/DBFieldBinding.h"
+
 #include <QLineEdit>
-#include <QString>
 
 namespace brx {
 
-class DataSource;
-
-// A one-line box bound to a text field of a DataSource's table. It shows the
-// current record's text; what the user types goes into the record buffer as
-// it is typed (the first change puts the record into edit state), so a move
-// or a post stores it. It takes no more characters than the field holds.
-// Esc drops the record's changes.
-class DBEdit : public QLineEdit {
+// A one-line box bound to a text field of a DataSource's table (see
+// DBFieldBinding). It takes no more characters than the field holds.
+class DBEdit : public QLineEdit, public DBFieldBinding {
     Q_OBJECT
 public:
     explicit DBEdit(DataSource &source, QWidget *parent = nullptr);
-
-    void setField(const QString &field);
-    QString field() const { return m_field; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void load();
-    void typed();
-
-    DataSource &m_source;
-    QString m_field;
-    bool m_writing = false; // the record changes because the text did
+    QString controlText() const override { return text(); }
+    void showControlText(const QString &text) override { setText(text); }
+    bool isControlReadOnly() const override { return isReadOnly(); }
+    void setControlReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    void fieldChanged() override;
 };
 
 } // namespace brx

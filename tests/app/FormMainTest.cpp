@@ -73,23 +73,23 @@ protected:
         kl.open();
         for (int i = 0; i < clients; ++i) {
             kl.insert();
-            kl.setString(QStringLiteral("NrAvto"), QStringLiteral("A%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+            kl.setString(store::clients::NrAvto, QStringLiteral("A%1").arg(i + 1, 3, 10, QLatin1Char('0')));
             kl.post();
         }
         store::Table et(db, store::etalonTable());
         et.open();
         for (int i = 0; i < etalons; ++i) {
             et.insert();
-            et.setString(QStringLiteral("Injector"), QStringLiteral("Inj %1").arg(i + 1));
+            et.setString(store::etalons::Injector, QStringLiteral("Inj %1").arg(i + 1));
             et.post();
         }
         store::Table settings(db, store::settingsTable());
         settings.open();
         settings.edit();
-        settings.setInteger(QStringLiteral("PosKl"), posKl);
-        settings.setInteger(QStringLiteral("PosEt"), posEt);
-        settings.setInteger(QStringLiteral("Color3"), 0x123456);
-        settings.setInteger(QStringLiteral("ColorEt"), 0x00AA00);
+        settings.setInteger(store::settings::PosKl, posKl);
+        settings.setInteger(store::settings::PosEt, posEt);
+        settings.setInteger(store::settings::color(3), 0x123456);
+        settings.setInteger(store::settings::ColorEt, 0x00AA00);
         settings.post();
     }
 
@@ -219,8 +219,8 @@ TEST_F(FormMainTest, SavedPositionsAreRestoredWithTheirReactions)
         EXPECT_EQ(s.TableKl.recNo(), c.expectKl);
         EXPECT_EQ(s.TableEt.recNo(), c.expectEt);
         // Client selection ran for the restored client: its visits are listed.
-        EXPECT_TRUE(s.TableData.filtered());
-        EXPECT_EQ(s.TableData.filter(), QStringLiteral("Nr=%1").arg(s.TableKl.asInteger(QStringLiteral("Nr"))));
+        EXPECT_EQ(s.TableData.rangeField(), store::visits::Nr);
+        EXPECT_EQ(s.TableData.rangeValue(), QVariant(s.TableKl.asInteger(store::clients::Nr)));
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(FormMainTest, ClosingSavesThePositionsAndTheNextStartRestoresThem)
     }
     auto form = start();
     EXPECT_EQ(form->store().TableKl.recNo(), 6);
-    EXPECT_EQ(form->store().TableKl.asString(QStringLiteral("NrAvto")), QStringLiteral("A006"));
+    EXPECT_EQ(form->store().TableKl.asString(store::clients::NrAvto), QStringLiteral("A006"));
     EXPECT_EQ(form->store().TableEt.recNo(), 2);
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
 }
@@ -264,13 +264,13 @@ TEST_F(FormMainTest, ClosingKeepsAClientTheUserLeftTyped)
         auto form = start();
         auto &kl = form->store().TableKl;
         kl.insert();
-        kl.setString(QStringLiteral("NrAvto"), QStringLiteral("B777"));
+        kl.setString(store::clients::NrAvto, QStringLiteral("B777"));
         form->close();
     }
     auto form = start();
     EXPECT_EQ(form->store().TableKl.recordCount(), 3);
     // The saved position is that of the posted client.
-    EXPECT_EQ(form->store().TableKl.asString(QStringLiteral("NrAvto")), QStringLiteral("B777"));
+    EXPECT_EQ(form->store().TableKl.asString(store::clients::NrAvto), QStringLiteral("B777"));
 }
 
 TEST_F(FormMainTest, ActivationFromAnotherProgramWindowAppliesTheColoursAndClearsMarkedPoints)
@@ -293,7 +293,7 @@ TEST_F(FormMainTest, ActivationFromAnotherProgramWindowAppliesTheColoursAndClear
     ASSERT_TRUE(QTest::qWaitForWindowActive(&setup));
     auto &settings = form->store().TableBrovo;
     settings.edit();
-    settings.setInteger(QStringLiteral("Color1"), 0x00FF00);
+    settings.setInteger(store::settings::color(1), 0x00FF00);
     settings.post();
     auto *points = form->findChild<Chart *>(QStringLiteral("ChartEtalon"))->seriesByName(QStringLiteral("PointSeries1"));
     points->addPoint(1.0, 2.0);

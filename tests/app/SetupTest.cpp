@@ -30,9 +30,9 @@ using store::TableState;
 using store::test::rawUpdate;
 using store::test::rawValue;
 
-const QStringList kColourFields{QStringLiteral("Color1"), QStringLiteral("Color2"), QStringLiteral("Color3"),
-                                QStringLiteral("Color4"), QStringLiteral("Color5"), QStringLiteral("Color6"),
-                                QStringLiteral("ColorEt")};
+const QStringList kColourFields{store::settings::color(1), store::settings::color(2), store::settings::color(3),
+                                store::settings::color(4), store::settings::color(5), store::settings::color(6),
+                                store::settings::ColorEt};
 
 // The settings row of a fresh store, and dialogs on it whose colour chooser
 // is scripted: it notes the colour it was started with and gives `answer`.
@@ -166,11 +166,11 @@ TEST_F(SetupTest, AChosenColourGoesToItsBarAndFieldAndIsStoredAtOnce)
     answer = QColor(1, 2, 3);
     QTest::mouseClick(bar(*form, 2), Qt::LeftButton);
     EXPECT_EQ(bar(*form, 2)->colour(), QColor(1, 2, 3));
-    EXPECT_EQ(settings.asInteger(QStringLiteral("Color3")), 0x030201);
-    EXPECT_EQ(storedInt(QStringLiteral("Color3")), 0x030201);
+    EXPECT_EQ(settings.asInteger(store::settings::color(3)), 0x030201);
+    EXPECT_EQ(storedInt(store::settings::color(3)), 0x030201);
     EXPECT_EQ(settings.state(), TableState::Browse);
     // The others are untouched.
-    EXPECT_EQ(storedInt(QStringLiteral("Color2")), 32768);
+    EXPECT_EQ(storedInt(store::settings::color(2)), 32768);
     EXPECT_EQ(bar(*form, 1)->colour(), QColor(0, 128, 0));
 }
 
@@ -207,9 +207,9 @@ TEST_F(SetupTest, ACancelledChooserChangesNeitherBarNorFieldNorTheRowsState)
     QTest::mouseClick(bar(*form, 5), Qt::LeftButton);
     EXPECT_EQ(offered.size(), 2u);
     EXPECT_EQ(bar(*form, 5)->colour(), QColor(128, 128, 128));
-    EXPECT_EQ(settings.asInteger(QStringLiteral("Color6")), 8421504);
+    EXPECT_EQ(settings.asInteger(store::settings::color(6)), 8421504);
     EXPECT_EQ(settings.state(), TableState::Edit);
-    EXPECT_EQ(settings.asString(QStringLiteral("Privat")), QStringLiteral("typed"));
+    EXPECT_EQ(settings.asString(store::settings::Privat), QStringLiteral("typed"));
     EXPECT_EQ(storedRow(), before);
     EXPECT_TRUE(form->isModified());
 }
@@ -223,7 +223,7 @@ TEST_F(SetupTest, AnyMouseButtonReleasedOverABarOpensTheChooser)
         answer = QColor(0, 0, int(button));
         QTest::mouseClick(bar(*form, 6), button);
         ASSERT_EQ(offered.size(), 1u) << int(button);
-        EXPECT_EQ(storedInt(QStringLiteral("ColorEt")), int(button) << 16) << int(button);
+        EXPECT_EQ(storedInt(store::settings::ColorEt), int(button) << 16) << int(button);
     }
     // Pressed on the bar, released off it: the user changed their mind.
     offered.clear();
@@ -270,8 +270,8 @@ TEST_F(SetupTest, TypedDetailsAreSavedWhenTheDialogCloses)
     reader.open(folder);
     store::Table fresh(reader, store::settingsTable());
     fresh.open();
-    EXPECT_EQ(fresh.asString(QStringLiteral("Privat")), QStringLiteral("Workshop 7"));
-    EXPECT_EQ(fresh.asString(QStringLiteral("Email")), QStringLiteral("shop@example.org"));
+    EXPECT_EQ(fresh.asString(store::settings::Privat), QStringLiteral("Workshop 7"));
+    EXPECT_EQ(fresh.asString(store::settings::Email), QStringLiteral("shop@example.org"));
     EXPECT_TRUE(messages.errors.isEmpty());
 
     // Closing only hid it: it opens again, with what was saved.
@@ -289,7 +289,7 @@ TEST_F(SetupTest, ClosingWithoutTypingSavesNothing)
     form->show();
     form->FormActivate();
     // Text the row brings is shown, not typed.
-    settings.setString(QStringLiteral("Privat"), QStringLiteral("from the program"));
+    settings.setString(store::settings::Privat, QStringLiteral("from the program"));
     EXPECT_EQ(child<DBMemo>(*form, "DBMemo1")->toPlainText(), QStringLiteral("from the program"));
     EXPECT_FALSE(form->isModified());
     form->close();
@@ -339,7 +339,7 @@ TEST_F(SetupTest, AStoreRefusingToSaveIsReportedAndNothingEscapes)
     EXPECT_FALSE(form->isVisible());
     // What was typed is still in the row, for a later save.
     EXPECT_EQ(settings.state(), TableState::Edit);
-    EXPECT_EQ(settings.asString(QStringLiteral("Privat")), QStringLiteral("x"));
+    EXPECT_EQ(settings.asString(store::settings::Privat), QStringLiteral("x"));
 }
 
 TEST_F(SetupTest, PastDatesAreLockedAtEveryStart)
@@ -382,7 +382,7 @@ TEST_F(SetupTest, TabGoesThroughTheBoxesTheSwitchAndTheButtons)
     EXPECT_EQ(order, (QStringList{QStringLiteral("DBMemo1"), QStringLiteral("CheckBox1"), QStringLiteral("Button1"),
                                   QStringLiteral("DBEdit1"), QStringLiteral("BitBtn1"), QStringLiteral("DBMemo1")}));
     // The tab moved on instead of going into the text.
-    EXPECT_EQ(settings.asString(QStringLiteral("Privat")), QString());
+    EXPECT_EQ(settings.asString(store::settings::Privat), QString());
 }
 
 TEST_F(SetupTest, TheControlsSitAtTheirDesignPlaces)

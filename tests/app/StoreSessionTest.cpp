@@ -40,8 +40,8 @@ TEST(StoreSessionShared, EachWorkplaceKeepsItsOwnCurrentClientAndEtalon)
         StoreSession second(QStringLiteral("BrX_Bay"));
         first.open(desk);
         second.open(bay);
-        add(first.TableKl, QStringLiteral("NrAvto"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
-        add(first.TableEt, QStringLiteral("Injector"), {QStringLiteral("E1"), QStringLiteral("E2")});
+        add(first.TableKl, clients::NrAvto, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        add(first.TableEt, etalons::Injector, {QStringLiteral("E1"), QStringLiteral("E2")});
         second.TableKl.refresh();
         second.TableEt.refresh();
 
@@ -51,7 +51,7 @@ TEST(StoreSessionShared, EachWorkplaceKeepsItsOwnCurrentClientAndEtalon)
         second.TableEt.setRecNo(2);
         first.savePositions();
         second.savePositions();
-        EXPECT_EQ(first.TableBrovo.asInteger(QStringLiteral("PosKl")), 0) << "the shared row is left alone";
+        EXPECT_EQ(first.TableBrovo.asInteger(settings::PosKl), 0) << "the shared row is left alone";
     }
 
     StoreSession first(QStringLiteral("BrX_Desk"));
@@ -60,10 +60,10 @@ TEST(StoreSessionShared, EachWorkplaceKeepsItsOwnCurrentClientAndEtalon)
     second.open(bay);
     first.restorePositions();
     second.restorePositions();
-    EXPECT_EQ(first.TableKl.asString(QStringLiteral("NrAvto")), QStringLiteral("B"));
-    EXPECT_EQ(first.TableEt.asString(QStringLiteral("Injector")), QStringLiteral("E1"));
-    EXPECT_EQ(second.TableKl.asString(QStringLiteral("NrAvto")), QStringLiteral("C"));
-    EXPECT_EQ(second.TableEt.asString(QStringLiteral("Injector")), QStringLiteral("E2"));
+    EXPECT_EQ(first.TableKl.asString(clients::NrAvto), QStringLiteral("B"));
+    EXPECT_EQ(first.TableEt.asString(etalons::Injector), QStringLiteral("E1"));
+    EXPECT_EQ(second.TableKl.asString(clients::NrAvto), QStringLiteral("C"));
+    EXPECT_EQ(second.TableEt.asString(etalons::Injector), QStringLiteral("E2"));
     first.db.close();
     second.db.close();
     dropServerDatabase(database);

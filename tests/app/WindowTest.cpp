@@ -41,14 +41,14 @@ protected:
         kl.open();
         for (int i = 0; i < 5; ++i) {
             kl.insert();
-            kl.setString(QStringLiteral("NrAvto"), QStringLiteral("K%1").arg(i));
+            kl.setString(store::clients::NrAvto, QStringLiteral("K%1").arg(i));
             kl.post();
         }
         store::Table settings(db, store::settingsTable());
         settings.open();
         settings.edit();
-        settings.setInteger(QStringLiteral("Color3"), 0x123456);
-        settings.setInteger(QStringLiteral("ColorEt"), 0x00AA00);
+        settings.setInteger(store::settings::color(3), 0x123456);
+        settings.setInteger(store::settings::ColorEt, 0x00AA00);
         settings.post();
     }
 
@@ -69,9 +69,9 @@ TEST(Colours, TheSettingsRowColoursTheTracesTheEtalonCurvesAndTheReportLines)
     store::Table row(db, store::settingsTable());
     row.open();
     row.edit();
-    row.setInteger(QStringLiteral("Color1"), 0x0000FF); // red in the lowest byte
-    row.setInteger(QStringLiteral("Color6"), 0xFF0000); // blue in the highest
-    row.setInteger(QStringLiteral("ColorEt"), 0x00AA00);
+    row.setInteger(store::settings::color(1), 0x0000FF); // red in the lowest byte
+    row.setInteger(store::settings::color(6), 0xFF0000); // blue in the highest
+    row.setInteger(store::settings::ColorEt, 0x00AA00);
     row.post();
 
     const SettingsColours c = settingsColours(row);
@@ -156,7 +156,7 @@ TEST_F(WindowTest, ATerminateSignalClosesTheWindowAsTheUserWouldAndSavesThePosit
         kl.setRecNo(3);
         // A client still being typed when the session ends.
         kl.insert();
-        kl.setString(QStringLiteral("NrAvto"), QStringLiteral("TYPED"));
+        kl.setString(store::clients::NrAvto, QStringLiteral("TYPED"));
         ASSERT_EQ(::raise(SIGTERM), 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form->store().TableKl.isActive(); }, 5000))
             << "the window did not close on the signal";
@@ -165,7 +165,7 @@ TEST_F(WindowTest, ATerminateSignalClosesTheWindowAsTheUserWouldAndSavesThePosit
     auto form = start();
     ASSERT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
     EXPECT_EQ(form->store().TableKl.recordCount(), 6) << "the typed client was posted";
-    EXPECT_EQ(form->store().TableKl.asString(QStringLiteral("NrAvto")), QStringLiteral("TYPED"));
+    EXPECT_EQ(form->store().TableKl.asString(store::clients::NrAvto), QStringLiteral("TYPED"));
 }
 
 TEST_F(WindowTest, ATerminateSignalAnswersAnOpenMessageBoxThenClosesTheWindow)

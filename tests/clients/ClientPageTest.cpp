@@ -81,12 +81,16 @@ protected:
     void addClient(const QString &number)
     {
         page->DBNavigator1->click(Button::Insert);
-        clients.setString(QStringLiteral("NrAvto"), number);
+        clients.setString(store::clients::NrAvto, number);
         page->DBNavigator1->click(Button::Post);
     }
 
     int storedCount(const QString &sql) { return store::test::rawValue(db, sql).toInt(); }
-    Curve stored(int channel) { return readCurve(visits, channelCurveField(channel, 'X'), channelCurveField(channel, 'Y')); }
+    Curve stored(int channel)
+    {
+        const store::CurveFields fields = store::visits::channelCurve(channel + 1);
+        return readCurve(visits, fields.x, fields.y);
+    }
 
     std::unique_ptr<DeviceState> state = std::make_unique<DeviceState>();
     bool pastDates = false; // the settings dialog's permission
@@ -105,22 +109,22 @@ TEST_F(ClientPageTest, ANewClientHasAnEmptyNumberAndTodayAndIsStoredOnlyWhenPost
 {
     page->DBNavigator1->click(Button::Insert);
     EXPECT_EQ(clients.state(), TableState::Insert);
-    EXPECT_EQ(clients.asString(QStringLiteral("NrAvto")), QString());
-    EXPECT_EQ(clients.asDateTime(QStringLiteral("Date")).date(), QDate::currentDate());
+    EXPECT_EQ(clients.asString(store::clients::NrAvto), QString());
+    EXPECT_EQ(clients.asDateTime(store::clients::Date).date(), QDate::currentDate());
     EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_klient")), 0);
     // No number yet: no visits are listed for it.
     EXPECT_EQ(page->DBGridData->model()->rowCount(), 0);
-    clients.setString(QStringLiteral("NrAvto"), QStringLiteral("A123BC"));
+    clients.setString(store::clients::NrAvto, QStringLiteral("A123BC"));
     page->DBNavigator1->click(Button::Post);
     EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_klient")), 1);
-    EXPECT_GT(clients.asInteger(QStringLiteral("Nr")), 0);
+    EXPECT_GT(clients.asInteger(store::clients::Nr), 0);
 }
 
 TEST_F(ClientPageTest, ASecondClientWithAUsedNumberIsRefusedAndStaysInInsert)
 {
     addClient(QStringLiteral("A123BC"));
     page->DBNavigator1->click(Button::Insert);
-    clients.setString(QStringLiteral("NrAvto"), QStringLiteral("A123BC"));
+    clients.setString(store::clients::NrAvto, QStringLiteral("A123BC"));
     page->DBNavigator1->click(Button::Post);
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_FALSE(messages.errors[0].isEmpty());
@@ -132,7 +136,7 @@ TEST_F(ClientPageTest, AVisitIsStoredWithTheClientsNumberAndItsCurvesTheMomentIn
 {
     addClient(QStringLiteral("A123BC"));
     EXPECT_EQ(page->DBGridData->model()->rowCount(), 0) << "a client without visits";
-    const int nr = clients.asInteger(QStringLiteral("Nr"));
+    const int nr = clients.asInteger(store::clients::Nr);
     drawAllTraces();
     state->presentMask = 0x0F;
     state->presentCount = 4;
@@ -144,16 +148,16 @@ TEST_F(ClientPageTest, AVisitIsStoredWithTheClientsNumberAndItsCurvesTheMomentIn
     EXPECT_EQ(visits.state(), TableState::Browse);
     EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_data WHERE Nr=%1").arg(nr)), 1);
     EXPECT_EQ(page->DBGridData->model()->rowCount(), 1);
-    EXPECT_EQ(visits.asDateTime(QStringLiteral("Date")).date(), QDate::currentDate());
-    EXPECT_EQ(visits.asDateTime(QStringLiteral("Date")).time().msec(), 0);
+    EXPECT_EQ(visits.asDateTime(store::visits::Date).date(), QDate::currentDate());
+    EXPECT_EQ(visits.asDateTime(store::visits::Date).time().msec(), 0);
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(stored(c), traceOf(c)) << "channel " << c + 1;
     for (int c = 4; c < 6; ++c) {
-        EXPECT_TRUE(visits.isNull(channelCurveField(c, 'X'))) << "channel " << c + 1;
+        EXPECT_TRUE(visits.isNull(store::visits::channelCurve(c + 1).x)) << "channel " << c + 1;
         EXPECT_EQ(stored(c).size(), 0);
     }
-    EXPECT_EQ(readCurve(visits, QStringLiteral("DataEt_X"), QStringLiteral("DataEt_Y")), curveOf(*etalon));
-    EXPECT_EQ(readCurve(visits, QStringLiteral("DataPoint_X"), QStringLiteral("DataPoint_Y")),
+    EXPECT_EQ(readCurve(visits, store::visits::etalonCurve.x, store::visits::etalonCurve.y), curveOf(*etalon));
+    EXPECT_EQ(readCurve(visits, store::visits::pointsCurve.x, store::visits::pointsCurve.y),
               (Curve{{3.5, 1.25}, {0.9, 1.1}}));
 
     // Cancel afterwards: the visit is stored already and stays.
@@ -204,13 +208,13 @@ TEST_F(ClientPageTest, DeletingAClientKeepsItsVisitsNoLongerListed)
     page->DBNavigator3->click(Button::Insert);
     addClient(QStringLiteral("B222BB"));
     clients.first();
-    ASSERT_EQ(clients.asString(QStringLiteral("NrAvto")), QStringLiteral("A111AA"));
+    ASSERT_EQ(clients.asString(store::clients::NrAvto), QStringLiteral("A111AA"));
     ASSERT_EQ(page->DBGridData->model()->rowCount(), 2);
     messages.answer = true;
     page->DBNavigator1->click(Button::Delete);
     EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_klient")), 1);
     EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_data")), 2);
-    EXPECT_EQ(clients.asString(QStringLiteral("NrAvto")), QStringLiteral("B222BB"));
+    EXPECT_EQ(clients.asString(store::clients::NrAvto), QStringLiteral("B222BB"));
     EXPECT_EQ(page->DBGridData->model()->rowCount(), 0);
 }
 
@@ -254,7 +258,7 @@ TEST_F(ClientPageTest, FlowsOfAnEarlierDaysVisitTakeTypingOnlyWithThePermissionA
     // The first visit was made yesterday.
     visits.first();
     visits.edit();
-    visits.setDateTime(QStringLiteral("Date"), QDateTime::currentDateTime().addDays(-1));
+    visits.setDateTime(store::visits::Date, QDateTime::currentDateTime().addDays(-1));
     visits.post();
     visits.last();
     EXPECT_TRUE(page->Flows->isEditAllowed()) << "today's visit";

@@ -53,11 +53,11 @@ protected:
     void addVisit(const QDateTime &date, const Flows &flows = {})
     {
         visits.insert();
-        visits.setInteger(QStringLiteral("Nr"), 1);
-        visits.setDateTime(QStringLiteral("Date"), date);
+        visits.setInteger(store::visits::Nr, 1);
+        visits.setDateTime(store::visits::Date, date);
         for (int c = 1; c <= 6; ++c) {
-            visits.setInteger(QStringLiteral("TestA_%1").arg(c), flows.before[c - 1]);
-            visits.setInteger(QStringLiteral("TestB_%1").arg(c), flows.after[c - 1]);
+            visits.setInteger(store::visits::flowBefore(c), flows.before[c - 1]);
+            visits.setInteger(store::visits::flowAfter(c), flows.after[c - 1]);
         }
         visits.post();
     }
@@ -264,17 +264,17 @@ TEST_F(FlowGridTest, TypingIntoACellStoresAtEveryKeyReleaseWithoutEnter)
     ASSERT_TRUE(flow->isEditAllowed());
 
     type(1, 2, QStringLiteral("1"));
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_2")), 1);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(2)), 1);
     type(1, 2, QStringLiteral("2"));
     // The editor is still open: nothing but the key releases stored it.
     auto *editor = qobject_cast<QLineEdit *>(keyTarget());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("12"));
     EXPECT_EQ(grid->cell(1, 2), QStringLiteral("12"));
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_2")), 12);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(2)), 12);
     EXPECT_EQ(visits.state(), TableState::Browse);
     // The other flows went back as they were.
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_3")), 5);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(3)), 5);
     EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
 }
 
@@ -297,7 +297,7 @@ TEST_F(FlowGridTest, ZeroAndNegativeFlowsAreStoredAndShownAsTyped)
 
     type(1, 3, QStringLiteral("0"));
     click(Qt::Key_Return);
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_3")), 0);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(3)), 0);
     EXPECT_EQ(grid->cell(1, 3), QStringLiteral("0"));
 
     // The sign alone is no number yet: its key release says so, the digit stores.
@@ -306,7 +306,7 @@ TEST_F(FlowGridTest, ZeroAndNegativeFlowsAreStoredAndShownAsTyped)
     type(2, 5, QStringLiteral("5"));
     click(Qt::Key_Return);
     EXPECT_EQ(visits.state(), TableState::Browse);
-    EXPECT_EQ(stored(1, QStringLiteral("TestB_5")), -5);
+    EXPECT_EQ(stored(1, store::visits::flowAfter(5)), -5);
     EXPECT_EQ(grid->cell(2, 5), QStringLiteral("-5"));
 
     visits.next();
@@ -330,7 +330,7 @@ TEST_F(FlowGridTest, AnyKeyReleaseStoresTheCellsArrowsAndTabIncluded)
         grid->setCell(2, 1, QString::number(c.value));
         grid->setFocus();
         click(c.key);
-        EXPECT_EQ(stored(1, QStringLiteral("TestB_1")), c.value);
+        EXPECT_EQ(stored(1, store::visits::flowAfter(1)), c.value);
     }
 }
 
@@ -344,21 +344,21 @@ TEST_F(FlowGridTest, AnEarlierDaysVisitTakesFlowsOnlyWhenPastDatesWereAllowedAtI
     type(1, 1, QStringLiteral("77"));
     click(Qt::Key_Return);
     EXPECT_EQ(grid->cell(1, 1), QStringLiteral("77")); // typed, yet not stored
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_1")), 11);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(1)), 11);
     EXPECT_EQ(visits.state(), TableState::Browse);
 
     // Allowing past dates counts from the next selection on.
     pastDates = true;
     type(1, 1, QStringLiteral("8"));
     click(Qt::Key_Return);
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_1")), 11);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(1)), 11);
 
     visits.next();
     visits.first();
     EXPECT_EQ(grid->cell(1, 1), QStringLiteral("11"));
     EXPECT_TRUE(flow->isEditAllowed());
     type(1, 1, QStringLiteral("8"));
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_1")), 8);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(1)), 8);
 
     // And forbidding them too: the visit of today stays open all the same.
     pastDates = false;
@@ -377,7 +377,7 @@ TEST_F(FlowGridTest, ACellThatIsNoIntegerStopsTheStoreThereAndPostsNothing)
     // "1" and "12" were stored at their key releases; "12a" is refused.
     EXPECT_EQ(messages.errors, QStringList({QStringLiteral("'12a' is not a valid integer value")}));
     EXPECT_EQ(visits.state(), TableState::Edit);
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_3")), 12);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(3)), 12);
 
     // Cells changed before and after the bad one: the next key up sets the
     // fields before it in the pending edit and none after it, and posts nothing.
@@ -387,23 +387,23 @@ TEST_F(FlowGridTest, ACellThatIsNoIntegerStopsTheStoreThereAndPostsNothing)
     click(Qt::Key_Shift);
     EXPECT_EQ(messages.errors.size(), 2);
     EXPECT_EQ(visits.state(), TableState::Edit);
-    EXPECT_EQ(visits.asInteger(QStringLiteral("TestA_2")), 32);
-    EXPECT_EQ(visits.asInteger(QStringLiteral("TestA_4")), 4);
-    EXPECT_EQ(visits.asInteger(QStringLiteral("TestB_1")), 21);
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_2")), 2);
+    EXPECT_EQ(visits.asInteger(store::visits::flowBefore(2)), 32);
+    EXPECT_EQ(visits.asInteger(store::visits::flowBefore(4)), 4);
+    EXPECT_EQ(visits.asInteger(store::visits::flowAfter(1)), 21);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(2)), 2);
     Table second(db, store::visitTable());
     second.open();
-    EXPECT_EQ(second.asInteger(QStringLiteral("TestA_2")), 2);
-    EXPECT_EQ(second.asInteger(QStringLiteral("TestA_3")), 12);
+    EXPECT_EQ(second.asInteger(store::visits::flowBefore(2)), 2);
+    EXPECT_EQ(second.asInteger(store::visits::flowBefore(3)), 12);
 
     // Mended, the next key release stores every cell.
     click(Qt::Key_Backspace);
     EXPECT_EQ(messages.errors.size(), 2);
     EXPECT_EQ(visits.state(), TableState::Browse);
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_2")), 32);
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_3")), 12);
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_4")), 34);
-    EXPECT_EQ(stored(1, QStringLiteral("TestB_1")), 41);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(2)), 32);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(3)), 12);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(4)), 34);
+    EXPECT_EQ(stored(1, store::visits::flowAfter(1)), 41);
 }
 
 TEST_F(FlowGridTest, WithNoVisitTheCellsAreEmptyAndTypingDoesNothing)
@@ -412,8 +412,7 @@ TEST_F(FlowGridTest, WithNoVisitTheCellsAreEmptyAndTypingDoesNothing)
     visits.first();
     ASSERT_EQ(grid->cell(2, 6), QStringLiteral("9"));
 
-    visits.setFilter(QStringLiteral("Nr=2"));
-    visits.setFiltered(true);
+    visits.setRange(store::visits::Nr, 2);
     ASSERT_TRUE(visits.isEmpty());
     flow->visitSelection();
     EXPECT_FALSE(flow->isEditAllowed());
@@ -427,7 +426,7 @@ TEST_F(FlowGridTest, WithNoVisitTheCellsAreEmptyAndTypingDoesNothing)
     EXPECT_EQ(visits.state(), TableState::Browse);
     EXPECT_EQ(flow->SeriesFlowBefore->count(), 0);
     EXPECT_EQ(store::test::rawValue(db, QStringLiteral("SELECT COUNT(*) FROM dt_data")).toInt(), 1);
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_1")), 9);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(1)), 9);
 }
 
 TEST_F(FlowGridTest, TheChartHasABarForEachMeasuredChannelLabelledWithItsNumber)
@@ -609,7 +608,7 @@ TEST_F(FlowGridTest, ARefusedCellInARealBoxAnsweredWithEnterLeavesTheGridWorking
     QCoreApplication::processEvents();
     answer.stop();
     EXPECT_EQ(boxesAnswered, 1);
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_3")), 12);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(3)), 12);
     EXPECT_EQ(grid->cell(1, 3), QStringLiteral("12a"));
 
     // The user mends the cell: typing goes on, and the next release stores it.
@@ -618,7 +617,7 @@ TEST_F(FlowGridTest, ARefusedCellInARealBoxAnsweredWithEnterLeavesTheGridWorking
     QTest::keyClick(window, '7');
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->cell(1, 3), QStringLiteral("7"));
-    EXPECT_EQ(stored(1, QStringLiteral("TestA_3")), 7);
+    EXPECT_EQ(stored(1, store::visits::flowBefore(3)), 7);
 }
 
 } // namespace

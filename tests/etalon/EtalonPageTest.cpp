@@ -52,10 +52,10 @@ protected:
     void addEtalon(const QString &name, const Curve &curve, const QByteArray &photo = {})
     {
         etalons.insert();
-        etalons.setString(kName, name);
-        writeCurve(etalons, kCurveX, kCurveY, curve);
+        etalons.setString(store::etalons::Injector, name);
+        writeCurve(etalons, store::etalons::curve.x, store::etalons::curve.y, curve);
         if (!photo.isEmpty())
-            etalons.setBlob(QStringLiteral("Photo"), photo);
+            etalons.setBlob(store::etalons::Photo, photo);
         etalons.post();
     }
 
@@ -134,19 +134,19 @@ TEST_F(EtalonPageTest, NewEtalonOfAnEmptyChannelInAnEmptyLibrary)
 {
     etalons.open();
     settings.edit();
-    settings.setInteger(QStringLiteral("ColorEt"), 0x0000FF);
+    settings.setInteger(store::settings::ColorEt, 0x0000FF);
     settings.post();
     const QDateTime before = store::nowToSecond();
     page->AddEtalonClick();
     ASSERT_EQ(etalons.recordCount(), 1);
     EXPECT_EQ(etalons.state(), store::TableState::Browse);
-    EXPECT_EQ(etalons.asString(kName), QStringLiteral("0 NewEtalon"));
-    EXPECT_EQ(etalons.blob(kCurveX).size(), 0);
-    EXPECT_EQ(etalons.blob(kCurveY).size(), 0);
-    const QDateTime stamp = etalons.asDateTime(kDate);
+    EXPECT_EQ(etalons.asString(store::etalons::Injector), QStringLiteral("0 NewEtalon"));
+    EXPECT_EQ(etalons.blob(store::etalons::curve.x).size(), 0);
+    EXPECT_EQ(etalons.blob(store::etalons::curve.y).size(), 0);
+    const QDateTime stamp = etalons.asDateTime(store::etalons::Date);
     EXPECT_GE(stamp, before);
     EXPECT_EQ(stamp.time().msec(), 0);
-    EXPECT_TRUE(etalons.isNull(kInjType));
+    EXPECT_TRUE(etalons.isNull(store::etalons::InjType));
     EXPECT_EQ(page->SeriesExamleEtalon->color(), QColor(Qt::red));
     EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: 0 NewEtalon"));
 }
@@ -169,8 +169,8 @@ TEST_F(EtalonPageTest, NewEtalonTakesChannel1sTraceAndTheFirstEtalonIsShownAfter
     EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: A first"));
     EXPECT_EQ(curveOf(*scopeEtalon), kRamp);
     etalons.last();
-    EXPECT_EQ(etalons.asString(kName), QStringLiteral("1 NewEtalon"));
-    EXPECT_EQ(readCurve(etalons, kCurveX, kCurveY), trace);
+    EXPECT_EQ(etalons.asString(store::etalons::Injector), QStringLiteral("1 NewEtalon"));
+    EXPECT_EQ(readCurve(etalons, store::etalons::curve.x, store::etalons::curve.y), trace);
 }
 
 TEST_F(EtalonPageTest, InjectorTypeIsStoredAsTheChoicesPlaceAndShownFromIt)
@@ -186,7 +186,7 @@ TEST_F(EtalonPageTest, InjectorTypeIsStoredAsTheChoicesPlaceAndShownFromIt)
         EXPECT_EQ(etalons.state(), store::TableState::Edit);
         etalons.next(); // posts
         etalons.first();
-        EXPECT_EQ(etalons.asInteger(kInjType), item);
+        EXPECT_EQ(etalons.asInteger(store::etalons::InjType), item);
         EXPECT_EQ(page->DBRadioGroup1->itemIndex(), item);
     }
     etalons.next();

@@ -48,7 +48,7 @@ protected:
         etalons.open();
         for (const char *name : {"A 0280 155 000", "B 0445 110 000"}) {
             etalons.insert();
-            etalons.setString(QStringLiteral("Injector"), QString::fromLatin1(name));
+            etalons.setString(store::etalons::Injector, QString::fromLatin1(name));
             etalons.post();
         }
         etalons.first();
@@ -107,7 +107,7 @@ protected:
         rightClick();
         photo.finishShowing();
     }
-    QByteArray storedPhoto() const { return etalons.blob(QStringLiteral("Photo")); }
+    QByteArray storedPhoto() const { return etalons.blob(store::etalons::Photo); }
     QByteArray workingFile() const { return bytesOf(QDir(workFolder).filePath(QStringLiteral("pic1.jpg"))); }
     bool workingFileExists() const { return QFileInfo::exists(QDir(workFolder).filePath(QStringLiteral("pic1.jpg"))); }
 

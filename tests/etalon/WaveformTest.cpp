@@ -14,8 +14,8 @@ namespace {
 
 using store::Table;
 
-const QString kX = QStringLiteral("SeriesEtalonX");
-const QString kY = QStringLiteral("SeriesEtalonY");
+const QString kX = store::etalons::curve.x;
+const QString kY = store::etalons::curve.y;
 
 QByteArray stored(std::initializer_list<double> values)
 {

@@ -48,7 +48,7 @@ protected:
         QMap<QString, int> out;
         for (int n = 1; n <= t.recordCount(); ++n) {
             t.setRecNo(n);
-            out.insert(t.asString(QStringLiteral("NrAvto")), t.asInteger(QStringLiteral("Nr")));
+            out.insert(t.asString(clients::NrAvto), t.asInteger(clients::Nr));
         }
         return out;
     }
@@ -68,54 +68,54 @@ TEST_P(ImportTest, EveryValueOfTheOldTablesArrives)
     Table kl(db, clientTable());
     kl.open();
     ASSERT_EQ(kl.recordCount(), 3);
-    EXPECT_EQ(walk(kl, QStringLiteral("NrAvto")), (QStringList{OldBase::kReg3, OldBase::kReg1, OldBase::kReg2}));
-    EXPECT_EQ(walk(kl, QStringLiteral("Nr")), (QStringList{"7", "3", "12"}));
+    EXPECT_EQ(walk(kl, clients::NrAvto), (QStringList{OldBase::kReg3, OldBase::kReg1, OldBase::kReg2}));
+    EXPECT_EQ(walk(kl, clients::Nr), (QStringList{"7", "3", "12"}));
     kl.setRecNo(2);
-    EXPECT_EQ(kl.asString(QStringLiteral("Car")), QStringLiteral("Лада Самара"));
-    EXPECT_EQ(kl.asString(QStringLiteral("Injector")), QStringLiteral("Форсунка М-20"));
-    EXPECT_EQ(kl.asString(QStringLiteral("Email")), QStringLiteral("ivanov@example.org"));
-    EXPECT_EQ(kl.asString(QStringLiteral("Comment")), QStringLiteral("Клиент с 2009 года, звонить после 18:00"));
-    EXPECT_EQ(kl.asString(QStringLiteral("Date")), QStringLiteral("2011-03-04"));
+    EXPECT_EQ(kl.asString(clients::Car), QStringLiteral("Лада Самара"));
+    EXPECT_EQ(kl.asString(clients::Injector), QStringLiteral("Форсунка М-20"));
+    EXPECT_EQ(kl.asString(clients::Email), QStringLiteral("ivanov@example.org"));
+    EXPECT_EQ(kl.asString(clients::Comment), QStringLiteral("Клиент с 2009 года, звонить после 18:00"));
+    EXPECT_EQ(kl.asString(clients::Date), QStringLiteral("2011-03-04"));
     kl.setRecNo(3);
-    EXPECT_EQ(kl.asString(QStringLiteral("Car")), QStringLiteral("ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ"));
-    EXPECT_TRUE(kl.isNull(QStringLiteral("Injector")));
-    EXPECT_TRUE(kl.isNull(QStringLiteral("Date")));
+    EXPECT_EQ(kl.asString(clients::Car), QStringLiteral("ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ"));
+    EXPECT_TRUE(kl.isNull(clients::Injector));
+    EXPECT_TRUE(kl.isNull(clients::Date));
     kl.setRecNo(1);
-    EXPECT_EQ(kl.asString(QStringLiteral("Date")), QStringLiteral("2012-12-31"));
+    EXPECT_EQ(kl.asString(clients::Date), QStringLiteral("2012-12-31"));
 
     // Visits, in the old order, each still with its client's number.
     Table data(db, visitTable());
     data.open();
     ASSERT_EQ(data.recordCount(), 4);
-    EXPECT_EQ(walk(data, QStringLiteral("Nr")), (QStringList{"7", "3", "5", "7"}));
-    EXPECT_EQ(walk(data, QStringLiteral("Date")), (QStringList{"2013-05-06 07:08:09", "2014-01-01 00:00:00",
-                                                               "2009-02-03 23:59:59", "2015-06-07 08:09:10"}));
-    EXPECT_EQ(walk(data, QStringLiteral("Odometr")), (QStringList{"123456", "", "99", "130000"}));
+    EXPECT_EQ(walk(data, visits::Nr), (QStringList{"7", "3", "5", "7"}));
+    EXPECT_EQ(walk(data, visits::Date), (QStringList{"2013-05-06 07:08:09", "2014-01-01 00:00:00",
+                                                     "2009-02-03 23:59:59", "2015-06-07 08:09:10"}));
+    EXPECT_EQ(walk(data, visits::Odometr), (QStringList{"123456", "", "99", "130000"}));
     const QList<QVariantList> visits = OldBase::visits();
     data.setRecNo(1);
-    EXPECT_EQ(data.asString(QStringLiteral("Comment")), QStringLiteral("Замена фильтра.\nПромывка форсунок: 40 мин."));
+    EXPECT_EQ(data.asString(visits::Comment), QStringLiteral("Замена фильтра.\nПромывка форсунок: 40 мин."));
     for (int ch = 1; ch <= 6; ++ch) {
-        EXPECT_EQ(data.asInteger(QStringLiteral("TestA_%1").arg(ch)), 10 * ch);
-        EXPECT_EQ(data.asInteger(QStringLiteral("TestB_%1").arg(ch)), 10 + ch);
+        EXPECT_EQ(data.asInteger(visits::flowBefore(ch)), 10 * ch);
+        EXPECT_EQ(data.asInteger(visits::flowAfter(ch)), 10 + ch);
     }
-    EXPECT_EQ(data.asFloat(QStringLiteral("Prm1")), 1.5);
-    EXPECT_EQ(data.asFloat(QStringLiteral("Prm2")), -0.25);
-    const QStringList curves{"Data1", "Data2", "Data3", "Data4", "Data5", "Data6", "DataEt", "DataPoint"};
+    EXPECT_EQ(data.asFloat(visits::Prm1), 1.5);
+    EXPECT_EQ(data.asFloat(visits::Prm2), -0.25);
+    const std::vector<CurveFields> curves = visits::curveSet();
     for (int v = 0; v < 4; ++v) {
         data.setRecNo(v + 1);
-        for (int c = 0; c < curves.size(); ++c)
+        for (int c = 0; c < int(curves.size()); ++c)
             for (bool y : {false, true}) {
-                const QString field = curves[c] + (y ? QStringLiteral("_Y") : QStringLiteral("_X"));
+                const QString field = y ? curves[size_t(c)].y : curves[size_t(c)].x;
                 EXPECT_EQ(data.blob(field), visits[v][OldBase::curveField(c, y)].toByteArray())
                     << "visit " << v + 1 << " " << field.toStdString();
             }
     }
     data.setRecNo(1);
-    EXPECT_EQ(data.blob(QStringLiteral("Data1_Y")).size(), 2500 * 8);
+    EXPECT_EQ(data.blob(visits::channelCurve(1).y).size(), 2500 * 8);
     data.setRecNo(2);
-    EXPECT_EQ(data.asString(QStringLiteral("Comment")), QStringLiteral("ок"));
-    EXPECT_TRUE(data.isNull(QStringLiteral("Prm1")));
-    EXPECT_EQ(data.asInteger(QStringLiteral("TestA_1")), 0);
+    EXPECT_EQ(data.asString(visits::Comment), QStringLiteral("ок"));
+    EXPECT_TRUE(data.isNull(visits::Prm1));
+    EXPECT_EQ(data.asInteger(visits::flowBefore(1)), 0);
 
     // Etalons, photo and curve byte for byte.
     const QList<QVariantList> etalons = OldBase::etalons();
@@ -123,20 +123,20 @@ TEST_P(ImportTest, EveryValueOfTheOldTablesArrives)
     et.open();
     ASSERT_EQ(et.recordCount(), 2);
     et.setRecNo(1);
-    EXPECT_EQ(et.asString(QStringLiteral("Injector")), QStringLiteral("ЗМЗ-406 форсунка"));
-    EXPECT_EQ(et.asString(QStringLiteral("Car")), QStringLiteral("ГАЗель"));
-    EXPECT_EQ(et.asString(QStringLiteral("Engine")), QStringLiteral("2,3 л"));
-    EXPECT_EQ(et.asString(QStringLiteral("Date")), QStringLiteral("2010-10-10 10:10:10"));
-    EXPECT_EQ(et.asString(QStringLiteral("Comment")), QStringLiteral("Эталон\nвторая строка"));
-    EXPECT_EQ(et.asInteger(QStringLiteral("InjType")), 3);
-    EXPECT_EQ(et.blob(QStringLiteral("Photo")), etalons[0][6].toByteArray());
-    EXPECT_TRUE(et.blob(QStringLiteral("Photo")).startsWith("\xFF\xD8"));
-    EXPECT_EQ(et.blob(QStringLiteral("SeriesEtalonX")), etalons[0][7].toByteArray());
-    EXPECT_EQ(et.blob(QStringLiteral("SeriesEtalonY")), etalons[0][8].toByteArray());
+    EXPECT_EQ(et.asString(etalons::Injector), QStringLiteral("ЗМЗ-406 форсунка"));
+    EXPECT_EQ(et.asString(etalons::Car), QStringLiteral("ГАЗель"));
+    EXPECT_EQ(et.asString(etalons::Engine), QStringLiteral("2,3 л"));
+    EXPECT_EQ(et.asString(etalons::Date), QStringLiteral("2010-10-10 10:10:10"));
+    EXPECT_EQ(et.asString(etalons::Comment), QStringLiteral("Эталон\nвторая строка"));
+    EXPECT_EQ(et.asInteger(etalons::InjType), 3);
+    EXPECT_EQ(et.blob(etalons::Photo), etalons[0][6].toByteArray());
+    EXPECT_TRUE(et.blob(etalons::Photo).startsWith("\xFF\xD8"));
+    EXPECT_EQ(et.blob(etalons::curve.x), etalons[0][7].toByteArray());
+    EXPECT_EQ(et.blob(etalons::curve.y), etalons[0][8].toByteArray());
     et.setRecNo(2);
-    EXPECT_EQ(et.asString(QStringLiteral("Injector")), QStringLiteral("Пустой"));
-    EXPECT_TRUE(et.blob(QStringLiteral("Photo")).isEmpty());
-    EXPECT_TRUE(et.isNull(QStringLiteral("Date")));
+    EXPECT_EQ(et.asString(etalons::Injector), QStringLiteral("Пустой"));
+    EXPECT_TRUE(et.blob(etalons::Photo).isEmpty());
+    EXPECT_TRUE(et.isNull(etalons::Date));
 
     // The settings row: the old client at place 3 of the old file (B777OP)
     // is at place 1 in the store's order.
@@ -146,11 +146,11 @@ TEST_P(ImportTest, EveryValueOfTheOldTablesArrives)
     const QVariantList settings = OldBase::settings();
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(brovo.asInteger(settingsTable().fields[size_t(i)].name), settings[i].toInt());
-    EXPECT_EQ(brovo.asInteger(QStringLiteral("PosKl")), 1);
-    EXPECT_EQ(brovo.asInteger(QStringLiteral("PosEt")), 2);
-    EXPECT_EQ(brovo.asString(QStringLiteral("Privat")),
+    EXPECT_EQ(brovo.asInteger(settings::PosKl), 1);
+    EXPECT_EQ(brovo.asInteger(settings::PosEt), 2);
+    EXPECT_EQ(brovo.asString(settings::Privat),
               QStringLiteral("ООО «Ромашка»\nг. Тула, ул. Ленина, 1\nтел. 8-800-000-00-00"));
-    EXPECT_EQ(brovo.asString(QStringLiteral("Email")), QStringLiteral("service@example.org"));
+    EXPECT_EQ(brovo.asString(settings::Email), QStringLiteral("service@example.org"));
 
     // The orphaned visit is the only thing the summary speaks of.
     ASSERT_EQ(s.notes.size(), 1);
@@ -167,9 +167,9 @@ TEST_P(ImportTest, NewClientsAreNumberedAfterTheOldCounter)
     Table kl(db, clientTable());
     kl.open();
     kl.insert();
-    kl.setString(QStringLiteral("NrAvto"), QStringLiteral("NEW1"));
+    kl.setString(clients::NrAvto, QStringLiteral("NEW1"));
     kl.post();
-    EXPECT_EQ(kl.asInteger(QStringLiteral("Nr")), OldBase::kLastAutoInc + 1);
+    EXPECT_EQ(kl.asInteger(clients::Nr), OldBase::kLastAutoInc + 1);
 }
 
 TEST_P(ImportTest, ASecondImportIsRefusedUnlessIntoFilled)
@@ -189,7 +189,7 @@ TEST_P(ImportTest, ASecondImportIsRefusedUnlessIntoFilled)
     EXPECT_EQ(clientNumbers(), (QMap<QString, int>{{OldBase::kReg1, 3}, {OldBase::kReg2, 12}, {OldBase::kReg3, 7}}));
     Table data(db, visitTable());
     data.open();
-    EXPECT_EQ(walk(data, QStringLiteral("Nr")), (QStringList{"7", "3", "5", "7", "7", "3", "17", "7"}));
+    EXPECT_EQ(walk(data, visits::Nr), (QStringList{"7", "3", "5", "7", "7", "3", "17", "7"}));
     EXPECT_EQ(count(etalonTable()), 4);
 }
 
@@ -198,14 +198,14 @@ TEST_P(ImportTest, IntoAStoreInUseTheOldNumbersMoveUpPastItsOwn)
     Table kl(db, clientTable());
     kl.open();
     addClients(kl, {QStringLiteral("X1")});
-    ASSERT_EQ(kl.asInteger(QStringLiteral("Nr")), 1);
+    ASSERT_EQ(kl.asInteger(clients::Nr), 1);
     Table mine(db, visitTable());
     mine.open();
     addVisit(mine, 1, QStringLiteral("500"));
     Table brovo(db, settingsTable());
     brovo.open();
     brovo.edit();
-    brovo.setInteger(QStringLiteral("PosKl"), 1);
+    brovo.setInteger(settings::PosKl, 1);
     brovo.post();
     kl.close();
     mine.close();
@@ -217,11 +217,11 @@ TEST_P(ImportTest, IntoAStoreInUseTheOldNumbersMoveUpPastItsOwn)
               (QMap<QString, int>{{QStringLiteral("X1"), 1}, {OldBase::kReg1, 4}, {OldBase::kReg2, 13}, {OldBase::kReg3, 8}}));
     Table data(db, visitTable());
     data.open();
-    EXPECT_EQ(walk(data, QStringLiteral("Nr")), (QStringList{"1", "8", "4", "6", "8"}));
+    EXPECT_EQ(walk(data, visits::Nr), (QStringList{"1", "8", "4", "6", "8"}));
     // The store in use keeps its own place, but takes the workshop's details.
     brovo.open();
-    EXPECT_EQ(brovo.asInteger(QStringLiteral("PosKl")), 1);
-    EXPECT_EQ(brovo.asString(QStringLiteral("Email")), QStringLiteral("service@example.org"));
+    EXPECT_EQ(brovo.asInteger(settings::PosKl), 1);
+    EXPECT_EQ(brovo.asString(settings::Email), QStringLiteral("service@example.org"));
     EXPECT_EQ(s.nextClientNumber, OldBase::kLastAutoInc + 1 + 1);
 }
 
@@ -288,8 +288,8 @@ TEST_P(DamagedImportTest, StopsNamingTheFileAndLeavesTheStoreAsItWas)
         EXPECT_EQ(count(etalonTable()), 0);
         Table brovo(db, settingsTable());
         brovo.open();
-        EXPECT_EQ(brovo.asString(QStringLiteral("Email")), QString());
-        EXPECT_EQ(brovo.asInteger(QStringLiteral("Color1")), kBaseColours[0]);
+        EXPECT_EQ(brovo.asString(settings::Email), QString());
+        EXPECT_EQ(brovo.asInteger(settings::color(1)), kBaseColours[0]);
     }
     // Whole files again: the store takes them, so nothing of a failed
     // attempt stood in the way.

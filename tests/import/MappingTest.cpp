@@ -127,7 +127,7 @@ TEST_F(MappingTest, FieldsOnOnlyOneSideAreListed)
     const ImportNote *lost = noteOn(s, QStringLiteral("dt_data.DB"), QStringLiteral("Mechanic"), QStringLiteral("no such field"));
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->records, (QList<int>{1, 3}));
-    const ImportNote *empty = noteOn(s, QStringLiteral("dt_data.DB"), QStringLiteral("Odometr"), QStringLiteral("left empty"));
+    const ImportNote *empty = noteOn(s, QStringLiteral("dt_data.DB"), visits::Odometr, QStringLiteral("left empty"));
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->records.isEmpty());
     EXPECT_NE(noteOn(s, QStringLiteral("dt_brovo.DB"), QString(), QStringLiteral("no settings record")), nullptr);
@@ -146,8 +146,8 @@ TEST_F(MappingTest, ClientsWithTheSameRegistrationAfterCuttingBecomeOne)
     EXPECT_EQ(s.mergedClients, 1);
     Table data(db, visitTable());
     data.open();
-    EXPECT_EQ(data.asInteger(QStringLiteral("Nr")), 1); // the visit of old client 2 stays with "its" registration
-    const ImportNote *cut = noteOn(s, QStringLiteral("dt_klient.DB"), QStringLiteral("NrAvto"), QStringLiteral("longer"));
+    EXPECT_EQ(data.asInteger(visits::Nr), 1); // the visit of old client 2 stays with "its" registration
+    const ImportNote *cut = noteOn(s, QStringLiteral("dt_klient.DB"), clients::NrAvto, QStringLiteral("longer"));
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->values, (QStringList{"ABCDEFGHIJKL-1", "ABCDEFGHIJKL-2"}));
 }

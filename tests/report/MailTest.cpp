@@ -240,12 +240,12 @@ protected:
         visits.open();
         setWorkshop(kWorkshop);
         clients.insert();
-        clients.setString(QStringLiteral("NrAvto"), QStringLiteral("A123BC"));
-        clients.setString(QStringLiteral("Email"), QStringLiteral("client@brx.test"));
+        clients.setString(store::clients::NrAvto, QStringLiteral("A123BC"));
+        clients.setString(store::clients::Email, QStringLiteral("client@brx.test"));
         clients.post();
         visits.insert();
-        visits.setInteger(QStringLiteral("Nr"), clients.asInteger(QStringLiteral("Nr")));
-        visits.setDateTime(QStringLiteral("Date"), QDateTime(kVisitDay, QTime(14, 30)));
+        visits.setInteger(store::visits::Nr, clients.asInteger(store::clients::Nr));
+        visits.setDateTime(store::visits::Date, QDateTime(kVisitDay, QTime(14, 30)));
         visits.post();
         // A report with every byte value, line ends and a lone dot on a line.
         for (int i = 0; i < 256; ++i)
@@ -260,14 +260,14 @@ protected:
     void setWorkshop(const QString &email)
     {
         settings.edit();
-        settings.setString(QStringLiteral("Email"), email);
+        settings.setString(store::settings::Email, email);
         settings.post();
     }
 
     void setClientEmail(const QString &email)
     {
         clients.edit();
-        clients.setString(QStringLiteral("Email"), email);
+        clients.setString(store::clients::Email, email);
         clients.post();
     }
 

@@ -92,28 +92,28 @@ protected:
             store::Table kl(db, store::clientTable());
             kl.open();
             kl.insert();
-            kl.setString(QStringLiteral("NrAvto"), QStringLiteral("А123ВС 69"));
-            kl.setString(QStringLiteral("Car"), QStringLiteral("Лада Веста 1.6"));
-            kl.setString(QStringLiteral("Injector"), QStringLiteral("Bosch 0280"));
-            kl.setString(QStringLiteral("Email"), QStringLiteral("client@brx.test"));
+            kl.setString(store::clients::NrAvto, QStringLiteral("А123ВС 69"));
+            kl.setString(store::clients::Car, QStringLiteral("Лада Веста 1.6"));
+            kl.setString(store::clients::Injector, QStringLiteral("Bosch 0280"));
+            kl.setString(store::clients::Email, QStringLiteral("client@brx.test"));
             kl.post();
             store::Table data(db, store::visitTable());
             data.open();
             data.insert();
-            data.setInteger(QStringLiteral("Nr"), kl.asInteger(QStringLiteral("Nr")));
-            data.setDateTime(QStringLiteral("Date"), kVisitDate);
-            data.setString(QStringLiteral("Odometr"), QStringLiteral("152340"));
-            data.setString(QStringLiteral("Comment"), comment);
+            data.setInteger(store::visits::Nr, kl.asInteger(store::clients::Nr));
+            data.setDateTime(store::visits::Date, kVisitDate);
+            data.setString(store::visits::Odometr, QStringLiteral("152340"));
+            data.setString(store::visits::Comment, comment);
             for (int c = 0; c < 6; ++c) {
-                data.setInteger(QStringLiteral("TestA_%1").arg(c + 1), before[std::size_t(c)]);
-                data.setInteger(QStringLiteral("TestB_%1").arg(c + 1), after[std::size_t(c)]);
+                data.setInteger(store::visits::flowBefore(c + 1), before[std::size_t(c)]);
+                data.setInteger(store::visits::flowAfter(c + 1), after[std::size_t(c)]);
             }
             Curve curve;
             for (int i = 0; i < 200; ++i) {
                 curve.x << i * 0.05;
                 curve.y << (i < 40 ? i * 0.04 : 1.6 - (i - 40) * 0.005);
             }
-            writeCurve(data, channelCurveField(0, 'X'), channelCurveField(0, 'Y'), curve);
+            writeCurve(data, store::visits::channelCurve(1).x, store::visits::channelCurve(1).y, curve);
             data.post();
         });
     }
@@ -124,8 +124,8 @@ protected:
             store::Table s(db, store::settingsTable());
             s.open();
             s.edit();
-            s.setString(QStringLiteral("Privat"), privat);
-            s.setString(QStringLiteral("Email"), email);
+            s.setString(store::settings::Privat, privat);
+            s.setString(store::settings::Email, email);
             s.post();
         });
     }
@@ -277,7 +277,7 @@ TEST_F(ReportTest, ASecondRunReplacesTheFileAndOnlyTheMailsRunSkipsThePreview)
     // The comment changes; the next press previews the new page and rewrites the file.
     store::Table &visits = form->store().TableData;
     visits.edit();
-    visits.setString(QStringLiteral("Comment"), QStringLiteral("Второй"));
+    visits.setString(store::visits::Comment, QStringLiteral("Второй"));
     visits.post();
     pressReport();
     ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
@@ -354,7 +354,7 @@ TEST_F(ReportTest, NoFlowsGiveAChartWithAxesAndNoBarsAndNoVisitGivesEmptyVisitTe
     // client's are there, and the curves are gone from the report chart.
     store::Table &clients = form->store().TableKl;
     clients.insert();
-    clients.setString(QStringLiteral("NrAvto"), QStringLiteral("В777ОР 77"));
+    clients.setString(store::clients::NrAvto, QStringLiteral("В777ОР 77"));
     clients.post();
     ASSERT_TRUE(form->store().TableData.isEmpty());
     report().skipPreview = true;

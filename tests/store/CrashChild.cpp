@@ -26,10 +26,10 @@ int main(int argc, char **argv)
         Table kl(db, clientTable());
         kl.open();
         kl.insert();
-        kl.setString(QStringLiteral("NrAvto"), args.at(2));
-        kl.setDateTime(QStringLiteral("Date"), nowToSecond());
+        kl.setString(clients::NrAvto, args.at(2));
+        kl.setDateTime(clients::Date, nowToSecond());
         kl.post();
-        std::printf("posted %d\n", kl.asInteger(QStringLiteral("Nr")));
+        std::printf("posted %d\n", kl.asInteger(clients::Nr));
         std::fflush(stdout);
         // Wait with the store open, as the program would, until killed.
         std::getchar();

@@ -87,7 +87,7 @@ TEST(StoreOpen, FindsTheStoreInAFolderWhoseNameNeedsEscaping)
         ASSERT_NO_THROW(db.open(folder));
         Table s(db, settingsTable());
         s.open();
-        EXPECT_EQ(s.asInteger(QStringLiteral("Color1")), kBaseColours[0]);
+        EXPECT_EQ(s.asInteger(settings::color(1)), kBaseColours[0]);
         EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{name});
     }
 }
@@ -126,14 +126,46 @@ TEST(StoreCreate, MakesTheFolderAllTablesEmptyAndTheSettingsRowWithBaseColours)
     const char *colours[] = {"Color1", "Color2", "Color3", "Color4", "Color5", "Color6", "ColorEt"};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(s.asInteger(QLatin1String(colours[i])), kBaseColours[i]) << colours[i];
-    EXPECT_EQ(s.value(QStringLiteral("PosKl")), QVariant(0));
-    EXPECT_EQ(s.value(QStringLiteral("PosEt")), QVariant(0));
-    EXPECT_EQ(s.asString(QStringLiteral("Privat")), QString());
-    EXPECT_EQ(s.asString(QStringLiteral("Email")), QString());
+    EXPECT_EQ(s.value(settings::PosKl), QVariant(0));
+    EXPECT_EQ(s.value(settings::PosEt), QVariant(0));
+    EXPECT_EQ(s.asString(settings::Privat), QString());
+    EXPECT_EQ(s.asString(settings::Email), QString());
 
     // Every post must reach the disk before it counts as done.
     EXPECT_EQ(rawValue(db, QStringLiteral("PRAGMA synchronous")).toInt(), 2);
     EXPECT_EQ(rawValue(db, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+}
+
+TEST(StoreSchema, EveryTableHasItsFieldsByTheirExactNamesInStoredOrder)
+{
+    // The names the old tables use and the importer matches by.
+    QStringList visitFields{"Nr", "Date", "Odometr", "Comment"};
+    for (const char *flow : {"TestA_", "TestB_"})
+        for (int ch = 1; ch <= 6; ++ch)
+            visitFields << QLatin1String(flow) + QString::number(ch);
+    visitFields << "Prm1" << "Prm2";
+    for (const char *curve : {"Data1", "Data2", "Data3", "Data4", "Data5", "Data6", "DataEt", "DataPoint"})
+        visitFields << QLatin1String(curve) + "_X" << QLatin1String(curve) + "_Y";
+    struct Case {
+        const TableDef *table;
+        QStringList fields;
+    };
+    const Case cases[] = {
+        {&clientTable(), {"NrAvto", "Nr", "Car", "Injector", "Email", "Comment", "Date"}},
+        {&visitTable(), visitFields},
+        {&etalonTable(),
+         {"Injector", "Car", "Engine", "Date", "Comment", "InjType", "SeriesEtalonX", "SeriesEtalonY", "Photo"}},
+        {&settingsTable(),
+         {"Color1", "Color2", "Color3", "Color4", "Color5", "Color6", "ColorEt", "PosKl", "PosEt", "Privat", "Email"}},
+        {&carTable(), {"Name"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table->name.toStdString());
+        QStringList names;
+        for (const FieldDef &f : c.table->fields)
+            names << f.name;
+        EXPECT_EQ(names, c.fields);
+    }
 }
 
 TEST(StoreCreate, RefusesToOverwriteAnExistingStore)
@@ -147,7 +179,7 @@ TEST(StoreCreate, RefusesToOverwriteAnExistingStore)
         Table s(db, settingsTable());
         s.open();
         s.edit();
-        s.setInteger(QStringLiteral("PosKl"), 7);
+        s.setInteger(settings::PosKl, 7);
         s.post();
     }
 
@@ -159,7 +191,7 @@ TEST(StoreCreate, RefusesToOverwriteAnExistingStore)
     db.open(folder);
     Table s(db, settingsTable());
     s.open();
-    EXPECT_EQ(s.asInteger(QStringLiteral("PosKl")), 7);
+    EXPECT_EQ(s.asInteger(settings::PosKl), 7);
 }
 
 class StoreMakeTool : public ::testing::TestWithParam<Engine> {};
@@ -188,7 +220,7 @@ TEST_P(StoreMakeTool, CreatesTheStoreOnceAndThenLeavesItAlone)
         Table s(db, settingsTable());
         s.open();
         s.edit();
-        s.setInteger(QStringLiteral("PosEt"), 3);
+        s.setInteger(settings::PosEt, 3);
         s.post();
     }
 
@@ -200,7 +232,7 @@ TEST_P(StoreMakeTool, CreatesTheStoreOnceAndThenLeavesItAlone)
         db.open(folder);
         Table s(db, settingsTable());
         s.open();
-        EXPECT_EQ(s.asInteger(QStringLiteral("PosEt")), 3);
+        EXPECT_EQ(s.asInteger(settings::PosEt), 3);
     }
     if (GetParam() == Engine::Postgres) {
         EXPECT_TRUE(said.contains(QLatin1String(", ") + database)) << "names the server's database";

@@ -42,7 +42,7 @@ TEST(StoreDurability, APostedRecordSurvivesTheProcessBeingKilledRightAfter)
     kl.open();
     kl.setFilter(QStringLiteral("NrAvto='KILLED-1'"));
     ASSERT_TRUE(kl.findFirst());
-    EXPECT_EQ(kl.asInteger(QStringLiteral("Nr")), nr);
-    const QDate stamped = kl.asDateTime(QStringLiteral("Date")).date();
+    EXPECT_EQ(kl.asInteger(clients::Nr), nr);
+    const QDate stamped = kl.asDateTime(clients::Date).date();
     EXPECT_TRUE(stamped >= started && stamped <= QDate::currentDate()) << stamped.toString().toStdString();
 }

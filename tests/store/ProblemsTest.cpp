@@ -17,7 +17,7 @@ using namespace brx::store::test;
 
 namespace {
 
-const QString NrAvto = QStringLiteral("NrAvto");
+const QString NrAvto = clients::NrAvto;
 
 // How long the session waits for another program's lock in these tests.
 constexpr int kShortLockWaitMs = 50;
@@ -289,7 +289,7 @@ TEST_F(StoreProblems, DamageFoundByATableOperationNamesTheFile)
         [&] { visits.recordCount(); },
         [&] {
             visits.insert();
-            visits.setInteger(QStringLiteral("Nr"), 1);
+            visits.setInteger(visits::Nr, 1);
             visits.post();
         },
     };

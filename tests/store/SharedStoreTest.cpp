@@ -13,9 +13,9 @@ using namespace brx::store::test;
 
 namespace {
 
-const QString NrAvto = QStringLiteral("NrAvto");
-const QString Car = QStringLiteral("Car");
-const QString Odometr = QStringLiteral("Odometr");
+const QString NrAvto = clients::NrAvto;
+const QString Car = clients::Car;
+const QString Odometr = visits::Odometr;
 
 // One program's view of the store: its own session and its own tables.
 struct Workplace {
@@ -111,13 +111,13 @@ TEST_F(SharedStore, AVisitOrEtalonPostedElsewhereJoinsTheListsHere)
     addVisit(b.visits, 7, QStringLiteral("second"));
     addVisit(b.visits, 8, QStringLiteral("another client's"));
     b.et.insert();
-    b.et.setString(QStringLiteral("Injector"), QStringLiteral("From the bay"));
+    b.et.setString(etalons::Injector, QStringLiteral("From the bay"));
     b.et.post();
     ASSERT_TRUE(noticed(heard, 3));
 
     // The filter stays: the other client's visit is not listed.
     EXPECT_EQ(walk(a.visits, Odometr), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
-    EXPECT_EQ(walk(a.et, QStringLiteral("Injector")), QStringList{QStringLiteral("From the bay")});
+    EXPECT_EQ(walk(a.et, etalons::Injector), QStringList{QStringLiteral("From the bay")});
 }
 
 TEST_F(SharedStore, TheLaterPostOfARecordEditedOnBothIsRefusedAndShowsWhatIsStored)

@@ -139,7 +139,7 @@ protected:
     {
         for (const QString &n : numbers) {
             kl.insert();
-            kl.setString(QStringLiteral("NrAvto"), n);
+            kl.setString(clients::NrAvto, n);
             kl.post();
         }
     }
@@ -147,8 +147,8 @@ protected:
     void addVisit(Table &visits, int clientNr, const QString &odometr)
     {
         visits.insert();
-        visits.setInteger(QStringLiteral("Nr"), clientNr);
-        visits.setString(QStringLiteral("Odometr"), odometr);
+        visits.setInteger(visits::Nr, clientNr);
+        visits.setString(visits::Odometr, odometr);
         visits.post();
     }
 

@@ -7,7 +7,7 @@ using namespace brx::store::test;
 
 namespace {
 
-const QString NrAvto = QStringLiteral("NrAvto");
+const QString NrAvto = clients::NrAvto;
 
 // A client table whose after-insert and after-scroll write to a log, with the
 // script's own step names in between, so a mismatch shows where it happened.
@@ -67,7 +67,7 @@ TEST_P(StoreLoggedClients, AfterScrollAndAfterInsertAreRaisedAtExactlyTheirMomen
     });
     step("edit and post", [&] {
         kl.edit();
-        kl.setString(QStringLiteral("Car"), QStringLiteral("Pickup"));
+        kl.setString(clients::Car, QStringLiteral("Pickup"));
         kl.post();
     });
     step("filter on", [&] {
@@ -159,14 +159,14 @@ TEST_P(StoreTableEvents, AnAfterInsertThatPostsAtOnceIsFollowedByAfterScrollOnTh
     QStringList log;
     visits.afterInsert = [&](Table &t) {
         log << QStringLiteral("after-insert");
-        t.setInteger(QStringLiteral("Nr"), 5);
-        t.setDateTime(QStringLiteral("Date"), nowToSecond());
+        t.setInteger(visits::Nr, 5);
+        t.setDateTime(visits::Date, nowToSecond());
         t.post();
     };
     visits.afterScroll = [&](Table &t) {
         log << QStringLiteral("after-scroll %1 Nr=%2 rec %3 of %4")
                    .arg(t.state() == TableState::Browse ? QStringLiteral("browse") : QStringLiteral("not browse"))
-                   .arg(t.asInteger(QStringLiteral("Nr")))
+                   .arg(t.asInteger(visits::Nr))
                    .arg(t.recNo())
                    .arg(t.recordCount());
     };
@@ -222,7 +222,7 @@ TEST_P(StoreTableEvents, SignalsTellControlsWhatChanged)
     const Case cases[] = {
         {"move", [&] { kl.first(); }, false, false, true},
         {"edit", [&] { kl.edit(); }, true, false, false},
-        {"type", [&] { kl.setString(QStringLiteral("Car"), QStringLiteral("x")); }, false, false, true},
+        {"type", [&] { kl.setString(clients::Car, QStringLiteral("x")); }, false, false, true},
         {"post", [&] { kl.post(); }, true, true, true},
         {"insert", [&] { kl.insert(); }, true, false, true},
         {"cancel", [&] { kl.cancel(); }, true, false, true},

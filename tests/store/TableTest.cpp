@@ -7,12 +7,13 @@ using namespace brx::store::test;
 
 namespace {
 
-const QString NrAvto = QStringLiteral("NrAvto");
-const QString Nr = QStringLiteral("Nr");
-const QString Car = QStringLiteral("Car");
-const QString Comment = QStringLiteral("Comment");
-const QString Odometr = QStringLiteral("Odometr");
-const QString Curve = QStringLiteral("Data1_X");
+const QString NrAvto = clients::NrAvto;
+// Nr names the client number in the client table and the owner in the visit table.
+const QString Nr = clients::Nr;
+const QString Car = clients::Car;
+const QString Comment = clients::Comment;
+const QString Odometr = visits::Odometr;
+const QString Curve = visits::channelCurve(1).x;
 
 } // namespace
 
@@ -199,7 +200,7 @@ TEST_P(StoreClientTable, AnEditOfARecordChangedMeanwhileKeepsTheOtherChange)
         EXPECT_EQ(kl.state(), TableState::Browse);
         EXPECT_EQ(kl.asString(Car), QString());
     }
-    EXPECT_EQ(kl.asString(QStringLiteral("Injector")), QStringLiteral("elsewhere"));
+    EXPECT_EQ(kl.asString(clients::Injector), QStringLiteral("elsewhere"));
 }
 
 TEST_P(StoreClientTable, RemovingMakesTheNextRecordOrTheNewLastCurrent)
@@ -261,9 +262,9 @@ TEST_P(StoreClientTable, FieldMisuseIsRefusedAndChangesNothing)
              Table v(db, visitTable());
              v.open();
              v.insert();
-             v.setString(QStringLiteral("TestA_1"), QStringLiteral("many"));
+             v.setString(visits::flowBefore(1), QStringLiteral("many"));
          },
-         {QStringLiteral("TestA_1"), QStringLiteral("many")}},
+         {visits::flowBefore(1), QStringLiteral("many")}},
         {"closed table read",
          [&] {
              Table v(db, visitTable());
@@ -406,6 +407,109 @@ TEST_P(StoreVisitTable, FindFirstMovesToTheFirstRecordPassingTheFilter)
     EXPECT_EQ(visits.asString(Odometr), QStringLiteral("v0"));
 }
 
+TEST_P(StoreVisitTable, ARangeShowsTheRecordsHoldingItsValueWhateverTheFilter)
+{
+    struct Case {
+        const char *what;
+        QString field;
+        QVariant value;
+        const char *filter; // switched on when not empty
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"a client's visits, in insertion order", Nr, 5, "", {"v0", "v2", "v4"}},
+        {"a number given as text", Nr, QStringLiteral(" 7 "), "", {"v3"}},
+        {"a client without visits", Nr, 0, "", {}},
+        {"no value matches nothing", Nr, QVariant(), "", {}},
+        {"the filter narrows the range", Nr, 5, "Odometr='v2'", {"v2"}},
+        {"the range narrows the filter", Nr, 3, "Odometr='v2'", {}},
+        {"a text is bound, never spliced into the statement", Odometr, QStringLiteral("v1' OR 'a'='a"), "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        visits.setFiltered(false);
+        visits.setFilter(QLatin1String(c.filter));
+        visits.setFiltered(!QLatin1String(c.filter).isEmpty());
+        visits.setRange(c.field, c.value);
+        EXPECT_EQ(visits.recordCount(), int(c.shown.size()));
+        EXPECT_EQ(walk(visits, Odometr), c.shown);
+        EXPECT_EQ(visits.rangeField(), c.field);
+    }
+
+    visits.setFiltered(false);
+    visits.setRange(Nr, QStringLiteral("5"));
+    EXPECT_EQ(visits.rangeValue(), QVariant(5)); // as the field holds it
+    visits.clearRange();
+    EXPECT_EQ(visits.recordCount(), 5);
+    EXPECT_EQ(visits.rangeField(), QString());
+    EXPECT_FALSE(visits.rangeValue().isValid());
+}
+
+TEST_P(StoreVisitTable, ARangeThatCannotBeUsedIsRefusedAndTheOldOneStays)
+{
+    visits.setRange(Nr, 5);
+    struct Case {
+        QString field;
+        QVariant value;
+        const char *named; // what the refusal names
+    };
+    const Case cases[] = {{Nr, QStringLiteral("abc"), "abc"},
+                          {Nr, 99999999999LL, "99999999999"},
+                          {QStringLiteral("Bogus"), 5, "Bogus"},
+                          {Curve, QByteArray("x"), "Data1_X"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        const QString text = errorOf([&] { visits.setRange(c.field, c.value); });
+        EXPECT_TRUE(text.contains(QLatin1String(c.named))) << text.toStdString();
+        EXPECT_EQ(visits.rangeValue(), QVariant(5));
+        EXPECT_EQ(visits.recordCount(), 3);
+    }
+}
+
+TEST_P(StoreVisitTable, SettingARangePostsFirstAndStartsAtItsFirstRecordWithoutAfterScroll)
+{
+    int scrolls = 0;
+    visits.afterScroll = [&](Table &) { ++scrolls; };
+    visits.setRange(Nr, 5);
+    visits.setRecNo(3);
+    visits.edit();
+    visits.setString(Odometr, QStringLiteral("typed"));
+    scrolls = 0;
+
+    // The same client chosen again: its first visit, the edit stored.
+    visits.setRange(Nr, 5);
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_EQ(visits.state(), TableState::Browse);
+    EXPECT_EQ(visits.recNo(), 1);
+    EXPECT_TRUE(visits.bof());
+    EXPECT_EQ(walk(visits, Odometr),
+              (QStringList{QStringLiteral("v0"), QStringLiteral("v2"), QStringLiteral("typed")}));
+
+    // A record moved out of the range leaves the view when posted.
+    visits.setRecNo(2);
+    visits.edit();
+    visits.setInteger(Nr, 3);
+    visits.post();
+    EXPECT_EQ(visits.recordCount(), 2);
+    EXPECT_EQ(visits.asString(Odometr), QStringLiteral("typed"));
+
+    // A search finds only records of the range.
+    visits.setFilter(QStringLiteral("Odometr='v2'"));
+    EXPECT_FALSE(visits.findFirst());
+    visits.setFilter(QStringLiteral("Odometr='typed'"));
+    EXPECT_TRUE(visits.findFirst());
+    EXPECT_EQ(visits.recNo(), 2);
+}
+
+TEST_P(StoreClientTable, ARangeOnTheNumberTheStoreGivesFindsThatClient)
+{
+    addClients(kl, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    kl.setRecNo(2);
+    const int b = kl.asInteger(Nr);
+    kl.setRange(Nr, b);
+    EXPECT_EQ(walk(kl, NrAvto), QStringList{QStringLiteral("B")});
+}
+
 TEST_P(StoreVisitTable, APostedVisitThatFailsTheFilterLeavesTheView)
 {
     visits.setFilter(QStringLiteral("Nr=5"));
@@ -441,11 +545,11 @@ TEST_P(StoreVisitTable, AFieldWithoutAValueReadsAsNothingOfItsKind)
         SCOPED_TRACE(pass == 0 ? "in the buffer" : "stored");
         EXPECT_TRUE(visits.isNull(Odometr));
         EXPECT_EQ(visits.asString(Odometr), QString());
-        EXPECT_EQ(visits.asInteger(QStringLiteral("TestA_1")), 0);
+        EXPECT_EQ(visits.asInteger(visits::flowBefore(1)), 0);
         EXPECT_EQ(visits.asInteger(Odometr), 0);
-        EXPECT_EQ(visits.asFloat(QStringLiteral("Prm1")), 0.0);
-        EXPECT_FALSE(visits.asDateTime(QStringLiteral("Date")).isValid());
-        EXPECT_FALSE(visits.value(QStringLiteral("Prm2")).isValid());
+        EXPECT_EQ(visits.asFloat(visits::Prm1), 0.0);
+        EXPECT_FALSE(visits.asDateTime(visits::Date).isValid());
+        EXPECT_FALSE(visits.value(visits::Prm2).isValid());
         EXPECT_TRUE(visits.isNull(Curve));
         EXPECT_EQ(visits.blob(Curve).size(), 0);
         visits.post();
@@ -455,19 +559,19 @@ TEST_P(StoreVisitTable, AFieldWithoutAValueReadsAsNothingOfItsKind)
 TEST_P(StoreVisitTable, NumbersAndTextConvertBothWays)
 {
     visits.insert();
-    visits.setString(QStringLiteral("TestA_1"), QStringLiteral(" 42 "));
-    visits.setFloat(QStringLiteral("Prm1"), 2.5);
-    visits.setString(QStringLiteral("Prm2"), QStringLiteral("0.125"));
+    visits.setString(visits::flowBefore(1), QStringLiteral(" 42 "));
+    visits.setFloat(visits::Prm1, 2.5);
+    visits.setString(visits::Prm2, QStringLiteral("0.125"));
     visits.setInteger(Odometr, 123456);
     visits.post();
-    EXPECT_EQ(visits.asInteger(QStringLiteral("TestA_1")), 42);
-    EXPECT_EQ(visits.asString(QStringLiteral("TestA_1")), QStringLiteral("42"));
-    EXPECT_EQ(visits.asFloat(QStringLiteral("Prm1")), 2.5);
-    EXPECT_EQ(visits.asString(QStringLiteral("Prm1")), QStringLiteral("2.5"));
-    EXPECT_EQ(visits.asFloat(QStringLiteral("Prm2")), 0.125);
+    EXPECT_EQ(visits.asInteger(visits::flowBefore(1)), 42);
+    EXPECT_EQ(visits.asString(visits::flowBefore(1)), QStringLiteral("42"));
+    EXPECT_EQ(visits.asFloat(visits::Prm1), 2.5);
+    EXPECT_EQ(visits.asString(visits::Prm1), QStringLiteral("2.5"));
+    EXPECT_EQ(visits.asFloat(visits::Prm2), 0.125);
     EXPECT_EQ(visits.asString(Odometr), QStringLiteral("123456"));
     EXPECT_EQ(visits.asInteger(Odometr), 123456);
-    EXPECT_EQ(visits.value(QStringLiteral("TestA_1")), QVariant(42));
+    EXPECT_EQ(visits.value(visits::flowBefore(1)), QVariant(42));
 }
 
 namespace {
@@ -564,29 +668,29 @@ TEST_P(StoreTimeStamps, TimeStampsAreCutToTheSecondAndADateKeepsOnlyTheDay)
     Table visits(db, visitTable());
     visits.open();
     visits.insert();
-    visits.setDateTime(QStringLiteral("Date"), moment);
+    visits.setDateTime(visits::Date, moment);
     visits.post();
-    EXPECT_EQ(visits.asDateTime(QStringLiteral("Date")), QDateTime(QDate(2024, 3, 9), QTime(17, 45, 12)));
-    EXPECT_EQ(visits.asDateTime(QStringLiteral("Date")).timeSpec(), Qt::LocalTime);
-    EXPECT_EQ(visits.asString(QStringLiteral("Date")), QStringLiteral("2024-03-09 17:45:12"));
+    EXPECT_EQ(visits.asDateTime(visits::Date), QDateTime(QDate(2024, 3, 9), QTime(17, 45, 12)));
+    EXPECT_EQ(visits.asDateTime(visits::Date).timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(visits.asString(visits::Date), QStringLiteral("2024-03-09 17:45:12"));
     EXPECT_EQ(rawValue(db, QStringLiteral("SELECT \"Date\" FROM dt_data")).toString(), QStringLiteral("2024-03-09 17:45:12"));
 
     Table kl(db, clientTable());
     kl.open();
     kl.insert();
     kl.setString(NrAvto, QString());
-    kl.setDateTime(QStringLiteral("Date"), moment);
+    kl.setDateTime(clients::Date, moment);
     kl.post();
-    EXPECT_EQ(kl.asDateTime(QStringLiteral("Date")), QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
-    EXPECT_EQ(kl.value(QStringLiteral("Date")), QVariant(QDate(2024, 3, 9)));
+    EXPECT_EQ(kl.asDateTime(clients::Date), QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
+    EXPECT_EQ(kl.value(clients::Date), QVariant(QDate(2024, 3, 9)));
     EXPECT_EQ(rawValue(db, QStringLiteral("SELECT \"Date\" FROM dt_klient")).toString(), QStringLiteral("2024-03-09"));
 
     // A moment given in another time zone is stored as the local moment.
     const QDateTime utc = moment.toUTC();
     visits.insert();
-    visits.setDateTime(QStringLiteral("Date"), utc);
+    visits.setDateTime(visits::Date, utc);
     visits.post();
-    EXPECT_EQ(visits.asDateTime(QStringLiteral("Date")), QDateTime(QDate(2024, 3, 9), QTime(17, 45, 12)));
+    EXPECT_EQ(visits.asDateTime(visits::Date), QDateTime(QDate(2024, 3, 9), QTime(17, 45, 12)));
 
     const QDateTime now = nowToSecond();
     EXPECT_EQ(now.time().msec(), 0);

@@ -22,14 +22,14 @@ using namespace brx::store::values;
 
 namespace {
 
-const FieldDef Text12{QStringLiteral("NrAvto"), FieldType::String, 12};
+const FieldDef Text12{clients::NrAvto, FieldType::String, 12};
 const FieldDef Text4{QStringLiteral("Code"), FieldType::String, 4};
-const FieldDef Memo{QStringLiteral("Comment"), FieldType::Memo, 0};
-const FieldDef Int{QStringLiteral("TestA_1"), FieldType::Integer, 0};
-const FieldDef Real{QStringLiteral("Prm1"), FieldType::Float, 0};
-const FieldDef Day{QStringLiteral("Date"), FieldType::Date, 0};
-const FieldDef Stamp{QStringLiteral("Date"), FieldType::DateTime, 0};
-const FieldDef Bytes{QStringLiteral("Data1_X"), FieldType::Blob, 0};
+const FieldDef Memo{visits::Comment, FieldType::Memo, 0};
+const FieldDef Int{visits::flowBefore(1), FieldType::Integer, 0};
+const FieldDef Real{visits::Prm1, FieldType::Float, 0};
+const FieldDef Day{clients::Date, FieldType::Date, 0};
+const FieldDef Stamp{visits::Date, FieldType::DateTime, 0};
+const FieldDef Bytes{visits::channelCurve(1).x, FieldType::Blob, 0};
 
 // The reason a conversion gives, or "" when it gives a value.
 QString refusal(const std::function<void()> &convert)

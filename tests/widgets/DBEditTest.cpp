@@ -18,7 +18,7 @@ protected:
         WidgetsTest::SetUp();
         addEtalons({QStringLiteral("first"), QStringLiteral("second")});
         edit = std::make_unique<DBEdit>(source);
-        edit->setField(QStringLiteral("Injector"));
+        edit->setField(store::etalons::Injector);
     }
 
     QString stored(int recNo)
@@ -48,7 +48,7 @@ TEST_F(DBEditTest, TypedTextGoesIntoTheBufferAndIsStoredByAPostOrAMove)
     edit->end(false);
     QTest::keyClicks(edit.get(), QStringLiteral("!"));
     EXPECT_EQ(etalons.state(), TableState::Edit);
-    EXPECT_EQ(etalons.asString(QStringLiteral("Injector")), QStringLiteral("first!"));
+    EXPECT_EQ(etalons.asString(store::etalons::Injector), QStringLiteral("first!"));
     EXPECT_EQ(stored(1), QStringLiteral("first"));
     etalons.next();
     EXPECT_EQ(stored(1), QStringLiteral("first!"));

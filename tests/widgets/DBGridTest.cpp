@@ -19,9 +19,9 @@ protected:
     {
         WidgetsTest::SetUp();
         grid = std::make_unique<DBGrid>(source);
-        grid->setColumns({{QStringLiteral("Injector"), QStringLiteral("Injector"), 120},
-                          {QStringLiteral("Date"), QStringLiteral("Made"), 150},
-                          {QStringLiteral("InjType"), QStringLiteral("Type"), 50}});
+        grid->setColumns({{store::etalons::Injector, QStringLiteral("Injector"), 120},
+                          {store::etalons::Date, QStringLiteral("Made"), 150},
+                          {store::etalons::InjType, QStringLiteral("Type"), 50}});
         grid->resize(500, 300);
     }
 
@@ -59,8 +59,8 @@ TEST_F(DBGridTest, ShowsTheRecordsUnderCentredTitles)
     addEtalons({QStringLiteral("inj-1"), QStringLiteral("inj-2"), QStringLiteral("inj-3")});
     etalons.setRecNo(2);
     etalons.edit();
-    etalons.setDateTime(QStringLiteral("Date"), QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
-    etalons.setInteger(QStringLiteral("InjType"), 4);
+    etalons.setDateTime(store::etalons::Date, QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    etalons.setInteger(store::etalons::InjType, 4);
     etalons.post();
 
     ASSERT_EQ(model().rowCount(), 3);
@@ -84,16 +84,16 @@ TEST_F(DBGridTest, ShowsDatesDayFirstAndTakesThemTypedSo)
     addClients(clients, {QStringLiteral("A100")});
     DataSource clientSource(clients, messages);
     DBGrid clientGrid(clientSource);
-    clientGrid.setColumns({{QStringLiteral("NrAvto"), QStringLiteral("Car"), 80},
-                           {QStringLiteral("Date"), QStringLiteral("Day"), 80}});
+    clientGrid.setColumns({{store::clients::NrAvto, QStringLiteral("Car"), 80},
+                           {store::clients::Date, QStringLiteral("Day"), 80}});
     clients.edit();
-    clients.setValue(QStringLiteral("Date"), QDate(2023, 12, 31));
+    clients.setValue(store::clients::Date, QDate(2023, 12, 31));
     clients.post();
     const QModelIndex day = clientGrid.model()->index(0, 1);
     EXPECT_EQ(day.data().toString(), QStringLiteral("31.12.2023"));
 
     EXPECT_TRUE(clientGrid.model()->setData(day, QStringLiteral("01.02.2022")));
-    EXPECT_EQ(clients.value(QStringLiteral("Date")).toDate(), QDate(2022, 2, 1));
+    EXPECT_EQ(clients.value(store::clients::Date).toDate(), QDate(2022, 2, 1));
     EXPECT_EQ(clients.state(), TableState::Edit);
     EXPECT_TRUE(messages.errors.isEmpty());
 }
@@ -119,7 +119,7 @@ TEST_F(DBGridTest, CurrentRowAndCurrentRecordFollowEachOther)
     EXPECT_EQ(etalons.recNo(), 4);
     key(Qt::Key_PageUp);
     EXPECT_EQ(etalons.recNo(), 1);
-    EXPECT_EQ(etalons.asString(QStringLiteral("Injector")), QStringLiteral("a"));
+    EXPECT_EQ(etalons.asString(store::etalons::Injector), QStringLiteral("a"));
 
     // Removing a record elsewhere moves the grid with the table.
     etalons.last();
@@ -142,7 +142,7 @@ TEST_F(DBGridTest, CellEditGoesToTheBufferAndLeavingTheRowPostsIt)
 
     EXPECT_EQ(editor(), nullptr);
     EXPECT_EQ(cell(0, 0), QStringLiteral("XYZ"));
-    EXPECT_EQ(etalons.asString(QStringLiteral("Injector")), QStringLiteral("XYZ"));
+    EXPECT_EQ(etalons.asString(store::etalons::Injector), QStringLiteral("XYZ"));
     EXPECT_EQ(storedInjectors(), (QStringList{QStringLiteral("a"), QStringLiteral("b")})); // not posted yet
 
     key(Qt::Key_Down);
@@ -184,7 +184,7 @@ TEST_F(DBGridTest, EscDropsTheCellEditThenTheRecordsChanges)
     key(Qt::Key_Escape);
     EXPECT_EQ(etalons.state(), TableState::Browse);
     EXPECT_EQ(cell(0, 2), QString());
-    EXPECT_EQ(etalons.asString(QStringLiteral("InjType")), QString());
+    EXPECT_EQ(etalons.asString(store::etalons::InjType), QString());
     EXPECT_EQ(row(), 0);
 }
 
@@ -192,14 +192,14 @@ TEST_F(DBGridTest, TextThatIsNoNumberIsRefusedAndTheCellStays)
 {
     addEtalons({QStringLiteral("a")});
     etalons.edit();
-    etalons.setInteger(QStringLiteral("InjType"), 2);
+    etalons.setInteger(store::etalons::InjType, 2);
     etalons.post();
     goTo(0, 2);
     typeCell(QStringLiteral("x1"));
     ASSERT_EQ(messages.errors.size(), 1);
-    EXPECT_TRUE(messages.errors.front().contains(QStringLiteral("InjType"))) << messages.errors.front().toStdString();
+    EXPECT_TRUE(messages.errors.front().contains(store::etalons::InjType)) << messages.errors.front().toStdString();
     EXPECT_EQ(cell(0, 2), QStringLiteral("2"));
-    EXPECT_EQ(etalons.asInteger(QStringLiteral("InjType")), 2);
+    EXPECT_EQ(etalons.asInteger(store::etalons::InjType), 2);
 }
 
 TEST_F(DBGridTest, ARefusedPostShowsTheErrorAndKeepsTheRow)
@@ -209,7 +209,7 @@ TEST_F(DBGridTest, ARefusedPostShowsTheErrorAndKeepsTheRow)
     addClients(clients, {QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")});
     DataSource clientSource(clients, messages);
     DBGrid clientGrid(clientSource);
-    clientGrid.setColumns({{QStringLiteral("NrAvto"), QStringLiteral("Car"), 80}});
+    clientGrid.setColumns({{store::clients::NrAvto, QStringLiteral("Car"), 80}});
     clients.setRecNo(2);
     ASSERT_EQ(clientGrid.currentIndex().row(), 1);
 
@@ -224,7 +224,7 @@ TEST_F(DBGridTest, ARefusedPostShowsTheErrorAndKeepsTheRow)
     EXPECT_FALSE(messages.errors.front().isEmpty());
     EXPECT_EQ(clientGrid.currentIndex().row(), 1);
     EXPECT_EQ(clients.state(), TableState::Edit);
-    EXPECT_EQ(clients.asString(QStringLiteral("NrAvto")), QStringLiteral("A1"));
+    EXPECT_EQ(clients.asString(store::clients::NrAvto), QStringLiteral("A1"));
 
     // Put right, the move goes through.
     QTest::keyClick(&clientGrid, 'B');
@@ -236,7 +236,7 @@ TEST_F(DBGridTest, ARefusedPostShowsTheErrorAndKeepsTheRow)
     EXPECT_EQ(messages.errors.size(), 1);
     EXPECT_EQ(clients.state(), TableState::Browse);
     EXPECT_EQ(clientGrid.currentIndex().row(), 0);
-    EXPECT_EQ(store::test::walk(clients, QStringLiteral("NrAvto")),
+    EXPECT_EQ(store::test::walk(clients, store::clients::NrAvto),
               (QStringList{QStringLiteral("A1"), QStringLiteral("B9"), QStringLiteral("C3")}));
 }
 
@@ -284,7 +284,7 @@ TEST_F(DBGridTest, CellsAreEditedWithoutTheEditingOption)
     grid->setEditingOption(false);
     typeCell(QStringLiteral("new"));
     EXPECT_EQ(etalons.state(), TableState::Edit);
-    EXPECT_EQ(etalons.asString(QStringLiteral("Injector")), QStringLiteral("new"));
+    EXPECT_EQ(etalons.asString(store::etalons::Injector), QStringLiteral("new"));
 }
 
 TEST_F(DBGridTest, AppendingRowsByKeyboard)
@@ -314,7 +314,7 @@ TEST_F(DBGridTest, AppendingRowsByKeyboard)
     EXPECT_EQ(storedInjectors(),
               (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
     EXPECT_EQ(row(), 2);
-    EXPECT_EQ(etalons.asString(QStringLiteral("Injector")), QStringLiteral("c"));
+    EXPECT_EQ(etalons.asString(store::etalons::Injector), QStringLiteral("c"));
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
@@ -322,7 +322,7 @@ TEST_F(DBGridTest, ANewRowLeftIsKeptOnlyWhenSomethingWasPutIntoIt)
 {
     addEtalons({QStringLiteral("a"), QStringLiteral("b")});
     // Defaults of the program's insert reaction are not a change by anyone.
-    etalons.afterInsert = [](store::Table &t) { t.setInteger(QStringLiteral("InjType"), 1); };
+    etalons.afterInsert = [](store::Table &t) { t.setInteger(store::etalons::InjType, 1); };
     etalons.last();
     key(Qt::Key_Down);
     ASSERT_EQ(etalons.state(), TableState::Insert);
@@ -333,7 +333,7 @@ TEST_F(DBGridTest, ANewRowLeftIsKeptOnlyWhenSomethingWasPutIntoIt)
 
     // A value the program's code puts in counts as much as a typed one.
     key(Qt::Key_Insert);
-    etalons.setString(QStringLiteral("Injector"), QStringLiteral("by code"));
+    etalons.setString(store::etalons::Injector, QStringLiteral("by code"));
     key(Qt::Key_Down);
     EXPECT_EQ(etalons.state(), TableState::Browse);
     EXPECT_EQ(storedInjectors(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("by code")}));
@@ -352,7 +352,7 @@ TEST_F(DBGridTest, InsertedRowIsEditedInPlaceAndStoredOnLeaving)
     key(Qt::Key_Up);
     EXPECT_EQ(etalons.state(), TableState::Browse);
     EXPECT_EQ(etalons.recordCount(), 3);
-    EXPECT_EQ(etalons.asString(QStringLiteral("Injector")), QStringLiteral("a"));
+    EXPECT_EQ(etalons.asString(store::etalons::Injector), QStringLiteral("a"));
     EXPECT_EQ(row(), 0);
 }
 

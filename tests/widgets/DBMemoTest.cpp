@@ -22,14 +22,14 @@ protected:
         setComment(2, QStringLiteral("second"));
         etalons.first();
         memo = std::make_unique<DBMemo>(source);
-        memo->setField(QStringLiteral("Comment"));
+        memo->setField(store::etalons::Comment);
     }
 
     void setComment(int recNo, const QString &text)
     {
         etalons.setRecNo(recNo);
         etalons.edit();
-        etalons.setString(QStringLiteral("Comment"), text);
+        etalons.setString(store::etalons::Comment, text);
         etalons.post();
     }
 
@@ -58,7 +58,7 @@ TEST_F(DBMemoTest, TypedTextIsStoredByAMoveOrAPost)
     memo->moveCursor(QTextCursor::End);
     QTest::keyClicks(memo.get(), QStringLiteral("s!"));
     EXPECT_EQ(etalons.state(), TableState::Edit);
-    EXPECT_EQ(etalons.asString(QStringLiteral("Comment")), QStringLiteral("first\nnotes!"));
+    EXPECT_EQ(etalons.asString(store::etalons::Comment), QStringLiteral("first\nnotes!"));
     EXPECT_EQ(stored(1), QStringLiteral("first\nnote"));
 
     etalons.next();

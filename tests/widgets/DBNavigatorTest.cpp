@@ -140,7 +140,7 @@ TEST_F(DBNavigatorTest, EachButtonDoesItsAction)
         addEtalons(abc);
         etalons.setRecNo(c.startRecNo);
         if (c.startEditing)
-            source.setText(QStringLiteral("Injector"), QStringLiteral("typed"));
+            source.setText(store::etalons::Injector, QStringLiteral("typed"));
         nav->click(c.button);
         EXPECT_EQ(etalons.recNo(), c.recNo);
         EXPECT_EQ(etalons.state(), c.state);
@@ -181,12 +181,12 @@ TEST_F(DBNavigatorTest, ARefusedPostIsShownAndTheInsertStays)
     DBNavigator clientNav(clientSource);
 
     clientNav.click(B::Insert);
-    clients.setString(QStringLiteral("NrAvto"), QStringLiteral("A1"));
+    clients.setString(store::clients::NrAvto, QStringLiteral("A1"));
     clientNav.click(B::Post);
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_FALSE(messages.errors.front().isEmpty());
     EXPECT_EQ(clients.state(), TableState::Insert);
-    EXPECT_EQ(clients.asString(QStringLiteral("NrAvto")), QStringLiteral("A1"));
+    EXPECT_EQ(clients.asString(store::clients::NrAvto), QStringLiteral("A1"));
     EXPECT_TRUE(clientNav.button(B::Post)->isEnabled());
     EXPECT_FALSE(clientNav.button(B::Insert)->isEnabled());
 

@@ -20,7 +20,7 @@ protected:
         addEtalons({QStringLiteral("a"), QStringLiteral("b")});
         group = std::make_unique<DBRadioGroup>(source);
         group->setTitle(QStringLiteral("Injector type"));
-        group->setField(QStringLiteral("InjType"));
+        group->setField(store::etalons::InjType);
         group->setItems({{QStringLiteral("Petrol"), QStringLiteral("1")},
                          {QStringLiteral("Diesel"), QStringLiteral("2")},
                          {QStringLiteral("Gas"), QStringLiteral("3")}});
@@ -31,9 +31,9 @@ protected:
         etalons.setRecNo(recNo);
         etalons.edit();
         if (type)
-            etalons.setInteger(QStringLiteral("InjType"), *type);
+            etalons.setInteger(store::etalons::InjType, *type);
         else
-            etalons.clearField(QStringLiteral("InjType"));
+            etalons.clearField(store::etalons::InjType);
         etalons.post();
     }
 
@@ -87,7 +87,7 @@ TEST_F(DBRadioGroupTest, AClickStoresTheItemsValue)
     group->show(); // a click needs the buttons laid out
     QTest::mouseClick(group->button(2), Qt::LeftButton);
     EXPECT_EQ(etalons.state(), TableState::Edit);
-    EXPECT_EQ(etalons.value(QStringLiteral("InjType")), QVariant(3));
+    EXPECT_EQ(etalons.value(store::etalons::InjType), QVariant(3));
     EXPECT_EQ(group->itemIndex(), 2);
     EXPECT_FALSE(group->button(0)->isChecked());
 
@@ -96,7 +96,7 @@ TEST_F(DBRadioGroupTest, AClickStoresTheItemsValue)
     EXPECT_EQ(group->itemIndex(), 2);
 
     group->setItemIndex(1);
-    EXPECT_EQ(etalons.asInteger(QStringLiteral("InjType")), 2);
+    EXPECT_EQ(etalons.asInteger(store::etalons::InjType), 2);
     etalons.post();
     EXPECT_EQ(rawValue(db, QStringLiteral("SELECT InjType FROM dt_etalon WHERE RecId = 1")).toInt(), 2);
     EXPECT_EQ(group->itemIndex(), 1);
@@ -110,7 +110,7 @@ TEST_F(DBRadioGroupTest, AValueTheFieldCannotTakeIsShownAsAnError)
     group->setItemIndex(0);
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_EQ(group->itemIndex(), -1);
-    EXPECT_EQ(etalons.asInteger(QStringLiteral("InjType")), 1);
+    EXPECT_EQ(etalons.asInteger(store::etalons::InjType), 1);
 }
 
 } // namespace

@@ -17,19 +17,19 @@ TEST_F(WidgetsTest, ControlsMadeBeforeTheTableOpensShowItsRecordsOnceItIs)
 {
     addEtalons({QStringLiteral("inj-1"), QStringLiteral("inj-2")});
     etalons.edit();
-    etalons.setString(QStringLiteral("Comment"), QStringLiteral("first note"));
-    etalons.setInteger(QStringLiteral("InjType"), 1);
+    etalons.setString(store::etalons::Comment, QStringLiteral("first note"));
+    etalons.setInteger(store::etalons::InjType, 1);
     etalons.post();
     etalons.close();
 
     DBGrid grid(source);
-    grid.setColumns({{QStringLiteral("Injector"), QStringLiteral("Injector"), 120}});
+    grid.setColumns({{store::etalons::Injector, QStringLiteral("Injector"), 120}});
     DBNavigator navigator(source);
     DBMemo memo(source);
-    memo.setField(QStringLiteral("Comment"));
+    memo.setField(store::etalons::Comment);
     DBRadioGroup group(source);
     group.setItems({{QStringLiteral("A"), QStringLiteral("0")}, {QStringLiteral("B"), QStringLiteral("1")}});
-    group.setField(QStringLiteral("InjType"));
+    group.setField(store::etalons::InjType);
     ASSERT_EQ(grid.model()->rowCount(), 0);
 
     etalons.open();

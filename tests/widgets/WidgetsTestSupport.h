@@ -26,7 +26,7 @@ protected:
     {
         for (const QString &name : injectors) {
             etalons.insert();
-            etalons.setString(QStringLiteral("Injector"), name);
+            etalons.setString(store::etalons::Injector, name);
             etalons.post();
         }
         etalons.first();

@@ -1,0 +1,77 @@
+#include "store/TableImpl.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace brx::store {
+
+void Table::setFilter(const QString &text)
+{
+    Condition c;
+    const QString trimmed = text.trimmed();
+    if (!trimmed.isEmpty()) {
+        static const QRegularExpression re(QStringLiteral(R"(^\s*(\w+)\s*=\s*(-?\d+|'(?:[^']|'')*')\s*$)"));
+        const QRegularExpressionMatch m = re.match(text);
+        const int f = m.hasMatch() ? d->def.indexOf(m.captured(1)) : -1;
+        if (f < 0 || d->type(f) == FieldType::Blob)
+            d->fail(QCoreApplication::translate("Table",
+                                                "Table %1 cannot use the filter \"%2\": a filter is Field=number or "
+                                                "Field='text' with a field of the table.")
+                        .arg(d->def.name, text));
+        const QString v = m.captured(2);
+        if (v.startsWith(QLatin1Char('\''))) {
+            c.value = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        } else {
+            qlonglong n = 0;
+            if (!values::parseInteger(v, n))
+                d->fail(QCoreApplication::translate("Table", "Table %1 cannot use the filter \"%2\": the number is too large.")
+                            .arg(d->def.name, text));
+            c.value = n;
+        }
+        c.field = f;
+    }
+    const bool same = c.field == d->filterCondition.field && c.value == d->filterCondition.value;
+    d->changeView(d->state != TableState::Inactive && d->filtered && !same, [&] {
+        d->filterText = text;
+        d->filterCondition = c;
+    });
+}
+
+QString Table::filter() const { return d->filterText; }
+
+void Table::setFiltered(bool on)
+{
+    if (d->filtered == on)
+        return;
+    d->changeView(d->state != TableState::Inactive && d->filterCondition.field >= 0, [&] { d->filtered = on; });
+}
+
+bool Table::filtered() const { return d->filtered; }
+
+// ---- the range ------------------------------------------------------------------
+
+void Table::setRange(const QString &field, const QVariant &value)
+{
+    const int f = d->fieldIndex(field);
+    if (d->type(f) == FieldType::Blob)
+        d->badConversion(f, QCoreApplication::translate("Table", "a blob field cannot select records."));
+    Condition c;
+    c.field = f;
+    // The value in the form the field stores, so that the engine compares like with like.
+    c.value = d->converted(f, [&] { return values::forComparison(d->fd(f), value); });
+    d->changeView(d->state != TableState::Inactive, [&] { d->range = c; });
+}
+
+void Table::clearRange()
+{
+    d->changeView(d->state != TableState::Inactive && d->range.field >= 0, [&] { d->range = Condition(); });
+}
+
+QString Table::rangeField() const { return d->range.field < 0 ? QString() : d->fd(d->range.field).name; }
+
+QVariant Table::rangeValue() const
+{
+    return d->range.field < 0 ? QVariant() : values::typed(d->type(d->range.field), d->range.value);
+}
+
+} // namespace brx::store
