@@ -32,8 +32,8 @@ public:
     static constexpr int kDefaultTestRate = DemoSchedule::kDefaultTestRate;
     static constexpr int kDefaultOtherRate = DemoSchedule::kDefaultOtherRate;
     static constexpr int kTestPages = DemoFrameEncoder::kTestPages;
-    static constexpr int kSettingsRows = DemoState::kSettingsRows;
-    static constexpr int kInfoSlots = DemoState::kInfoSlots;
+    static constexpr int kSettingsRows = layout::kSettingsRows;
+    static constexpr int kInfoSlots = layout::kInfoSlots;
 
     // Defaults.
     static constexpr int kAllChannels = DemoState::kAllChannels;

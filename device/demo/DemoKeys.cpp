@@ -1,5 +1,7 @@
 #include "device/demo/DemoKeys.h"
 
+#include "device/FrameLayout.h"
+
 #include <algorithm>
 
 namespace brx {
@@ -57,11 +59,11 @@ void leftRight(DemoState &s, int step)
 
 void setDemoPulseWidth(DemoState &s, int tenthsOfMs) { s.pulseWidth = std::clamp(tenthsOfMs, 10, 140); }
 
-void setDemoSettingsRow(DemoState &s, int row) { s.settingsRow = std::clamp(row, 0, DemoState::kSettingsRows - 1); }
+void setDemoSettingsRow(DemoState &s, int row) { s.settingsRow = std::clamp(row, 0, layout::kSettingsRows - 1); }
 
 void applyDemoCommand(DemoState &s, std::uint8_t code, std::int64_t nowUs)
 {
-    if (code >= 0x10 && code < 0x10 + DemoState::kSettingsRows) {
+    if (code >= 0x10 && code < 0x10 + layout::kSettingsRows) {
         if (s.mode == ModeSettings)
             s.settingsRow = code & 0x0F;
         return;

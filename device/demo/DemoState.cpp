@@ -10,7 +10,7 @@ namespace brx {
 namespace {
 
 // Identity bytes of the device-info slots; slot 12 is the model code.
-constexpr std::uint8_t kInfo[DemoState::kInfoSlots] = {
+constexpr std::uint8_t kInfo[layout::kInfoSlots] = {
     0x42, 0x58, 0x02, 0x17, 0x2A, 0x00, 0x05, 24, 19, 3, 12, 0, 0, 0x01, 0x00,
 };
 // Samples beyond one sweep are never sent, so the trace must not be longer.

@@ -13,8 +13,6 @@ namespace brx {
 // "now" in microseconds from any fixed origin, handed in by the caller.
 struct DemoState {
     static constexpr int kAllChannels = (1 << kChannels) - 1;
-    static constexpr int kSettingsRows = layout::kSettingsRows;
-    static constexpr int kInfoSlots = layout::kInfoSlots;
     static constexpr int kDefaultResistor = 10;   // 0.10 ohm
     static constexpr int kDefaultPulseWidth = 40; // 4.0 ms scope window
     static constexpr std::int64_t kMessagePeriodUs = 5'000'000;
@@ -68,7 +66,7 @@ struct DemoState {
     int pulseWidth = kDefaultPulseWidth; // tenths of a millisecond
     int messageCode = 0;                 // steady page-2 code
     bool timedMessages = false;          // one second of every five: 3 and 2 in turn
-    std::array<std::uint8_t, kInfoSlots> info{};
+    std::array<std::uint8_t, layout::kInfoSlots> info{};
 
     // Settings values (page 0).
     int firmware = 312;       // 3.12
