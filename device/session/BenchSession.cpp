@@ -36,10 +36,15 @@ BenchSession::BenchSession(const BenchSessionContext &ctx, QObject *parent)
     m_timerKey = m_timers->create("TimerKey", 700);
     m_imHere = m_timers->create("ImHere", 200);
     m_keypad = std::make_unique<Keypad>([this](std::uint8_t code) { m_commands->send(code); }, *m_timerKey, *m_imHere);
-    // A settings row chosen in the grid goes out once, at most one every 20 ms:
-    // the pace of the screen's refresh, which the bench is used to.
-    m_timerPrm = m_timers->create("TimerPrm", 20, true);
-    m_timerPrm->onTimeout = [this] { m_keypad->sendPendingParameter(); };
+    // A settings row chosen in the grid goes out once, 20 ms after the choice
+    // and at most one every 20 ms: the pace of the screen's refresh, which the
+    // bench is used to. The timer runs only while a row is pending, so a
+    // streaming bench costs no extra wake-ups.
+    m_timerPrm = m_timers->create("TimerPrm", 20);
+    m_timerPrm->onTimeout = [this] {
+        m_timerPrm->setEnabled(false);
+        m_keypad->sendPendingParameter();
+    };
 
     // The bench's own messages on the scope.
     m_timerMessage = m_timers->create("TimerMessage", 2000);
@@ -65,7 +70,13 @@ bool BenchSession::usbClaimed() const { return m_usb->currentDevice() != nullptr
 
 void BenchSession::pressKey(int code) { m_keypad->press(code); }
 void BenchSession::releaseKey() { m_keypad->release(); }
-void BenchSession::parameterClick(int row, int column) { m_keypad->parameterClick(row, column); }
+void BenchSession::parameterClick(int row, int column)
+{
+    m_keypad->parameterClick(row, column);
+    // A running timer keeps its deadline: a later choice before it fires replaces the row.
+    if (m_keypad->pendingRow() != 0)
+        m_timerPrm->setEnabled(true);
+}
 void BenchSession::frame(const std::uint8_t *data, std::size_t size)
 {
     // A frame is only taken while a bench is claimed.

@@ -40,7 +40,7 @@ struct BenchSessionContext {
 // info, masks, channel map, Flow values) brought up to date at once, so the
 // state is whole for every reader at any time, and no frame's info slot is
 // lost to a slow screen. The settings row chosen in the parameter grid goes
-// out on the next tick of the session's own 20 ms timer `TimerPrm`, once.
+// out once, 20 ms after the choice, on the session's own timer `TimerPrm`.
 //
 // Everything runs on the thread that created it (the user-interface thread);
 // the HID reader threads and the UDP sockets hand their data to that thread.

@@ -94,13 +94,16 @@ TEST_F(BenchSessionTest, ASettingsRowClickIsSentOnceByTheNextPass)
     clock.advance(20);
     EXPECT_EQ(codesExceptKeepAlive(), std::vector<int>{0x13});
 
-    // Two choices within one 20 ms: only the later one goes out, on the tick after it.
+    // Two choices within 20 ms: only the later one goes out, 20 ms after the first.
     clock.advance(5);
     session->parameterClick(4, 1);
+    clock.advance(10);
     session->parameterClick(5, 1);
-    clock.advance(14);
+    clock.advance(9);
     EXPECT_EQ(codesExceptKeepAlive(), std::vector<int>{0x13});
     clock.advance(1);
+    EXPECT_EQ(codesExceptKeepAlive(), (std::vector<int>{0x13, 0x15}));
+    clock.advance(100);
     EXPECT_EQ(codesExceptKeepAlive(), (std::vector<int>{0x13, 0x15}));
 }
 
@@ -182,8 +185,8 @@ TEST_F(BenchSessionTest, ItsTimersCarryTheirComponentNames)
     for (const char *name : {"TimerUsb", "TimerKey", "ImHere", "TimerUDP", "TimerMessage", "TimerPrm"})
         EXPECT_NE(clock.find(name), nullptr) << name;
     EXPECT_TRUE(clock.find("ImHere")->enabled());
-    EXPECT_TRUE(clock.find("TimerPrm")->enabled());
     EXPECT_EQ(clock.find("TimerPrm")->interval(), 20);
+    EXPECT_FALSE(clock.find("TimerPrm")->enabled()) << "runs only while a settings row is pending";
     EXPECT_TRUE(clock.find("TimerUsb")->enabled());
     EXPECT_FALSE(clock.find("TimerKey")->enabled());
 }
