@@ -233,7 +233,8 @@ TEST_F(BenchSessionTest, EveryInfoSlotArrivesWhenTheFramesKeepInStepWithThePass)
 }
 
 // The channel map routes the next frame's samples, so it follows every frame,
-// not the screen's pass; the Part's edge cases hold frame by frame.
+// not the screen's pass: an empty mask, Channel enable and Settings each leave
+// it as the bench's rules say, frame by frame.
 TEST_F(BenchSessionTest, TheChannelMapAndPresentCountFollowEachFrame)
 {
     auto *port = plugBench();
