@@ -394,11 +394,8 @@ void FormMain::closeEvent(QCloseEvent *e)
 
 void FormMain::applicationIdle()
 {
-    DeviceState &state = m_session->state();
-    view::applyUpdateRules(state);
-    const view::PageModel model = view::describePage(state, m_traces);
+    const view::PageModel model = view::describePage(m_session->state(), m_traces);
     m_terminal->apply(model, m_traces, PageControl1->currentIndex() == 0);
-    m_session->sendPendingParameter();
     showLinkStatus();
 }
 

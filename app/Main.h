@@ -85,7 +85,7 @@ public:
     // The visit report behind the Report button; null until the store is open.
     VisitReport *visitReport() const { return m_report.get(); }
 
-    // One idle pass: the device state's derived values, then the page.
+    // One idle pass: the page shows the device state as the session keeps it.
     void applicationIdle();
 
 protected:

@@ -118,8 +118,8 @@ void BM_DecodeDatagram(benchmark::State &bm)
 }
 BENCHMARK(BM_DecodeDatagram);
 
-// The update rules one idle pass runs, for scale beside the decoding.
-void BM_IdlePassRules(benchmark::State &bm)
+// The update rules the bench session runs after every frame, for scale beside the decoding.
+void BM_UpdateRules(benchmark::State &bm)
 {
     auto s = mappedState();
     s->mode = ModeFlow;
@@ -127,15 +127,12 @@ void BM_IdlePassRules(benchmark::State &bm)
     std::uint8_t slot = 0;
     for (auto _ : bm) {
         s->frame[3] = slot++;
-        benchmark::DoNotOptimize(updateElapsedAndInfo(*s));
-        updateMasks(*s);
-        updateChannelMap(*s);
-        updateFlow(*s);
+        applyUpdateRules(*s);
         benchmark::ClobberMemory();
     }
     bm.SetItemsProcessed(bm.iterations());
 }
-BENCHMARK(BM_IdlePassRules);
+BENCHMARK(BM_UpdateRules);
 
 } // namespace
 

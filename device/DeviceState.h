@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/FrameLayout.h"
+
 #include <array>
 #include <cstdint>
 
@@ -9,7 +11,6 @@ namespace brx {
 inline constexpr int kChannels = 6;
 inline constexpr int kFrameImageSize = 80;
 inline constexpr int kSamplesPerChannel = 2500;
-inline constexpr int kSamplesPerFrame = 28;
 inline constexpr int kInfoBlockSize = 18;
 
 // Mode values of frame byte 1, bits 0..3.
@@ -26,8 +27,10 @@ enum Mode : int {
 // Flow sub-modes.
 enum FlowSubMode : int { FlowStatic = 0, FlowDynamic = 1, FlowAuto = 2, FlowLeak = 3 };
 
-// The last decoded bench status. Plain data owned by the main window and only
-// ever touched on the user-interface thread; everything starts at zero.
+// The last decoded bench status. Plain data owned by the bench session and only
+// ever touched on the user-interface thread; everything starts at zero. The
+// session keeps the derived fields (masks, present count, channel map, device
+// info, Flow values) up to date with every frame and datagram.
 struct DeviceState {
     std::array<std::uint8_t, kFrameImageSize> frame{}; // latest frame from byte 0; older bytes stay beyond its end
     int mode = 0;          // 0..15 from a frame, 0..255 from a datagram

@@ -1,12 +1,15 @@
 #include "device/FrameDecoder.h"
 
+#include "device/FrameLayout.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace brx {
-namespace {
 
-inline int u16(const std::uint8_t *p) { return p[0] | (p[1] << 8); }
+using namespace layout;
+
+namespace {
 
 // The frame's own content; decodeFrame wraps it in the link hooks.
 void storeFrame(DeviceState &s, const std::uint8_t *d, std::size_t n, DecoderHooks &hooks)
@@ -17,52 +20,53 @@ void storeFrame(DeviceState &s, const std::uint8_t *d, std::size_t n, DecoderHoo
     if (n > 0)
         std::memcpy(s.frame.data(), d, std::min<std::size_t>(n, kFrameImageSize));
 
-    // Without byte 1 the frame says nothing about its mode, so nothing that
-    // depends on the mode can be read from it either.
-    if (n < 2)
+    // Without the mode byte the frame says nothing about its mode, so nothing
+    // that depends on the mode can be read from it either.
+    if (n <= kModeByte)
         return;
-    s.mode = d[1] & 0x0F;
-    s.subMode = (d[1] >> 4) & 0x07;
-    s.runFlag = d[1] >> 7;
+    s.mode = d[kModeByte] & kModeBits;
+    s.subMode = (d[kModeByte] >> kSubModeShift) & kSubModeBits;
+    s.runFlag = d[kModeByte] >> kRunFlagShift;
 
-    // Byte 7 says what byte 2 means and where samples go; without it in this
-    // frame, neither can be read.
-    if (n > 7) {
-        s.page = d[7];
+    // The page says what the status byte means and where samples go; without
+    // it in this frame, neither can be read.
+    if (n > kPage) {
+        s.page = d[kPage];
+        const int status = d[kStatus];
         switch (s.page) {
-        case 1: s.resistor = d[2]; break;
-        case 2:
-            s.messageCode = d[2] >> 4;
+        case PageResistor: s.resistor = status; break;
+        case PageTypeAndMessage:
+            s.messageCode = status >> kMessageShift;
             hooks.benchMessage(s.messageCode);
-            s.injectorType = d[2] & 0x0F;
+            s.injectorType = status & kInjectorTypeBits;
             break;
-        case 3: s.pulseWidth = d[2]; break;
-        case 4: s.traceLength = d[2] * 10; break;
+        case PagePulseWidth: s.pulseWidth = status; break;
+        case PageTraceLength: s.traceLength = status * kTraceLengthUnit; break;
         default: break;
         }
     }
 
     switch (s.mode) {
     case ModeTest:
-        if (n > 9) {
-            const int channel = s.channelMap[d[0] % kChannels];
-            const int start = (s.page * kSamplesPerFrame) % 2000;
+        if (n > test::sample(0) + 1) {
+            const int channel = s.channelMap[d[kSelector] % kChannels];
+            const int start = (s.page * kSamplesPerFrame) % test::kPositionWrap;
             // Positions reach 1996 + 27 = 2023 at most, inside the buffer.
             // A sample is taken only when both of its bytes are in the frame.
-            const std::size_t whole = std::min<std::size_t>((n - 8) / 2, kSamplesPerFrame);
+            const std::size_t whole = std::min<std::size_t>((n - test::kSamples) / 2, kSamplesPerFrame);
             auto &buffer = s.samples[channel];
             for (std::size_t k = 0; k < whole; ++k)
-                buffer[start + k] = std::int16_t(u16(d + 8 + 2 * k));
+                buffer[start + k] = std::int16_t(u16(d, test::sample(int(k))));
         }
         break;
     case ModeCleaning:
-        if (n > 8)
-            s.cleaningStep = d[8];
-        for (int i = 0; i < kChannels && std::size_t(10 + 2 * i) < n; ++i)
-            s.cleaningTimes[i] = u16(d + 9 + 2 * i);
+        if (n > cleaning::kStep)
+            s.cleaningStep = d[cleaning::kStep];
+        for (int i = 0; i < kChannels && cleaning::time(i) + 1 < n; ++i)
+            s.cleaningTimes[i] = u16(d, cleaning::time(i));
         break;
-    case ModeChannelEnable: s.cursorChannel = d[0] % kChannels; break;
-    case ModeSettings: s.cursorRow = d[0] % 14; break;
+    case ModeChannelEnable: s.cursorChannel = d[kSelector] % kChannels; break;
+    case ModeSettings: s.cursorRow = d[kSelector] % kSettingsRows; break;
     default: break;
     }
 }
@@ -81,24 +85,25 @@ void decodeFrame(DeviceState &s, const std::uint8_t *d, std::size_t n, DecoderHo
 
 DatagramResult decodeDatagram(DeviceState &s, const std::uint8_t *d, std::size_t n, DecoderHooks &hooks)
 {
-    if (n < 1 || d[0] != 0xE5)
-        return n < 1 ? DatagramResult::Truncated : DatagramResult::WrongSignature;
-    if (n < 2)
+    using namespace layout::datagram;
+    if (n <= kSignature || d[kSignature] != kSignatureFirst)
+        return n <= kSignature ? DatagramResult::Truncated : DatagramResult::WrongSignature;
+    if (n <= kSignature + 1)
         return DatagramResult::Truncated;
-    if (d[1] != 0x5E)
+    if (d[kSignature + 1] != kSignatureSecond)
         return DatagramResult::WrongSignature;
     // Each field is stored as soon as its byte is there; a short datagram stops
     // at the first missing byte and keeps what it already stored.
-    if (n < 3)
+    if (n <= kMode)
         return DatagramResult::Truncated;
-    s.mode = d[2];
-    if (n < 4)
+    s.mode = d[kMode];
+    if (n <= kSubMode)
         return DatagramResult::Truncated;
-    s.subMode = d[3];
-    if (n < 5)
+    s.subMode = d[kSubMode];
+    if (n <= datagram::kInjectorType)
         return DatagramResult::Truncated;
-    s.injectorType = d[4];
-    if (n < 7)
+    s.injectorType = d[datagram::kInjectorType];
+    if (n < kSize)
         return DatagramResult::Truncated; // the 16-bit value is read but not used
     hooks.datagramReceived();
     return DatagramResult::Complete;

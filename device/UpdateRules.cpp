@@ -1,28 +1,31 @@
 #include "device/UpdateRules.h"
 
 #include "device/Channels.h"
+#include "device/FrameLayout.h"
 
 #include <cstddef>
 
 namespace brx {
 
+using namespace layout;
+
 int elapsedSeconds(const DeviceState &s)
 {
-    return s.runFlag == 1 ? s.frame[3] | (s.frame[4] << 8) : 0;
+    return s.runFlag == 1 ? u16(s.frame.data(), kElapsed) : 0;
 }
 
 int updateElapsedAndInfo(DeviceState &s)
 {
     // Modulo 15, not 16: slot 15 is never written from frames.
     if (s.runFlag != 1)
-        s.info[s.frame[3] % 15] = s.frame[4];
+        s.info[s.frame[kInfoSlot] % kInfoSlots] = s.frame[kInfoValue];
     return elapsedSeconds(s);
 }
 
 void updateMasks(DeviceState &s)
 {
-    s.presentMask = s.frame[5];
-    s.enabledMask = s.frame[6];
+    s.presentMask = s.frame[kPresentMask];
+    s.enabledMask = s.frame[kEnabledMask];
     s.presentCount = 0;
 }
 
@@ -45,14 +48,22 @@ void updateFlow(DeviceState &s)
 {
     if (s.mode != ModeFlow || (s.subMode != FlowDynamic && s.subMode != FlowAuto))
         return;
-    const auto &f = s.frame;
-    s.cursorRow = f[14] + (s.subMode == FlowAuto ? 1 : 0);
+    const std::uint8_t *f = s.frame.data();
+    s.cursorRow = f[flow::kCursor] + (s.subMode == FlowAuto ? 1 : 0);
     if (s.runFlag == 0)
-        s.flowCycles = f[10] | (f[11] << 8);
+        s.flowCycles = u16(f, flow::kCycles);
     if (s.injectorType < 5) {
-        s.flowPulse = f[12] | (f[13] << 8);
-        s.flowVoltage = f[15] | (f[16] << 8);
+        s.flowPulse = u16(f, flow::kPulse);
+        s.flowVoltage = u16(f, flow::kVoltage);
     }
+}
+
+void applyUpdateRules(DeviceState &s)
+{
+    updateElapsedAndInfo(s);
+    updateMasks(s);
+    updateChannelMap(s);
+    updateFlow(s);
 }
 
 bool channelPlotted(const DeviceState &s, int channel)

@@ -1,6 +1,7 @@
 #include "view/Grids.h"
 
 #include "device/Channels.h"
+#include "device/FrameLayout.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -24,14 +25,14 @@ std::string format(const char *fmt, ...)
     return std::string(buf, std::size_t(n) < sizeof buf ? std::size_t(n) : sizeof buf - 1);
 }
 
-int u16(const DeviceState &s, int at)
+int u16(const DeviceState &s, std::size_t at)
 {
-    return s.frame[std::size_t(at)] | (s.frame[std::size_t(at) + 1] << 8);
+    return layout::u16(s.frame.data(), at);
 }
 
-int byteAt(const DeviceState &s, int at)
+int byteAt(const DeviceState &s, std::size_t at)
 {
-    return s.frame[std::size_t(at)];
+    return s.frame[at];
 }
 
 template <std::size_t N>
@@ -150,9 +151,10 @@ PrmGridModel flowGrid(const DeviceState &s)
         return oneRow(" Время", std::string());
     PrmGridModel g;
     g.layout = PrmLayout::ThreeRow;
-    g.rows.push_back({"Об./мин.", format("  %4d", u16(s, 8))});
-    g.rows.push_back({"Циклов", format("%4d %2d%%", u16(s, 10), byteAt(s, 17))});
-    g.rows.push_back({"Импульс", flowPulseText(s.injectorType, u16(s, 12), u16(s, 15))});
+    using namespace layout::flow;
+    g.rows.push_back({"Об./мин.", format("  %4d", u16(s, kRpm))});
+    g.rows.push_back({"Циклов", format("%4d %2d%%", u16(s, kCycles), byteAt(s, kPercent))});
+    g.rows.push_back({"Импульс", flowPulseText(s.injectorType, u16(s, kPulse), u16(s, kVoltage))});
     return g;
 }
 
@@ -163,7 +165,7 @@ PrmGridModel cleaningGrid(const DeviceState &s)
 
 PrmGridModel demagnetisationGrid(const DeviceState &s)
 {
-    return oneRow(" Импульс", format("%.3f ms", u16(s, 8) / 1000.0));
+    return oneRow(" Импульс", format("%.3f ms", u16(s, layout::demagnetisation::kPulse) / 1000.0));
 }
 
 PrmGridModel settingsGrid(const DeviceState &s)
@@ -175,22 +177,24 @@ PrmGridModel settingsGrid(const DeviceState &s)
         g.rows[std::size_t(r)].name = kParameterNames[r];
 
     auto set = [&g](int row, std::string v) { g.rows[std::size_t(row)].value = std::move(v); };
+    using namespace layout::settings;
     if (s.page == 0) {
-        set(0, format("  %2.2f", u16(s, 8) / 100.0));
-        set(1, injectorTypeName(byteAt(s, 12) % 14));
-        set(2, format("  %2.2f V", u16(s, 10) / 100.0));
-        set(3, percentText(byteAt(s, 13)));
-        set(4, format("  %1.2f Om", (byteAt(s, 14) & 0x3F) / 100.0));
-        set(5, format("  %1d сек.", byteAt(s, 15)));
-        set(6, kYesNo[byteAt(s, 16) & 1]);
-        set(7, format("%d", byteAt(s, 17)));
-        set(8, percentText(byteAt(s, 18)));
-        set(9, percentText(byteAt(s, 19)));
+        set(0, format("  %2.2f", u16(s, kFirmware) / 100.0));
+        set(1, injectorTypeName(byteAt(s, kInjectorType) % kInjectorTypeValues));
+        set(2, format("  %2.2f V", u16(s, kSupplyVoltage) / 100.0));
+        set(3, percentText(byteAt(s, kBacklight)));
+        set(4, format("  %1.2f Om", (byteAt(s, kResistor) & kResistorBits) / 100.0));
+        set(5, format("  %1d сек.", byteAt(s, kFlowPause)));
+        set(6, kYesNo[byteAt(s, kStroboscope) & 1]);
+        set(7, format("%d", byteAt(s, kSensitivity)));
+        set(8, percentText(byteAt(s, kCleaningPwm)));
+        set(9, percentText(byteAt(s, kFlowPwm)));
     } else if (s.page == 1) {
-        set(10, format("%d%d", byteAt(s, 9), byteAt(s, 8)));
-        set(11, format("%d.%d.%d.%d", byteAt(s, 15), byteAt(s, 14), byteAt(s, 13), byteAt(s, 12)));
-        set(12, cp1251ToUtf8(s.frame.data() + 16, 16));
-        set(13, cp1251ToUtf8(s.frame.data() + 32, 16));
+        set(10, format("%d%d", byteAt(s, kWifiPort + 1), byteAt(s, kWifiPort)));
+        set(11, format("%d.%d.%d.%d", byteAt(s, kWifiIp + 3), byteAt(s, kWifiIp + 2), byteAt(s, kWifiIp + 1),
+                       byteAt(s, kWifiIp)));
+        set(12, cp1251ToUtf8(s.frame.data() + kWifiNetwork, kWifiTextSize));
+        set(13, cp1251ToUtf8(s.frame.data() + kWifiPassword, kWifiTextSize));
     }
     return g;
 }

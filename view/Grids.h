@@ -4,6 +4,7 @@
 // from the device state. Texts are UTF-8.
 
 #include "device/DeviceState.h"
+#include "device/FrameLayout.h"
 #include "view/PageModel.h"
 
 #include <cstddef>
@@ -14,18 +15,18 @@
 
 namespace brx::view {
 
-inline constexpr int kSettingsRows = 14;
+inline constexpr int kSettingsRows = layout::kSettingsRows;
 
 // Injector type names, seven characters each; "" for a type the bench does not name (5 and above).
 const char *injectorTypeName(int type);
 // Name of settings row 0..13; "" outside.
 const char *parameterName(int row);
 
-// Text of a 16-byte field in the bench's single-byte Cyrillic code page
+// Text of a fixed-size field in the bench's single-byte Cyrillic code page
 // (Windows-1251), up to the first NUL byte or the end of the field, as UTF-8.
 std::string cp1251ToUtf8(const std::uint8_t *bytes, std::size_t size);
 
-// Value of the Flow pulse row: µs from frame bytes 12-13, volts from 15-16.
+// Value of the Flow pulse row from the frame's Flow pulse (µs) and voltage.
 std::string flowPulseText(int injectorType, int microseconds, int volts);
 
 // The parameter grid of each mode. Each rewrites every cell it has.

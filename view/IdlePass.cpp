@@ -63,14 +63,6 @@ std::string modeText(const DeviceState &s)
     }
 }
 
-void applyUpdateRules(DeviceState &s)
-{
-    updateElapsedAndInfo(s);
-    updateMasks(s);
-    updateChannelMap(s);
-    updateFlow(s);
-}
-
 PageModel describePage(const DeviceState &s, TraceSet &traces)
 {
     PageModel m;

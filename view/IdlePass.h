@@ -1,12 +1,12 @@
 #pragma once
 
-// One idle pass of the Terminal page as two plain functions: applyUpdateRules
-// brings the derived device state up to date from the latest frame image, and
-// describePage says what the page shows, reading the state only. The caller
-// pauses before them, applies the returned PageModel and the traces to the
-// widgets, and does the work that needs the rest of the program (the pending
-// parameter command, the visit curves of the report chart, and the LPG key
-// only while the Terminal page is shown).
+// One idle pass of the Terminal page as a plain function: describePage says
+// what the page shows, reading the device state only. The bench session has
+// already brought the state's derived fields up to date with every frame, so
+// the pass sees them whole. The caller pauses before it, applies the returned
+// PageModel and the traces to the widgets, and does the work that needs the
+// rest of the program (the link status, and the LPG key only while the
+// Terminal page is shown).
 
 #include "device/DeviceState.h"
 #include "view/PageModel.h"
@@ -22,12 +22,6 @@ const char *runStateName(int runFlag);
 
 // The mode text before the mode-specific work (Cleaning then adds its step).
 std::string modeText(const DeviceState &state);
-
-// The state changes of a pass, in the order it needs them: the device-info
-// slot (while stopped), the masks, the present count and the channel map (modes
-// below 14), then in Flow Dynamic or Auto the cursor row and the flow values.
-// The model code that the same pass shows comes from the slot written here.
-void applyUpdateRules(DeviceState &state);
 
 // What the page shows for the state. In Test mode the traces are replaced
 // (smoothed in traces.work); in other modes they are left as they are.

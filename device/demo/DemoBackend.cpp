@@ -1,5 +1,7 @@
 #include "device/demo/DemoBackend.h"
 
+#include "device/FrameLayout.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -99,8 +101,10 @@ public:
         if (!s.listed(m_path))
             return fail();
         // Only a command report reaches the bench; anything else is taken and ignored.
-        if (DemoBench *bench = s.bench(m_path); bench && size >= 4 && report[1] == 0x05 && report[3] == 0x55)
-            bench->command(report[2], s.clock());
+        using namespace layout::command;
+        if (DemoBench *bench = s.bench(m_path);
+            bench && size >= kMinSize && report[kLead] == kLeadValue && report[kTrail] == kTrailValue)
+            bench->command(report[kCode], s.clock());
         return int(size);
     }
 

@@ -1,5 +1,6 @@
 #include "device/session/BenchSession.h"
 
+#include "device/UpdateRules.h"
 #include "device/hid/HidController.h"
 #include "device/udp/UdpLink.h"
 #include "device/usb/CommandOutput.h"
@@ -35,6 +36,15 @@ BenchSession::BenchSession(const BenchSessionContext &ctx, QObject *parent)
     m_timerKey = m_timers->create("TimerKey", 700);
     m_imHere = m_timers->create("ImHere", 200);
     m_keypad = std::make_unique<Keypad>([this](std::uint8_t code) { m_commands->send(code); }, *m_timerKey, *m_imHere);
+    // A settings row chosen in the grid goes out once, 20 ms after the choice
+    // and at most one every 20 ms: the pace of the screen's refresh, which the
+    // bench is used to. The timer runs only while a row is pending, so a
+    // streaming bench costs no extra wake-ups.
+    m_timerPrm = m_timers->create("TimerPrm", 20);
+    m_timerPrm->onTimeout = [this] {
+        m_timerPrm->setEnabled(false);
+        m_keypad->sendPendingParameter();
+    };
 
     // The bench's own messages on the scope.
     m_timerMessage = m_timers->create("TimerMessage", 2000);
@@ -60,14 +70,21 @@ bool BenchSession::usbClaimed() const { return m_usb->currentDevice() != nullptr
 
 void BenchSession::pressKey(int code) { m_keypad->press(code); }
 void BenchSession::releaseKey() { m_keypad->release(); }
-void BenchSession::parameterClick(int row, int column) { m_keypad->parameterClick(row, column); }
-void BenchSession::sendPendingParameter() { m_keypad->sendPendingParameter(); }
-
+void BenchSession::parameterClick(int row, int column)
+{
+    m_keypad->parameterClick(row, column);
+    // A running timer keeps its deadline: a later choice before it fires replaces the row.
+    if (m_keypad->pendingRow() != 0)
+        m_timerPrm->setEnabled(true);
+}
 void BenchSession::frame(const std::uint8_t *data, std::size_t size)
 {
-    if (hasCurrentDevice())
-        ++m_framesDecoded;
+    // A frame is only taken while a bench is claimed.
+    if (!hasCurrentDevice())
+        return;
+    ++m_framesDecoded;
     decodeFrame(*m_state, data, size, *this);
+    applyUpdateRules(*m_state);
 }
 
 void BenchSession::datagram(const std::uint8_t *data, std::size_t size)
@@ -80,7 +97,10 @@ void BenchSession::datagram(const std::uint8_t *data, std::size_t size)
         ++m_datagramsIgnored;
         return;
     }
-    decodeDatagram(*m_state, data, size, *this);
+    // A datagram changes the mode and the injector type, on which the channel
+    // map and the Flow values depend.
+    if (decodeDatagram(*m_state, data, size, *this) != DatagramResult::WrongSignature)
+        applyUpdateRules(*m_state);
 }
 
 bool BenchSession::hasCurrentDevice() const { return m_usb->currentDevice() != nullptr; }

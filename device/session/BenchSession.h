@@ -36,6 +36,12 @@ struct BenchSessionContext {
 // and answers the decoder's hooks itself. The screens only listen to its
 // signals and call its key and click entry points.
 //
+// Every frame and every datagram is decoded and the derived state (device
+// info, masks, channel map, Flow values) brought up to date at once, so the
+// state is whole for every reader at any time, and no frame's info slot is
+// lost to a slow screen. The settings row chosen in the parameter grid goes
+// out once, 20 ms after the choice, on the session's own timer `TimerPrm`.
+//
 // Everything runs on the thread that created it (the user-interface thread);
 // the HID reader threads and the UDP sockets hand their data to that thread.
 class BenchSession : public QObject, private DecoderHooks, private LinkIndicators, private MessageView {
@@ -57,8 +63,6 @@ public:
     void pressKey(int code);
     void releaseKey();
     void parameterClick(int row, int column);
-    // Once per idle pass: the parameter row chosen since the last pass goes out.
-    void sendPendingParameter();
 
     // What the links deliver (user-interface thread).
     void frame(const std::uint8_t *data, std::size_t size);
@@ -111,7 +115,7 @@ private:
     HidAccess *m_hid = nullptr;
 
     std::unique_ptr<DeviceState> m_state;
-    std::unique_ptr<Timer> m_timerUsb, m_timerKey, m_imHere, m_timerUdp, m_timerMessage;
+    std::unique_ptr<Timer> m_timerUsb, m_timerKey, m_imHere, m_timerUdp, m_timerMessage, m_timerPrm;
     std::unique_ptr<UsbLink> m_usb;
     std::unique_ptr<CommandOutput> m_commands;
     std::unique_ptr<Keypad> m_keypad;

@@ -1,5 +1,6 @@
 #include "device/usb/CommandOutput.h"
 
+#include "device/FrameLayout.h"
 #include "device/usb/UsbLink.h"
 
 #include <algorithm>
@@ -9,10 +10,11 @@ namespace brx {
 void CommandOutput::buildReport(std::vector<std::uint8_t> &report, int outputLength, std::uint8_t code)
 {
     // A device that declares a shorter report still gets the whole command.
-    report.assign(std::size_t(std::max(outputLength, 4)), 0);
-    report[1] = 0x05;
-    report[2] = code;
-    report[3] = 0x55;
+    using namespace layout::command;
+    report.assign(std::size_t(std::max(outputLength, int(kMinSize))), 0);
+    report[kLead] = kLeadValue;
+    report[kCode] = code;
+    report[kTrail] = kTrailValue;
 }
 
 void CommandOutput::send(std::uint8_t code)

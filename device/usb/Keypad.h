@@ -24,7 +24,7 @@ public:
 
     // A click on the parameter grid's cell (row, column); only the value column counts.
     void parameterClick(int row, int column);
-    // Run once per idle pass: sends the pending row's command, once.
+    // Run every 20 ms (the session's TimerPrm): sends the pending row's command, once.
     void sendPendingParameter();
 
     // A frame was answered: the keep-alive timer starts its 200 ms anew.

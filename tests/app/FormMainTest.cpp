@@ -363,7 +363,7 @@ TEST_F(FormMainTest, FramesReachTheStateOnlyWithABenchAndDriveTheMessagePanel)
     EXPECT_TRUE(panel->isHidden());
 }
 
-TEST_F(FormMainTest, EachIdlePassRebuildsTheChannelMapThatRoutesTheNextSamples)
+TEST_F(FormMainTest, EachFrameRebuildsTheChannelMapThatRoutesTheNextSamples)
 {
     makeStore(1, 1, 0, 0);
     auto form = start();
@@ -378,7 +378,7 @@ TEST_F(FormMainTest, EachIdlePassRebuildsTheChannelMapThatRoutesTheNextSamples)
         frame[9 + 2 * k] = 0;
     }
     form->session().frame(frame, sizeof frame);
-    // Before any pass the map sends everything to channel 0.
+    // The first frame goes through the map as it was: everything to channel 0.
     EXPECT_EQ(form->deviceState().samples[0][0], 100);
 
     clock.advance(20);

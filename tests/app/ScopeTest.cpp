@@ -1,3 +1,4 @@
+#include "device/UpdateRules.h"
 #include "tests/support/FormMainHarness.h"
 #include "view/ScopeInteraction.h"
 #include "widgets/Chart.h"
@@ -95,6 +96,7 @@ TEST_F(ScopeTest, TheClearButtonZeroesBuffersTracesAndMarksButKeepsEtalonAndBars
     s.samples[2].fill(123);
     s.frame[5] = 0b100; // channel 3 present
     s.frame[6] = 0b1;   // and enabled
+    applyUpdateRules(s); // as the bench session does with each frame
     s.resistor = 10;
     s.traceLength = 100;
     clock.advance(20);

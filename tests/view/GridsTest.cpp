@@ -1,5 +1,6 @@
 #include "ViewTestSupport.h"
 
+#include "device/UpdateRules.h"
 #include "view/Grids.h"
 #include "view/IdlePass.h"
 

@@ -1,5 +1,6 @@
 #include "ViewTestSupport.h"
 
+#include "device/UpdateRules.h"
 #include "tests/device/DeviceTestSupport.h"
 #include "view/IdlePass.h"
 
@@ -22,7 +23,7 @@ using ::testing::UnorderedElementsAreArray;
 
 namespace {
 
-// One idle pass: the state brought up to date, then the page described.
+// The state as the bench session leaves it after a frame, then the pass.
 PageModel pass(DeviceState &s, TraceSet &traces)
 {
     applyUpdateRules(s);

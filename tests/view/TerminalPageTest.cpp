@@ -1,3 +1,4 @@
+#include "device/UpdateRules.h"
 #include "view/IdlePass.h"
 #include "view/TerminalPage.h"
 #include "widgets/Chart.h"
@@ -50,7 +51,7 @@ protected:
 
     view::PageModel describe()
     {
-        view::applyUpdateRules(*state);
+        applyUpdateRules(*state); // as the bench session leaves it after a frame
         return view::describePage(*state, traces);
     }
 

@@ -1,6 +1,6 @@
 // The demo bench seen through the program's own decoding: every frame goes
-// through decodeFrame and the idle pass's update rules, so these tests show
-// what the program would make of the simulated bench.
+// through decodeFrame and the update rules, so these tests show what the
+// program would make of the simulated bench.
 
 #include "device/BenchTexts.h"
 #include "device/demo/DemoBackend.h"
@@ -60,17 +60,15 @@ protected:
         elapsed = 0;
     }
 
-    // Takes a frame at time t, decodes it and runs the idle pass's rules, in
-    // the order the program runs them.
+    // Takes a frame at time t, decodes it and runs the update rules, in the
+    // order the bench session runs them.
     void stepAt(std::int64_t t)
     {
         now = t;
         const DemoBench::Frame f = bench.frameAt(now);
         decodeFrame(state, f.data(), f.size(), hooks);
-        elapsed = updateElapsedAndInfo(state);
-        updateMasks(state);
-        updateChannelMap(state);
-        updateFlow(state);
+        applyUpdateRules(state);
+        elapsed = elapsedSeconds(state);
     }
     // The next frame, when it is due.
     void step() { stepAt(std::max(now, bench.nextFrameDueUs())); }
@@ -110,7 +108,7 @@ TEST_F(DemoBenchTest, TestModeFillsTheBuffersOfExactlyThePresentChannelsInOneSwe
         SCOPED_TRACE("present mask " + std::to_string(mask));
         reset();
         bench.setPresentMask(mask);
-        // The first frame arrives before the first idle pass has built the channel map.
+        // The first frame arrives before any frame has built the channel map.
         step();
         for (auto &buffer : state.samples)
             buffer.fill(kUntouched);

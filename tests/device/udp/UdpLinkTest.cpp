@@ -83,7 +83,7 @@ TEST_F(UdpTest, DatagramsOnBothAddressFamiliesSetModeSubModeAndInjectorType)
         for (const auto &c : cases) {
             SCOPED_TRACE(c.bytes.left(8).toHex().toStdString());
             s.mode = s.subMode = s.injectorType = 9;
-            s.runFlag = 1, s.presentMask = 5;
+            s.runFlag = 1, s.presentMask = s.frame[5] = 5; // as the last frame left them
             const auto image = s.frame;
             send(to, c.bytes);
             EXPECT_EQ(s.mode, c.mode);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+namespace brx {
+
+// The demo's injectors: the current each channel's coil draws, the samples
+// the bench sends of it, and how long each one opens while cleaning.
+//
+// One peak-and-hold driver per channel lets the current rise towards the
+// supply current until it reaches the peak, chops it down to a rippled hold
+// level until the drive ends, after which the current decays. Each channel has
+// its own peak, hold and timing. The drive lasts a fixed share of the scope
+// window, so the whole curve, fall included, lies inside the time axis the
+// program sets from the pulse width.
+
+// The current through a channel's injector, in amperes, at tMs from the start
+// of the trace, for a scope window of pulseWidth tenths of a millisecond.
+double injectorCurrent(int channel, double tMs, int pulseWidth);
+
+// One sample as the bench sends it: the voltage over the measuring resistor
+// (hundredths of an ohm) in ADC counts, with a couple of counts of noise that
+// is the same for the same sweep, channel and position.
+std::int16_t injectorSample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep);
+
+// A channel's opening time in Cleaning mode, in microseconds: its resting
+// value, and while cleaning runs, that value following the bench's pulse
+// sweep up and down every 8 s, elapsedUs into the run.
+int cleaningOpeningUs(int channel, bool running, std::int64_t elapsedUs);
+
+} // namespace brx
