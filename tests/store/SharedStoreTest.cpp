@@ -278,6 +278,7 @@ TEST_F(SharedStoreServer, AServerThatStopsAnsweringIsGivenUpAfterTheAnswerWait)
     }
 
     server.thaw();
+    here.db.setAnswerWaitMs(StatementWatch::kDefaultLimitMs);
     here.kl.post();
     EXPECT_EQ(walk(here.kl, NrAvto), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
