@@ -16,6 +16,9 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <libpq-fe.h>
+
+#include <algorithm>
 #include <functional>
 
 namespace brx::store {
@@ -99,17 +102,34 @@ void exec(QSqlQuery &q, const QString &sql)
         throw StoreError(engineText(q.lastError()));
 }
 
-void pointAtServer(QSqlDatabase &db, const ServerConfig &config)
+void pointAtServer(QSqlDatabase &db, const ServerConfig &config, int answerWaitMs = StatementWatch::kDefaultLimitMs)
 {
     db.setHostName(config.host);
     db.setPort(config.port);
     db.setDatabaseName(config.database);
     db.setUserName(config.user);
     // A server that does not answer, or a network that went away under an
-    // open connection, must not hold the program for minutes: the connection
-    // is given up after about 15 s without an answer.
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=10;keepalives_interval=3;"
-                                        "keepalives_count=3;tcp_user_timeout=15000;application_name=BrX-Terminal"));
+    // open connection, must not hold the program for minutes: a connection
+    // is given up after at most 10 s, an open one after about 15 s without
+    // an answer. A server whose processes hang is cut off by the statement
+    // watch instead: its system still answers the keep-alives.
+    const int connectSeconds = std::clamp((answerWaitMs + 999) / 1000, 2, 10);
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=3;"
+                                        "keepalives_count=3;tcp_user_timeout=15000;application_name=BrX-Terminal")
+                             .arg(connectSeconds));
+}
+
+// The socket of an open server connection, for the statement watch; -1 when
+// the driver does not show it.
+std::intptr_t socketOf(const QSqlDatabase &db)
+{
+    // The driver names the connection's type by its C name or by its alias.
+    const QVariant handle = db.driver()->handle();
+    const char *type = handle.typeName();
+    if (type && (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0))
+        if (PGconn *connection = *static_cast<PGconn *const *>(handle.constData()))
+            return PQsocket(connection);
+    return -1;
 }
 
 // Runs `work` on a short-lived connection of its own to the server. Returns
@@ -179,6 +199,7 @@ void Database::open(const QString &databaseFolder)
         throw;
     }
     m_folder = databaseFolder;
+    m_open = true;
 }
 
 void Database::openFile(const QString &databaseFolder)
@@ -227,12 +248,13 @@ void Database::openServer(const QString &databaseFolder)
     m_db = QSqlDatabase::addDatabase(kPostgres, m_session);
     if (!m_db.isValid())
         throw problem::noDriver(shown, kPostgres);
-    pointAtServer(m_db, m_server);
     connectServer();
 
+    // The whole answer arrives with the statement (not row by row), so the
+    // watch need only cover that.
     const auto run = [&](const QString &sql) {
+        const StatementWatch::Scope watch = watchStatement();
         QSqlQuery q(m_db);
-        q.setForwardOnly(true);
         if (!q.exec(sql))
             throw refusal(q.lastError());
         return q;
@@ -255,8 +277,11 @@ void Database::openServer(const QString &databaseFolder)
 
 void Database::connectServer()
 {
+    // A shorter answer wait also shortens the wait for a connection.
+    pointAtServer(m_db, m_server, m_watch.limitMs());
     if (m_db.open()) {
         m_lost = false;
+        m_watch.follow(socketOf(m_db));
         return;
     }
     const QSqlError e = m_db.lastError();
@@ -277,6 +302,7 @@ void Database::listen()
     if (!driver->hasFeature(QSqlDriver::EventNotifications))
         return;
     disconnect(m_notifications);
+    const StatementWatch::Scope watch = watchStatement();
     m_notifications = connect(driver, &QSqlDriver::notification, this,
                               [this](const QString &name, QSqlDriver::NotificationSource source, const QVariant &payload) {
                                   if (source == QSqlDriver::OtherSource
@@ -290,16 +316,26 @@ StoreError Database::refusal(const QSqlError &e)
 {
     if (!isShared())
         return problem::fromEngine(filePath(), e);
-    if (m_dialect.connectionLost(e)) {
+    if (m_watch.cutOff()) {
         m_lost = true;
-        return problem::connectionLost(m_server.shown(), engineText(e));
+        return problem::serverNotAnswering(m_server.shown(), m_watch.limitMs());
+    }
+    // A connection the driver found closed refuses every statement without
+    // a word of the engine.
+    if (m_dialect.connectionLost(e) || !m_db.isOpen()) {
+        m_lost = true;
+        return problem::connectionLost(m_server.shown(), e.type() == QSqlError::NoError
+                                                             ? problem::closedByServer()
+                                                             : engineText(e));
     }
     return StoreError(engineText(e));
 }
 
 void Database::ensureConnected()
 {
-    if (isShared() && m_lost)
+    // The driver may have found the connection closed by itself, between two
+    // actions, when the server restarted.
+    if (isShared() && (m_lost || !m_db.isOpen()))
         reconnect();
 }
 
@@ -307,6 +343,7 @@ void Database::reconnect()
 {
     // Until a connection is made again, every statement tries anew.
     m_lost = true;
+    m_watch.follow(-1);
     m_db.close();
     connectServer();
     listen();
@@ -321,15 +358,19 @@ void Database::close()
     // same name belongs to someone else.
     if (m_db.isValid()) {
         disconnect(m_notifications);
+        m_watch.follow(-1);
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_session);
     }
     m_folder.clear();
+    m_open = false;
     m_lost = false;
 }
 
-bool Database::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+// A server connection that was lost still belongs to an open store: the next
+// statement connects again.
+bool Database::isOpen() const { return m_open && m_db.isValid(); }
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Dialect.h"
+#include "store/StatementWatch.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -43,6 +44,11 @@ public:
 
     // Takes effect on the next open.
     void setLockWaitMs(int milliseconds) { m_lockWaitMs = milliseconds; }
+    // How long a statement waits for the server's answer before the server
+    // counts as not reachable (15 s unless set); making a connection gives up
+    // after as long, but after 10 s at most. Takes effect with the next
+    // statement and the next connection.
+    void setAnswerWaitMs(int milliseconds) { m_watch.setLimitMs(milliseconds); }
 
     QString folder() const { return m_folder; }
     QString filePath() const;
@@ -58,9 +64,17 @@ public:
     // What a refusal of the engine means for the user. A lost connection to
     // the server is remembered, so that the next statement connects again.
     StoreError refusal(const QSqlError &e);
-    // Before a statement: a session that lost its server connects again
-    // (throws when the server still cannot be reached).
+    // Before a statement: a session that lost its server, or whose
+    // connection the server closed meanwhile, connects again (throws when the
+    // server still cannot be reached).
     void ensureConnected();
+    // While the returned scope lives, a server that leaves the statement
+    // unanswered past the answer wait is cut off (a store file needs no such
+    // watch: it has its lock wait).
+    StatementWatch::Scope watchStatement() { return isShared() ? StatementWatch::Scope(m_watch) : StatementWatch::Scope(); }
+    // Whether the server was cut off because it did not answer, so that
+    // connecting again at once would only wait once more.
+    bool gaveUpWaiting() const { return m_watch.cutOff(); }
     // Connects to the server again, subscribes to the other sessions' notices
     // again and, once the current action is over, has every table read anew.
     void reconnect();
@@ -92,9 +106,11 @@ private:
     Dialect m_dialect;
     ServerConfig m_server;
     QString m_serverFolder; // the database folder whose settings file names it
+    bool m_open = false;
     bool m_lost = false;
     QMetaObject::Connection m_notifications;
     int m_lockWaitMs = kDefaultLockWaitMs;
+    StatementWatch m_watch;
 };
 
 } // namespace brx::store

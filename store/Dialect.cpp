@@ -138,6 +138,14 @@ QString Dialect::notifyStatement(const QString &table) const
     return QStringLiteral("NOTIFY %1, %2").arg(QLatin1String(kChangeChannel), literal(table));
 }
 
+bool Dialect::keyTaken(const QSqlError &e) const
+{
+    // The server's unique_violation; the file engine's unique constraint code.
+    if (m_engine == Engine::Postgres)
+        return e.nativeErrorCode() == QLatin1String("23505");
+    return engineCode(e) == 2067;
+}
+
 bool Dialect::connectionLost(const QSqlError &e) const
 {
     if (m_engine != Engine::Postgres)

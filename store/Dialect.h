@@ -67,6 +67,10 @@ public:
     static constexpr const char *kChangeChannel = "brx_store";
     QString notifyStatement(const QString &table) const;
 
+    // Whether the engine refused a value of a field with a unique index
+    // because another record holds it already.
+    bool keyTaken(const QSqlError &e) const;
+
     // Whether the engine's refusal means the connection to the server is gone
     // (the server stopped, the network failed), so that the session must
     // connect again.

@@ -158,6 +158,14 @@ StoreError connectionLost(const QString &server, const QString &reason)
                           .arg(server, reason));
 }
 
+QString closedByServer() { return said(QT_TRANSLATE_NOOP("Store", "the server closed the connection")); }
+
+StoreError serverNotAnswering(const QString &server, int waitedMs)
+{
+    const int seconds = (waitedMs + 999) / 1000;
+    return serverUnreachable(server, said(QT_TRANSLATE_NOOP("Store", "it has not answered for %1 s")).arg(seconds));
+}
+
 StoreError notAStore(const QString &server, const QString &why, const QString &folder)
 {
     return StoreError(said(QT_TRANSLATE_NOOP("Store", "The database %1 holds no whole store of this program: %2. Make "

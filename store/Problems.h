@@ -34,6 +34,10 @@ StoreError serverUnreachable(const QString &server, const QString &reason);
 StoreError loginRefused(const QString &server, const QString &user, const QString &reason);
 // The connection went away while the program ran.
 StoreError connectionLost(const QString &server, const QString &reason);
+// The reason when the driver found the connection closed and the engine said nothing.
+QString closedByServer();
+// A statement went unanswered for `waitedMs` and was given up.
+StoreError serverNotAnswering(const QString &server, int waitedMs);
 // The database on the server holds no store of ours, or not a whole one.
 StoreError notAStore(const QString &server, const QString &why, const QString &folder);
 // The server runs but has no database of the name in brx-server.ini.

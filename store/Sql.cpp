@@ -1,5 +1,6 @@
 #include "store/Sql.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 
 namespace brx::store {
@@ -13,8 +14,11 @@ QString literal(const QString &text)
 
 QString engineText(const QSqlError &e)
 {
-    const QString t = e.databaseText().trimmed();
-    return t.isEmpty() ? e.text().trimmed() : t;
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    // A driver may refuse without setting an error at all.
+    return t.isEmpty() ? QCoreApplication::translate("Store", "the database engine gave no reason") : t;
 }
 
 int engineCode(const QSqlError &e)

@@ -13,7 +13,8 @@ QString quoted(const QString &identifier);
 // A text as an SQL string literal, quotes inside it doubled.
 QString literal(const QString &text);
 
-// The engine's own words for a refusal, or Qt's where the engine said nothing.
+// The engine's own words for a refusal, or Qt's where the engine said nothing,
+// or that nobody said anything: never empty.
 QString engineText(const QSqlError &e);
 
 // The engine's result code of a refusal (extended where the engine gave one),

@@ -117,6 +117,9 @@ struct Table::Impl {
     // ends, the record shows what is stored now, and the user is told which
     // of the fields they changed hold what now (or that the record is gone).
     [[noreturn]] void refusedAsChanged();
+    // The value of a unique field is another record's already: the user is
+    // told which value, above the engine's words. The record stays as typed.
+    [[noreturn]] void refusedAsTaken(const KeyTaken &e);
     void postInsert();
     void postEdit();
 

@@ -42,6 +42,20 @@ void Table::Impl::refusedAsChanged()
     throw RecordChanged(text);
 }
 
+void Table::Impl::refusedAsTaken(const KeyTaken &e)
+{
+    if (def.name != clientTable().name || e.field() != clients::NrAvto)
+        throw StoreError(e.text());
+    const QString number = self->asString(clients::NrAvto);
+    const QString text =
+        number.isEmpty()
+            ? QCoreApplication::translate("Table", "Another client is already stored without a registration number: "
+                                                   "type this client's number.")
+            : QCoreApplication::translate("Table", "The registration number \"%1\" is already used by another client.")
+                  .arg(number);
+    throw StoreError(text + QLatin1Char('\n') + e.text());
+}
+
 void Table::Impl::postInsert() { cur.inserted(sql.insert(vals, blobs)); }
 
 void Table::Impl::postEdit()
@@ -105,15 +119,19 @@ void Table::post()
     d->requireActive();
     if (d->state == TableState::Browse)
         return;
-    if (d->state == TableState::Insert) {
-        d->postInsert();
-        d->sql.forgetIds();
-    } else {
-        try {
-            d->postEdit();
-        } catch (const RecordChanged &) {
-            d->refusedAsChanged();
+    try {
+        if (d->state == TableState::Insert) {
+            d->postInsert();
+            d->sql.forgetIds();
+        } else {
+            try {
+                d->postEdit();
+            } catch (const RecordChanged &) {
+                d->refusedAsChanged();
+            }
         }
+    } catch (const KeyTaken &e) {
+        d->refusedAsTaken(e);
     }
 
     // The stored record is re-read, so engine-assigned values show at once.

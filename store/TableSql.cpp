@@ -39,38 +39,60 @@ TableSql::TableSql(Database &db, const TableDef &def)
 
 // ---- statements ---------------------------------------------------------------
 
-void TableSql::fail(const QSqlError &e) const { throw m_db.refusal(e); }
-
-QSqlQuery TableSql::run(const QString &sql, const QVariantList &binds) const
+void TableSql::fail(const QSqlError &e) const
 {
-    m_db.ensureConnected();
+    if (m_db.dialect().keyTaken(e)) {
+        const QString said = engineText(e);
+        for (const QString &key : m_def.uniqueKeys)
+            if (said.contains(key))
+                throw KeyTaken(key, m_db.refusal(e).text());
+    }
+    throw m_db.refusal(e);
+}
+
+bool Rows::next()
+{
+    if (m_q.next())
+        return true;
+    if (m_q.lastError().type() != QSqlError::NoError || m_owner->m_db.gaveUpWaiting())
+        m_owner->fail(m_q.lastError());
+    return false;
+}
+
+Rows TableSql::run(const QString &sql, const QVariantList &binds) const
+{
+    // Inside a transaction the connection must stay the one it began on.
+    if (!m_inTransaction)
+        m_db.ensureConnected();
     for (int attempt = 0;; ++attempt) {
-        QSqlQuery q(m_db.sql());
-        q.setForwardOnly(true);
-        // Statements without values run unprepared: a server cannot prepare
-        // BEGIN, COMMIT or NOTIFY.
-        if (binds.isEmpty()) {
-            if (q.exec(sql))
-                return q;
-        } else if (q.prepare(sql)) {
-            for (int i = 0; i < binds.size(); ++i)
-                q.bindValue(i, binds[i]);
-            if (q.exec())
-                return q;
+        {
+            StatementWatch::Scope watch = m_db.watchStatement();
+            QSqlQuery q(m_db.sql());
+            q.setForwardOnly(true);
+            // Statements without values run unprepared: a server cannot prepare
+            // BEGIN, COMMIT or NOTIFY.
+            if (binds.isEmpty()) {
+                if (q.exec(sql))
+                    return Rows(std::move(watch), std::move(q), *this);
+            } else if (q.prepare(sql)) {
+                for (int i = 0; i < binds.size(); ++i)
+                    q.bindValue(i, binds[i]);
+                if (q.exec())
+                    return Rows(std::move(watch), std::move(q), *this);
+            }
+            const QSqlError e = q.lastError();
+            // A server frees a failed statement only once the transaction is
+            // rolled back: it is kept until then.
+            if (m_inTransaction)
+                m_failed = q;
+            // A server that went away between two actions: connect again and
+            // run the statement once more, unless it is part of a transaction
+            // the server has already dropped, or the server was given up
+            // because it did not answer (it would only be waited for again).
+            if (attempt > 0 || m_inTransaction || m_db.gaveUpWaiting() || !m_db.dialect().connectionLost(e))
+                fail(e);
         }
-        const QSqlError e = q.lastError();
-        // A server frees a failed statement only once the transaction is
-        // rolled back: it is kept until then.
-        if (m_inTransaction)
-            m_failed = q;
-        // A server that went away between two actions: connect again and run
-        // the statement once more, unless it is part of a transaction the
-        // server has already dropped.
-        if (attempt == 0 && !m_inTransaction && m_db.dialect().connectionLost(e)) {
-            m_db.reconnect();
-            continue;
-        }
-        fail(e);
+        m_db.reconnect();
     }
 }
 
@@ -91,8 +113,13 @@ void TableSql::inTransaction(const std::function<void()> &work)
         m_inTransaction = false;
     } catch (...) {
         m_inTransaction = false;
-        QSqlQuery(m_db.sql()).exec(QStringLiteral("ROLLBACK"));
-        m_failed.reset();
+        {
+            const StatementWatch::Scope watch = m_db.watchStatement();
+            // A connection found closed has nothing to roll back.
+            if (m_db.sql().isOpen())
+                QSqlQuery(m_db.sql()).exec(QStringLiteral("ROLLBACK"));
+            m_failed.reset();
+        }
         throw;
     }
 }
@@ -107,7 +134,7 @@ QString TableSql::where(const Conditions &conditions, QVariantList &binds) const
     return tests.isEmpty() ? QString() : QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND "));
 }
 
-QVariant TableSql::column(const QSqlQuery &q, int col, int field) const
+QVariant TableSql::column(const Rows &q, int col, int field) const
 {
     if (q.isNull(col))
         return {};
@@ -120,7 +147,7 @@ void TableSql::loadIds(const Conditions &c)
 {
     QVariantList binds;
     const QString w = where(c, binds);
-    QSqlQuery q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order, binds);
+    Rows q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order, binds);
     m_ids.clear();
     while (q.next())
         m_ids.push_back(q.value(0).toLongLong());
@@ -146,7 +173,7 @@ qint64 TableSql::firstMatch(const Conditions &c)
 {
     QVariantList binds;
     const QString w = where(c, binds);
-    QSqlQuery q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order + QStringLiteral(" LIMIT 1"),
+    Rows q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order + QStringLiteral(" LIMIT 1"),
                       binds);
     return q.next() ? q.value(0).toLongLong() : 0;
 }
@@ -158,7 +185,7 @@ bool TableSql::meets(qint64 id, const Conditions &c)
     QVariantList binds;
     const QString w = where(c, binds);
     binds << id;
-    QSqlQuery q = run(QStringLiteral("SELECT 1 FROM %1").arg(m_table) + w + QStringLiteral(" AND %1 = ?").arg(m_key),
+    Rows q = run(QStringLiteral("SELECT 1 FROM %1").arg(m_table) + w + QStringLiteral(" AND %1 = ?").arg(m_key),
                       binds);
     return q.next();
 }
@@ -172,7 +199,7 @@ std::vector<QVariant> TableSql::readRecord(qint64 id)
     const QString select = version.isEmpty()
                                ? m_selectPlain
                                : QStringLiteral("SELECT %1, %2 FROM %3").arg(m_plainColumns, version, m_table);
-    QSqlQuery q = run(select + QStringLiteral(" WHERE %1 = ?").arg(m_key), {id});
+    Rows q = run(select + QStringLiteral(" WHERE %1 = ?").arg(m_key), {id});
     m_versions.erase(id);
     if (q.next()) {
         for (size_t c = 0; c < m_plain.size(); ++c)
@@ -187,7 +214,7 @@ QByteArray TableSql::blob(qint64 id, int field)
 {
     if (id == 0)
         return {};
-    QSqlQuery q = run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+    Rows q = run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                           .arg(quoted(m_def.fields[size_t(field)].name), m_table, m_key),
                       {id});
     return q.next() ? q.value(0).toByteArray() : QByteArray();
@@ -197,7 +224,7 @@ bool TableSql::blobIsNull(qint64 id, int field)
 {
     if (id == 0)
         return true;
-    QSqlQuery q = run(QStringLiteral("SELECT %1 IS NULL FROM %2 WHERE %3 = ?")
+    Rows q = run(QStringLiteral("SELECT %1 IS NULL FROM %2 WHERE %3 = ?")
                           .arg(quoted(m_def.fields[size_t(field)].name), m_table, m_key),
                       {id});
     return !q.next() || q.value(0).toInt() != 0;
@@ -217,7 +244,7 @@ const std::vector<QVariant> *TableSql::gridRow(int index)
     for (int i = from; i < to; ++i)
         if (!m_rows.count(m_ids[size_t(i)]))
             wanted << QString::number(m_ids[size_t(i)]);
-    QSqlQuery q = run(m_selectKeyed + QStringLiteral(" WHERE %1 IN (%2)").arg(m_key, wanted.join(QLatin1Char(','))));
+    Rows q = run(m_selectKeyed + QStringLiteral(" WHERE %1 IN (%2)").arg(m_key, wanted.join(QLatin1Char(','))));
     while (q.next()) {
         std::vector<QVariant> row(m_def.fields.size());
         for (size_t c = 0; c < m_plain.size(); ++c)
@@ -245,7 +272,7 @@ std::vector<TableSql::Row> TableSql::rows(const QString &where, const QVariantLi
             select = QStringLiteral("SELECT %1, %2, %3 FROM %4")
                          .arg(m_key, m_plainColumns, blobColumns.join(QStringLiteral(", ")), m_table);
     }
-    QSqlQuery q = run(select + where + m_order, binds);
+    Rows q = run(select + where + m_order, binds);
     std::vector<Row> out;
     while (q.next()) {
         Row row{q.value(0).toLongLong(), std::vector<QVariant>(m_def.fields.size())};
@@ -305,7 +332,7 @@ qint64 TableSql::insert(const std::vector<QVariant> &values, const std::map<int,
                                        QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     qint64 newId = 0;
     inTransaction([&] {
-        QSqlQuery q = run(sql + QStringLiteral(" RETURNING ") + m_key, binds);
+        Rows q = run(sql + QStringLiteral(" RETURNING ") + m_key, binds);
         newId = q.next() ? q.value(0).toLongLong() : 0;
     });
     return newId;
@@ -332,7 +359,7 @@ void TableSql::update(qint64 id, const std::map<int, QVariant> &changes)
     }
     bool written = true;
     inTransaction([&] {
-        QSqlQuery q = run(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QStringLiteral(", ")), condition),
+        Rows q = run(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QStringLiteral(", ")), condition),
                           binds);
         written = q.numRowsAffected() > 0;
     });

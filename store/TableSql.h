@@ -1,6 +1,8 @@
 #pragma once
 
 #include "store/Schema.h"
+#include "store/StatementWatch.h"
+#include "store/StoreError.h"
 
 #include <QByteArray>
 #include <QSqlQuery>
@@ -25,6 +27,40 @@ struct Condition {
 };
 // Conditions a record meets all of; none: every record.
 using Conditions = std::vector<Condition>;
+
+// A post refused because the value of a field with a unique index is
+// already stored in another record; the text is the engine's.
+class KeyTaken : public StoreError {
+public:
+    KeyTaken(QString field, const QString &text) : StoreError(text), m_field(std::move(field)) {}
+    const QString &field() const { return m_field; }
+
+private:
+    QString m_field;
+};
+
+class TableSql;
+
+// The answer of a statement, read row by row. While it lives, a server that
+// leaves it unanswered is cut off after the answer wait; a row that cannot be
+// read is a refusal, never a quiet end of the rows.
+class Rows {
+public:
+    bool next();
+    QVariant value(int i) const { return m_q.value(i); }
+    bool isNull(int i) const { return m_q.isNull(i); }
+    int numRowsAffected() const { return m_q.numRowsAffected(); }
+
+private:
+    friend class TableSql;
+    Rows(StatementWatch::Scope watch, QSqlQuery q, const TableSql &owner)
+        : m_watch(std::move(watch)), m_q(std::move(q)), m_owner(&owner)
+    {
+    }
+    StatementWatch::Scope m_watch; // ends after the statement is let go
+    QSqlQuery m_q;
+    const TableSql *m_owner;
+};
 
 // The statements of one table and what is kept of its stored records: the
 // ordered ids of the view, and the non-blob values of rows that grids asked
@@ -82,12 +118,13 @@ public:
     void remove(qint64 id);
 
 private:
-    QSqlQuery run(const QString &sql, const QVariantList &binds = {}) const;
+    friend class Rows;
+    Rows run(const QString &sql, const QVariantList &binds = {}) const;
     void inTransaction(const std::function<void()> &work);
     [[noreturn]] void fail(const QSqlError &e) const;
     // " WHERE ..." for the conditions (nothing for none), their values added to `binds`.
     QString where(const Conditions &conditions, QVariantList &binds) const;
-    QVariant column(const QSqlQuery &q, int col, int field) const;
+    QVariant column(const Rows &q, int col, int field) const;
     std::vector<Row> rows(const QString &where, const QVariantList &binds, bool withBlobs);
 
     Database &m_db;

@@ -111,6 +111,22 @@
         <source>The server %1 has no database &quot;%2&quot;. Have the database made on the server, then make the store&apos;s tables in it with the command: brx-makestore &quot;%3&quot;</source>
         <translation>На сервере %1 нет базы данных «%2». Попросите создать эту базу данных на сервере, затем создайте в ней таблицы хранилища командой: brx-makestore &quot;%3&quot;</translation>
     </message>
+    <message>
+        <source>the server closed the connection</source>
+        <translation>сервер закрыл соединение</translation>
+    </message>
+    <message>
+        <source>it has not answered for %1 s</source>
+        <translation>он не отвечает уже %1 с</translation>
+    </message>
+    <message>
+        <source>the database engine gave no reason</source>
+        <translation>СУБД не сообщила причину</translation>
+    </message>
+    <message>
+        <source>The store refused the action without giving a reason.</source>
+        <translation>Хранилище отказало в действии, не сообщив причину.</translation>
+    </message>
 </context>
 <context>
     <name>Table</name>
@@ -181,6 +197,14 @@
     <message>
         <source>a blob field cannot select records.</source>
         <translation>по двоичному полю записи не отбираются.</translation>
+    </message>
+    <message>
+        <source>Another client is already stored without a registration number: type this client&apos;s number.</source>
+        <translation>Другой клиент уже записан без гос. номера: введите номер этого клиента.</translation>
+    </message>
+    <message>
+        <source>The registration number &quot;%1&quot; is already used by another client.</source>
+        <translation>Гос. номер «%1» уже записан у другого клиента.</translation>
     </message>
 </context>
 <context>

@@ -304,3 +304,20 @@ TEST_F(StoreProblems, DamageFoundByATableOperationNamesTheFile)
     kl.open();
     EXPECT_EQ(kl.recordCount(), 0);
 }
+
+// A driver may refuse without a word (a connection it found closed, a
+// statement on a store it no longer has open): the user still reads what
+// happened instead of an empty box.
+TEST(StoreRefusalText, ARefusalWithoutWordsStillSaysSomething)
+{
+    Database db(QStringLiteral("BrX_Wordless"));
+    const std::pair<const char *, std::function<StoreError()>> cases[] = {
+        {"an error made without a text", [] { return StoreError(QString()); }},
+        {"an error made with blanks only", [] { return StoreError(QStringLiteral(" \n")); }},
+        {"a refusal the engine gave no words", [&] { return db.refusal(QSqlError()); }},
+    };
+    for (const auto &[name, make] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(make().text().trimmed().isEmpty());
+    }
+}

@@ -5,6 +5,9 @@
 
 #include "StoreTestSupport.h"
 
+#include "store/Record.h"
+
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -161,50 +164,123 @@ TEST_F(SharedStore, TheLaterPostOfARecordEditedOnBothIsRefusedAndShowsWhatIsStor
     EXPECT_EQ(walk(a.kl, NrAvto), QStringList{QStringLiteral("A")});
 }
 
+// A store on a server of the test's own, which the test stops, freezes and
+// starts again; one client "A" is stored, the workplace `here` is open on it.
+class SharedStoreServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.error().toStdString();
+        ASSERT_TRUE(server.createDatabase(QStringLiteral("brx_own")));
+        folder = tmp.filePath(QStringLiteral("Base"));
+        ASSERT_TRUE(writeServerConfig(folder, server.configFor(QStringLiteral("brx_own"))));
+        Database::create(folder);
+        here.open(folder);
+        here.kl.insert();
+        here.kl.setString(NrAvto, QStringLiteral("A"));
+        here.kl.post();
+    }
+
+    // What the user is told while the server is away: that it cannot be
+    // reached and which it is, and the record being typed stays as it was.
+    void expectRefusedKeeping(const QString &number)
+    {
+        const QString text = errorOf([&] { here.kl.post(); });
+        EXPECT_TRUE(text.contains(QLatin1String("cannot be reached"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(server.socketFolder() + QStringLiteral(":5432, brx_own"))) << text.toStdString();
+        EXPECT_EQ(here.kl.state(), TableState::Insert);
+        EXPECT_EQ(here.kl.asString(NrAvto), number);
+    }
+
+    brx::test::PgServer server;
+    QTemporaryDir tmp;
+    QString folder;
+    Workplace here{QStringLiteral("BrX_Here")};
+};
+
 // The server stops under a running session (a restart, a pulled cable) and
 // comes back: the action that finds it gone says so and leaves nothing half
 // written; the next one after its return works without reopening the store.
-TEST(SharedStoreServer, ALostServerIsReportedAndTheSessionWorksOnOnceItIsBack)
+// The session may find the connection gone only with its next statement, or
+// earlier, when the driver sees the socket close while the program waits.
+TEST_F(SharedStoreServer, ALostServerIsReportedAndTheSessionWorksOnOnceItIsBack)
 {
-    brx::test::PgServer server;
-    ASSERT_TRUE(server.start()) << server.error().toStdString();
-    ASSERT_TRUE(server.createDatabase(QStringLiteral("brx_restart")));
-    QTemporaryDir tmp;
-    const QString folder = tmp.filePath(QStringLiteral("Base"));
-    ASSERT_TRUE(writeServerConfig(folder, server.configFor(QStringLiteral("brx_restart"))));
-    Database::create(folder);
-    Workplace here(QStringLiteral("BrX_Restart"));
-    here.open(folder);
-    here.kl.insert();
-    here.kl.setString(NrAvto, QStringLiteral("A"));
-    here.kl.post();
-
-    ASSERT_TRUE(server.stop()) << server.error().toStdString();
-    here.kl.insert();
-    here.kl.setString(NrAvto, QStringLiteral("B"));
-    // Every action while it is away says so and names it; what was typed
-    // stays for another try.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const QString text = errorOf([&] { here.kl.post(); });
-        EXPECT_TRUE(text.contains(QLatin1String("cannot be reached"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(server.socketFolder() + QStringLiteral(":5432, brx_restart"))) << text.toStdString();
-        EXPECT_EQ(here.kl.state(), TableState::Insert);
-        EXPECT_EQ(here.kl.asString(NrAvto), QStringLiteral("B"));
+    struct Case {
+        const char *name;
+        QString number;   // typed while the server is away
+        bool seenClosing; // the driver finds the connection closed before the next action
+        bool backFirst;   // the server is back before that action
+    };
+    const Case cases[] = {
+        {"found gone by the next statement", QStringLiteral("B"), false, false},
+        {"found closed while waiting", QStringLiteral("C"), true, false},
+        {"restarted while waiting", QStringLiteral("D"), true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The program waits for the user: what the last action left to do
+        // (reading the tables again after connecting anew) is done.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(server.stop()) << server.error().toStdString();
+        if (c.seenClosing) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !here.db.sql().isOpen(); }, 10000));
+        }
+        here.kl.insert();
+        here.kl.setString(NrAvto, c.number);
+        if (!c.backFirst) {
+            // Every action while it is away says so and names it; what was
+            // typed stays for another try.
+            for (int attempt = 0; attempt < 2; ++attempt)
+                expectRefusedKeeping(c.number);
+        }
+        ASSERT_TRUE(server.start()) << server.error().toStdString();
+        here.kl.post();
+        EXPECT_EQ(here.kl.asString(NrAvto), c.number);
     }
+    EXPECT_EQ(walk(here.kl, NrAvto),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
 
+    // A record read on its own after a restart: the store is still open.
+    ASSERT_TRUE(server.stop()) << server.error().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !here.db.sql().isOpen(); }, 10000));
     ASSERT_TRUE(server.start()) << server.error().toStdString();
-    here.kl.post();
-    EXPECT_EQ(walk(here.kl, NrAvto), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(readRecords(here.db, clientTable()).size(), 4u);
 
     // Notices of other workplaces come again after the reconnection.
     Workplace other(QStringLiteral("BrX_Other"));
     other.open(folder);
     QSignalSpy heard(&here.db, &Database::changedElsewhere);
     other.kl.insert();
-    other.kl.setString(NrAvto, QStringLiteral("C"));
+    other.kl.setString(NrAvto, QStringLiteral("E"));
     other.kl.post();
     ASSERT_TRUE(noticed(heard));
-    EXPECT_EQ(here.kl.recordCount(), 3);
+    EXPECT_EQ(here.kl.recordCount(), 5);
+}
+
+// A server whose processes hang keeps the connection open and answers
+// nothing. The action waits no longer than the answer wait, says the server
+// cannot be reached and keeps what was typed; so does the next one, which
+// cannot connect; once the server answers again, the record goes in.
+TEST_F(SharedStoreServer, AServerThatStopsAnsweringIsGivenUpAfterTheAnswerWait)
+{
+    constexpr int kAnswerWaitMs = 2000;
+    here.db.setAnswerWaitMs(kAnswerWaitMs);
+    here.kl.insert();
+    here.kl.setString(NrAvto, QStringLiteral("B"));
+    // Longer than any wait of the program, as in a real hang.
+    ASSERT_TRUE(server.freeze(std::chrono::seconds(40))) << server.error().toStdString();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt == 0 ? "the statement" : "connecting again");
+        QElapsedTimer waited;
+        waited.start();
+        expectRefusedKeeping(QStringLiteral("B"));
+        EXPECT_LT(waited.elapsed(), 4 * kAnswerWaitMs);
+    }
+
+    server.thaw();
+    here.db.setAnswerWaitMs(StatementWatch::kDefaultLimitMs);
+    here.kl.post();
+    EXPECT_EQ(walk(here.kl, NrAvto), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
 
 // What a workplace is told when the server named in brx-server.ini cannot

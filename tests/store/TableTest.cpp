@@ -64,7 +64,9 @@ TEST_P(StoreClientTable, ASecondClientWithTheSameNrAvtoIsRefusedAndKeepsWhatWasT
         kl.setString(Car, QStringLiteral("Sedan"));
 
         const QString text = errorOf([&] { kl.post(); });
-        // The engine's own words.
+        // Which number is taken, then the engine's own words.
+        EXPECT_TRUE(text.startsWith(QLatin1String("The registration number \"AB123\" is already used by another client.\n")))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(QLatin1String(GetParam() == Engine::Sqlite ? "UNIQUE constraint failed"
                                                                               : "duplicate key value violates unique")))
             << text.toStdString();
@@ -85,7 +87,9 @@ TEST_P(StoreClientTable, ASecondClientWithTheSameNrAvtoIsRefusedAndKeepsWhatWasT
     addClients(kl, {QString()});
     kl.insert();
     kl.setString(NrAvto, QString());
-    EXPECT_THROW(kl.post(), StoreError);
+    const QString text = errorOf([&] { kl.post(); });
+    EXPECT_TRUE(text.startsWith(QLatin1String("Another client is already stored without a registration number")))
+        << text.toStdString();
     kl.cancel();
     EXPECT_EQ(kl.recordCount(), 3);
 }

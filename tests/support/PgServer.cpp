@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace brx::test {
@@ -38,6 +39,7 @@ PgServer::PgServer() = default;
 
 PgServer::~PgServer()
 {
+    thaw();
     if (m_detached)
         return;
     if (m_running)
@@ -154,6 +156,66 @@ bool PgServer::stop()
                         60000);
     m_running = !ok;
     return ok;
+}
+
+namespace {
+
+// The processes a process started, and theirs in turn.
+std::vector<long long> descendantsOf(long long pid)
+{
+    std::vector<long long> found;
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (!children.open(QIODevice::ReadOnly))
+        return found;
+    for (const QByteArray &child : children.readAll().simplified().split(' '))
+        if (!child.isEmpty()) {
+            found.push_back(child.toLongLong());
+            const std::vector<long long> deeper = descendantsOf(found.back());
+            found.insert(found.end(), deeper.begin(), deeper.end());
+        }
+    return found;
+}
+
+} // namespace
+
+bool PgServer::freeze(std::chrono::milliseconds atMost)
+{
+    thaw();
+    QFile pidFile(QDir(m_folder).filePath(QStringLiteral("data/postmaster.pid")));
+    const long long postmaster = pidFile.open(QIODevice::ReadOnly) ? pidFile.readLine().trimmed().toLongLong() : 0;
+    if (postmaster <= 0) {
+        m_error = QStringLiteral("no server process to stop");
+        return false;
+    }
+    // The server first, so that it starts no new process meanwhile.
+    const std::lock_guard lock(m_frozenMutex);
+    ::kill(pid_t(postmaster), SIGSTOP);
+    m_frozen = {postmaster};
+    for (long long pid : descendantsOf(postmaster)) {
+        ::kill(pid_t(pid), SIGSTOP);
+        m_frozen.push_back(pid);
+    }
+    m_thawer = std::thread([this, atMost] {
+        std::unique_lock wait(m_frozenMutex);
+        m_thawNow.wait_for(wait, atMost, [this] { return m_frozen.empty(); });
+        for (long long pid : m_frozen)
+            ::kill(pid_t(pid), SIGCONT);
+        m_frozen.clear();
+    });
+    return true;
+}
+
+void PgServer::thaw()
+{
+    {
+        const std::lock_guard lock(m_frozenMutex);
+        for (long long pid : m_frozen)
+            ::kill(pid_t(pid), SIGCONT);
+        m_frozen.clear();
+    }
+    m_thawNow.notify_all();
+    if (m_thawer.joinable())
+        m_thawer.join();
 }
 
 bool PgServer::exec(const QString &database, const QString &sql)

@@ -5,7 +5,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace brx::test {
 
@@ -28,6 +33,12 @@ public:
     // (open connections are cut); the data stay. start() runs it again.
     bool stop();
     bool isRunning() const { return m_running; }
+    // Stops the server's processes where they are, as a hung server looks to
+    // a client: its connections stay open and nothing answers. They go on
+    // after `atMost` by themselves, or at thaw(). False with `error()` set
+    // when the processes cannot be found.
+    bool freeze(std::chrono::milliseconds atMost);
+    void thaw();
 
     QString socketFolder() const;
     // What a database folder's settings file says to reach `database` here.
@@ -60,6 +71,10 @@ private:
     bool initialised() const;
 
     std::unique_ptr<QTemporaryDir> m_tmp;
+    std::mutex m_frozenMutex;
+    std::condition_variable m_thawNow;
+    std::vector<long long> m_frozen; // the stopped processes
+    std::thread m_thawer;
     QString m_folder;
     bool m_running = false;
     bool m_detached = false;
