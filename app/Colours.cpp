@@ -3,6 +3,7 @@
 #include "store/Table.h"
 #include "widgets/Chart.h"
 #include "widgets/SeriesTable.h"
+#include "widgets/StoredColour.h"
 
 namespace brx {
 

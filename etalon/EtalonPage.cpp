@@ -15,6 +15,7 @@
 #include "widgets/Make.h"
 #include "widgets/Messages.h"
 #include "widgets/NumberFormats.h"
+#include "widgets/StoredColour.h"
 
 #include <QEvent>
 #include <QLabel>

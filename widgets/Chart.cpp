@@ -828,7 +828,4 @@ void Chart::assignSettings(const Chart &o)
         setTitle(o.title());
 }
 
-QColor colorFromValue(int v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
-int valueFromColor(const QColor &c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
-
 } // namespace brx

@@ -170,8 +170,4 @@ private:
     class ColouredBars *m_bars;
 };
 
-// A colour value of the store (0x00BBGGRR, red in the lowest byte) as a QColor, and back.
-QColor colorFromValue(int value);
-int valueFromColor(const QColor &c);
-
 } // namespace brx

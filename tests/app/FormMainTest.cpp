@@ -14,6 +14,7 @@
 #include "tests/support/FakeHid.h"
 #include "tests/support/RecordedMessages.h"
 #include "widgets/Chart.h"
+#include "widgets/StoredColour.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,6 +8,7 @@
 #include "view/TerminalPage.h"
 #include "widgets/Chart.h"
 #include "widgets/SeriesTable.h"
+#include "widgets/StoredColour.h"
 
 #include <QLabel>
 #include <QPushButton>
