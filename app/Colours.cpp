@@ -1,8 +1,8 @@
 #include "app/Colours.h"
 
+#include "app/SeriesTable.h"
 #include "store/Table.h"
 #include "widgets/Chart.h"
-#include "widgets/SeriesTable.h"
 #include "widgets/StoredColour.h"
 
 namespace brx {

@@ -184,7 +184,14 @@ void FormMain::buildWindow()
     client.curves.etalon = m_terminal->SeriesEtalon;
     client.curves.points = m_etalon->PointSeries1;
     client.device = [this]() -> const DeviceState & { return deviceState(); };
-    client.series = &seriesTable;
+    client.reportLines = [this] {
+        CurveLines lines;
+        for (int c = 0; c < 6; ++c)
+            lines.traces[std::size_t(c)] = seriesTable.reportTrace(c);
+        lines.etalon = seriesTable[SeriesSlot::ReportEtalon];
+        lines.points = seriesTable[SeriesSlot::ReportPoints];
+        return lines;
+    };
     client.pastDatesAllowed = [this] { return m_pastDatesAllowed && m_pastDatesAllowed(); };
     m_client = new ClientPage(TabSheet2, client);
     m_terminal->setMarkedPoints(m_etalon->PointSeries1);

@@ -172,8 +172,8 @@ void ClientPage::visitSelection()
 
 void ClientPage::loadVisitCurves()
 {
-    if (m_ctx.series)
-        brx::loadVisitCurves(*m_ctx.visits, *m_ctx.series);
+    if (m_ctx.reportLines)
+        brx::loadVisitCurves(*m_ctx.visits, m_ctx.reportLines());
 }
 
 bool ClientPage::eventFilter(QObject *watched, QEvent *e)

@@ -4,7 +4,6 @@
 #include "etalon/Waveform.h"
 #include "store/Table.h"
 #include "widgets/Chart.h"
-#include "widgets/SeriesTable.h"
 
 namespace brx {
 
@@ -47,14 +46,14 @@ void captureCurveSet(store::Table &visits, const CurveSources &from, int present
     write(visits, kPointsX, kPointsY, from.points);
 }
 
-void loadVisitCurves(const store::Table &visits, const SeriesTable &series)
+void loadVisitCurves(const store::Table &visits, const CurveLines &into)
 {
     // An empty visit list has no record to read: the lines are emptied.
     const bool any = visits.isActive() && (visits.state() == store::TableState::Insert || !visits.isEmpty());
     for (int c = 0; c < 6; ++c)
-        load(visits, any, channelCurveField(c, 'X'), channelCurveField(c, 'Y'), series.reportTrace(c));
-    load(visits, any, kEtalonX, kEtalonY, series[SeriesSlot::ReportEtalon]);
-    load(visits, any, kPointsX, kPointsY, series[SeriesSlot::ReportPoints]);
+        load(visits, any, channelCurveField(c, 'X'), channelCurveField(c, 'Y'), into.traces[std::size_t(c)]);
+    load(visits, any, kEtalonX, kEtalonY, into.etalon);
+    load(visits, any, kPointsX, kPointsY, into.points);
 }
 
 } // namespace brx

@@ -7,7 +7,6 @@
 namespace brx {
 
 class ChartSeries;
-class SeriesTable;
 namespace store { class Table; }
 
 // The curves a visit keeps of the main chart at the moment it is created:
@@ -16,6 +15,14 @@ struct CurveSources {
     std::array<const ChartSeries *, 6> traces{}; // by channel 0..5
     const ChartSeries *etalon = nullptr;
     const ChartSeries *points = nullptr;
+};
+
+// The lines a visit's curve set is shown in (the report chart's); a line
+// that is not there is left out.
+struct CurveLines {
+    std::array<ChartSeries *, 6> traces{}; // by channel 0..5
+    ChartSeries *etalon = nullptr;
+    ChartSeries *points = nullptr;
 };
 
 // The visit fields of channel 0..5 ("Data1" .. "Data6", then "_X" / "_Y").
@@ -29,9 +36,8 @@ QString channelCurveField(int channel, char axis);
 // written stay without value and read as empty curves.
 void captureCurveSet(store::Table &visits, const CurveSources &from, int presentMask, int presentCount);
 
-// The current visit's curve set into the report chart's lines (slots 6..11,
-// 13 and 14 of the series table); a visit list without a current visit
-// empties them. Nothing in the tables changes.
-void loadVisitCurves(const store::Table &visits, const SeriesTable &series);
+// The current visit's curve set into the lines; a visit list without a
+// current visit empties them. Nothing in the tables changes.
+void loadVisitCurves(const store::Table &visits, const CurveLines &into);
 
 } // namespace brx

@@ -1,5 +1,6 @@
 #include "app/Colours.h"
 #include "app/LinkStatus.h"
+#include "app/SeriesTable.h"
 #include "etalon/EtalonPage.h"
 #include "device/session/BenchSession.h"
 #include "store/Database.h"
@@ -7,7 +8,6 @@
 #include "tests/support/FormMainHarness.h"
 #include "view/TerminalPage.h"
 #include "widgets/Chart.h"
-#include "widgets/SeriesTable.h"
 #include "widgets/StoredColour.h"
 
 #include <QLabel>
