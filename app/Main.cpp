@@ -302,7 +302,7 @@ void FormMain::createChartReport()
     m_chartReport->setObjectName(QStringLiteral("ChartReport"));
     m_chartReport->resize(400, 250);
     m_chartReport->assignSettings(*m_terminal->ChartScope);
-    m_chartReport->legend->setVisible(false);
+    m_chartReport->setLegendVisible(false);
     for (int c = 0; c < 6; ++c)
         seriesTable.reportTrace(c) =
             m_chartReport->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeries%1").arg(c + 1));

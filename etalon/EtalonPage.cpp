@@ -56,17 +56,17 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
 
     ChartEtalon = makeChild<Chart>(page, "ChartEtalon", kChart);
     ChartEtalon->setTitle(QStringLiteral("Ток форсунки"));
-    ChartEtalon->xAxis->setLabel(QStringLiteral("Время, ms"));
+    ChartEtalon->setAxisTitle(Chart::Axis::Bottom, QStringLiteral("Время, ms"));
     // Until the page is first opened the axis shows the longest pulse.
-    ChartEtalon->xAxis->setRange(0, 24);
-    Chart::setLabelFormat(ChartEtalon->xAxis, formatGrouped2, 0.5);
-    ChartEtalon->yAxis->setLabel(QStringLiteral("Ток форсунки, A"));
-    Chart::setLabelFormat(ChartEtalon->yAxis, formatUpTo2);
+    ChartEtalon->setAxisRange(Chart::Axis::Bottom, 0, 24);
+    ChartEtalon->setLabelFormat(Chart::Axis::Bottom, formatGrouped2, 0.5);
+    ChartEtalon->setAxisTitle(Chart::Axis::Left, QStringLiteral("Ток форсунки, A"));
+    ChartEtalon->setLabelFormat(Chart::Axis::Left, formatUpTo2);
     ChartEtalon->setValueAxisAutomatic(true);
     ChartEtalon->setZoomEnabled(true);
     // Drawn by the charts' own line rasteriser, as on the scope: a wide
     // antialiased line of 2500 points costs more than all the rest.
-    ChartEtalon->setNotAntialiasedElements(QCP::aePlottables);
+    ChartEtalon->setSeriesAntialiased(false);
     SeriesExamleEtalon = ChartEtalon->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesExamleEtalon"));
     SeriesExamleEtalon->setTitle(QStringLiteral("Etalon"));
     SeriesExamleEtalon->setLineWidth(2);
@@ -162,12 +162,12 @@ void EtalonPage::showCurrentEtalon()
     readCurve(etalons, etalon::kCurveX, etalon::kCurveY, *SeriesExamleEtalon);
     fitTimeAxis();
     ChartEtalon->fitValueAxis();
-    ChartEtalon->replot(QCustomPlot::rpQueuedReplot);
+    ChartEtalon->queueReplot();
 
     if (m_ctx.scopeEtalon) {
         m_ctx.scopeEtalon->assignFrom(*SeriesExamleEtalon);
         if (m_ctx.scope)
-            m_ctx.scope->replot(QCustomPlot::rpQueuedReplot);
+            m_ctx.scope->queueReplot();
     }
     if (photoProblem)
         std::rethrow_exception(photoProblem);
@@ -185,7 +185,7 @@ void EtalonPage::AddEtalonClick()
 
 void EtalonPage::setTimeAxisEnd(double ms)
 {
-    ChartEtalon->xAxis->setRangeUpper(ms);
+    ChartEtalon->setAxisUpper(Chart::Axis::Bottom, ms);
     fitTimeAxis();
     ChartEtalon->replot();
 }
@@ -193,7 +193,7 @@ void EtalonPage::setTimeAxisEnd(double ms)
 void EtalonPage::fitTimeAxis()
 {
     // The end of the time axis is fixed; its start follows the curve.
-    const double end = ChartEtalon->xAxis->range().upper;
+    const double end = ChartEtalon->axisRange(Chart::Axis::Bottom).upper;
     double start = 0;
     if (SeriesExamleEtalon->count() > 0) {
         start = SeriesExamleEtalon->x(0);
@@ -202,7 +202,7 @@ void EtalonPage::fitTimeAxis()
     }
     if (!(start < end))
         start = std::min(0.0, end - 1);
-    ChartEtalon->xAxis->setRangeLower(start);
+    ChartEtalon->setAxisLower(Chart::Axis::Bottom, start);
 }
 
 bool EtalonPage::eventFilter(QObject *watched, QEvent *e)

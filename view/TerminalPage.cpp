@@ -7,6 +7,7 @@
 #include "widgets/NumberFormats.h"
 #include "widgets/StringGrid.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -95,17 +96,17 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     ChartScope = makeChild<Chart>(PanelRx, "ChartScope", {1, 0, 800, 550});
     ChartScope->setTitle(QStringLiteral("Ток форсунки"));
     ChartScope->setCursor(Qt::CrossCursor);
-    ChartScope->xAxis->setLabel(QStringLiteral("Время, ms"));
-    ChartScope->xAxis->setRange(0, 24);
-    Chart::setLabelFormat(ChartScope->xAxis, formatGrouped2, 0.5);
-    ChartScope->yAxis->setLabel(QStringLiteral("Ток форсунки, A"));
-    Chart::setLabelFormat(ChartScope->yAxis, formatUpTo2);
+    ChartScope->setAxisTitle(Chart::Axis::Bottom, QStringLiteral("Время, ms"));
+    ChartScope->setAxisRange(Chart::Axis::Bottom, 0, 24);
+    ChartScope->setLabelFormat(Chart::Axis::Bottom, formatGrouped2, 0.5);
+    ChartScope->setAxisTitle(Chart::Axis::Left, QStringLiteral("Ток форсунки, A"));
+    ChartScope->setLabelFormat(Chart::Axis::Left, formatUpTo2);
     ChartScope->setValueAxisAutomatic(true);
-    ChartScope->xAxis2->setLabel(QStringLiteral("Время чистки"));
-    ChartScope->xAxis2->setVisible(false);
+    ChartScope->setAxisTitle(Chart::Axis::Top, QStringLiteral("Время чистки"));
+    ChartScope->setAxisVisible(Chart::Axis::Top, false);
     ChartScope->setZoomEnabled(true);
     // Antialiased wide lines cost ten times more to draw, fifty times a second.
-    ChartScope->setNotAntialiasedElements(QCP::aePlottables);
+    ChartScope->setSeriesAntialiased(false);
     ChartScope->showLegendAbovePlot();
     static const char *const titles[6] = {"1     ", "2   ", "3   ", "4", "5", "6"};
     for (int c = 0; c < 6; ++c) {
@@ -131,9 +132,9 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     PanelClean->setStyleSheet(QStringLiteral("#PanelClean { border: 6px solid navy; background: white; }"));
     ChartBarClean = makeChild<Chart>(PanelClean, "ChartBarClean", PanelClean->rect().adjusted(6, 6, -6, -6));
     ChartBarClean->setTitle(QStringLiteral("Время открытия, ms"));
-    ChartBarClean->yAxis->setRange(0, 2.5);
-    ChartBarClean->xAxis->grid()->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
-    ChartBarClean->yAxis->grid()->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
+    ChartBarClean->setAxisRange(Chart::Axis::Left, 0, 2.5);
+    for (const Chart::Axis axis : {Chart::Axis::Bottom, Chart::Axis::Left})
+        ChartBarClean->setGridPen(axis, QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
     SeriesClean = ChartBarClean->addBarSeries(QStringLiteral("SeriesClean"));
 
     PanelMessage = makeChild<QFrame>(PanelRx, "PanelMessage", {{161, 192}, kMessage});
@@ -378,10 +379,10 @@ void TerminalPage::applyTraces(const view::PageModel &m, const view::TraceSet &t
     bool changed = false;
     // The chart keeps its range when asked for an empty one (no pulse width yet),
     // so compare with the range the request left, which a zoom also changes.
-    if (m.timeAxisMax != m_axisMax || ChartScope->xAxis->range() != m_axisRange) {
+    if (m.timeAxisMax != m_axisMax || ChartScope->axisRange(Chart::Axis::Bottom) != m_axisRange) {
         m_axisMax = m.timeAxisMax;
-        ChartScope->xAxis->setRange(0, m.timeAxisMax);
-        m_axisRange = ChartScope->xAxis->range();
+        ChartScope->setAxisRange(Chart::Axis::Bottom, 0, m.timeAxisMax);
+        m_axisRange = ChartScope->axisRange(Chart::Axis::Bottom);
         changed = true;
     }
     for (int c = 0; c < 6; ++c) {
@@ -395,7 +396,7 @@ void TerminalPage::applyTraces(const view::PageModel &m, const view::TraceSet &t
     m_tracesValid = true;
     if (changed) {
         ChartScope->fitValueAxis();
-        ChartScope->replot(QCustomPlot::rpQueuedReplot);
+        ChartScope->queueReplot();
     }
 }
 
@@ -413,7 +414,7 @@ void TerminalPage::applyBars(const std::vector<view::CleaningBar> &bars)
     SeriesClean->clear();
     for (const auto &b : bars)
         SeriesClean->addBar(b.valueMs, QString::fromStdString(b.label), colours[b.channel]);
-    ChartBarClean->replot(QCustomPlot::rpQueuedReplot);
+    ChartBarClean->queueReplot();
 }
 
 void TerminalPage::setMarkedPoints(ChartSeries *points)

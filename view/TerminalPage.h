@@ -3,9 +3,9 @@
 #include "view/KeypadPanel.h"
 #include "view/PageModel.h"
 #include "device/DeviceState.h"
+#include "widgets/Chart.h"
 
 #include <QObject>
-#include <qcustomplot.h>
 
 #include <array>
 #include <functional>
@@ -16,9 +16,6 @@ class QWidget;
 
 namespace brx {
 
-class Chart;
-class ChartBarSeries;
-class ChartSeries;
 class StringGrid;
 
 // The widgets of the Terminal page: the scope with the message panel and the
@@ -98,7 +95,7 @@ private:
     view::TraceSet m_drawn;
     bool m_tracesValid = false;
     double m_axisMax = -1;
-    QCPRange m_axisRange;
+    Chart::Range m_axisRange;
     std::vector<view::CleaningBar> m_bars;
     std::array<QColor, 6> m_barColours;
     ChartSeries *m_points = nullptr;
