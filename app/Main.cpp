@@ -20,6 +20,7 @@
 #include "view/TerminalPage.h"
 #include "widgets/Chart.h"
 #include "widgets/Make.h"
+#include "widgets/PageLayout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,8 +41,6 @@ constexpr int kClientHeight = 595;
 constexpr int kBorder = 5;
 constexpr int kPageTop = 8;
 constexpr int kPageHeight = 590;
-// The page control ends this far above the client area's bottom edge.
-constexpr int kPageBottomGap = kClientHeight + 2 * kBorder - (kBorder + kPageTop + kPageHeight);
 constexpr int kSetupLeft = kBorder + kClientWidth - 70;
 constexpr int kClearLeft = 860;
 
@@ -217,7 +216,10 @@ void FormMain::buildWindow()
 
     // The page control follows all four sides of the window; the two buttons
     // keep their place at the right end of the tab row.
-    central->installEventFilter(this);
+    auto *layout = new PageLayout(central, {kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder});
+    layout->place(PageControl1, kAllSides);
+    layout->place(ClearButton, Anchor::Top | Anchor::Right);
+    layout->place(BitBtnSetup, Anchor::Top | Anchor::Right);
     resize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder + statusBar()->sizeHint().height());
 }
 
@@ -351,14 +353,6 @@ void FormMain::FormKeyUp(int key)
 
 bool FormMain::eventFilter(QObject *watched, QEvent *e)
 {
-    if (e->type() == QEvent::Resize && watched == centralWidget()) {
-        const QSize size = centralWidget()->size();
-        PageControl1->setGeometry(kBorder, kBorder + kPageTop, size.width() - 2 * kBorder,
-                                  size.height() - kBorder - kPageTop - kPageBottomGap);
-        const int shift = size.width() - (kClientWidth + 2 * kBorder);
-        ClearButton->move(kClearLeft + shift, ClearButton->y());
-        BitBtnSetup->move(kSetupLeft + shift, BitBtnSetup->y());
-    }
     // Key preview: F1 works whatever control has the focus. The release is
     // taken here, so it is not handed on to each parent of that control again.
     if (e->type() == QEvent::KeyRelease) {

@@ -77,13 +77,7 @@ public:
 
     int visitSelections() const { return m_visitSelections; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override;
-
 private:
-    void layoutPage();
-
-    QWidget *m_page;
     ClientPageContext m_ctx;
     int m_visitSelections = 0;
 };

@@ -15,22 +15,21 @@
 #include "widgets/Make.h"
 #include "widgets/Messages.h"
 #include "widgets/NumberFormats.h"
+#include "widgets/PageLayout.h"
 #include "widgets/StoredColour.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 
 namespace brx {
 
 namespace {
 
-// The design places, on a page of the size the design window gives it. The
-// chart and the comment take what the page has more; the library's column
-// keeps its size at the right.
+// The design places, on a page of the size the design window gives it.
 constexpr QSize kDesignPage(1047, 564);
 constexpr QRect kChart(0, 0, 668, 430);
 constexpr QRect kMemo(0, 434, 668, 126);
@@ -50,7 +49,7 @@ QFont nameFont()
 } // namespace
 
 EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
-    : QObject(page), m_page(page), m_ctx(context)
+    : QObject(page), m_ctx(context)
 {
     setObjectName(QStringLiteral("EtalonPage"));
 
@@ -129,7 +128,14 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
     connect(ImageEt, &PhotoBox::doubleClicked, this,
             [this] { guarded(*m_ctx.messages, [this] { m_photo->ViewPictureClick(); }); });
 
-    page->installEventFilter(this);
+    // The chart and the comment take what the page has more; the library's
+    // column keeps its size at the right.
+    auto *layout = new PageLayout(page, kDesignPage);
+    layout->place(ChartEtalon, kAllSides);
+    layout->place(DBMemo1, Anchor::Left | Anchor::Right | Anchor::Bottom);
+    layout->place(DBGridEt, Anchor::Top | Anchor::Right | Anchor::Bottom);
+    for (QWidget *w : std::initializer_list<QWidget *>{DBNavigator2, AddEtalon, DBRadioGroup1, ImageEt})
+        layout->place(w, Anchor::Right | Anchor::Bottom);
 }
 
 EtalonPage::~EtalonPage() = default;
@@ -203,27 +209,6 @@ void EtalonPage::fitTimeAxis()
     if (!(start < end))
         start = std::min(0.0, end - 1);
     ChartEtalon->setAxisLower(Chart::Axis::Bottom, start);
-}
-
-bool EtalonPage::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched == m_page && e->type() == QEvent::Resize)
-        layoutPage();
-    return QObject::eventFilter(watched, e);
-}
-
-void EtalonPage::layoutPage()
-{
-    const QSize size = m_page->size();
-    const int grow = std::max(0, size.width() - kDesignPage.width());
-    const int down = std::max(0, size.height() - kDesignPage.height());
-    ChartEtalon->setGeometry(kChart.adjusted(0, 0, grow, down));
-    DBMemo1->setGeometry(kMemo.translated(0, down).adjusted(0, 0, grow, 0));
-    DBGridEt->setGeometry(kGrid.translated(grow, 0).adjusted(0, 0, 0, down));
-    DBNavigator2->move(kNavigator.topLeft() + QPoint(grow, down));
-    AddEtalon->move(kAddEtalon.topLeft() + QPoint(grow, down));
-    DBRadioGroup1->move(kRadioGroup.topLeft() + QPoint(grow, down));
-    ImageEt->move(kImage.topLeft() + QPoint(grow, down));
 }
 
 } // namespace brx

@@ -5,9 +5,9 @@
 #include "widgets/Fonts.h"
 #include "widgets/Make.h"
 #include "widgets/NumberFormats.h"
+#include "widgets/PageLayout.h"
 #include "widgets/StringGrid.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -80,16 +80,15 @@ constexpr QSize kDesignPage(1047, 564);
 constexpr QRect kPanelRx(0, 3, 802, 550);
 constexpr QRect kPanelTouch(805, 3, 236, 274);
 constexpr QRect kPanelMode(803, 282, 240, 255);
-// The message panel's centre, from the scope panel's centre.
-constexpr QPoint kMessageFromCentre(-48, -40);
-constexpr QSize kMessage(385, 87);
+// The message panel, its centre 48 pixels left of and 40 above the scope panel's.
+constexpr QRect kMessage(161, 192, 385, 87);
 // The parameter grid's design column width; a column only grows past it to fit its names.
 constexpr int kPrmColumnWidth = 110;
 
 } // namespace
 
 TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std::function<void()> keyUp)
-    : QObject(page), m_page(page)
+    : QObject(page)
 {
     // The scope, with the message panel and the cleaning chart over it.
     PanelRx = makeChild<QFrame>(page, "PanelRx", kPanelRx);
@@ -137,12 +136,12 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
         ChartBarClean->setGridPen(axis, QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
     SeriesClean = ChartBarClean->addBarSeries(QStringLiteral("SeriesClean"));
 
-    PanelMessage = makeChild<QFrame>(PanelRx, "PanelMessage", {{161, 192}, kMessage});
+    PanelMessage = makeChild<QFrame>(PanelRx, "PanelMessage", kMessage);
     PanelMessage->setFrameShape(QFrame::Box);
     PanelMessage->setLineWidth(2);
     PanelMessage->setAutoFillBackground(true);
     PanelMessage->setStyleSheet(QStringLiteral("#PanelMessage { background: palette(highlight); border: 2px solid black; }"));
-    PanelMessageText = makeChild<QLabel>(PanelMessage, "PanelMessageText", {{0, 0}, kMessage});
+    PanelMessageText = makeChild<QLabel>(PanelMessage, "PanelMessageText", {{0, 0}, kMessage.size()});
     PanelMessageText->setAlignment(Qt::AlignCenter);
     PanelMessageText->setFont(tahoma(24, true));
     PanelMessageText->setStyleSheet(QStringLiteral("color: palette(highlighted-text);"));
@@ -230,33 +229,18 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
         return look;
     };
 
-    page->installEventFilter(this);
-    layoutPage();
-}
-
-bool TerminalPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_page && event->type() == QEvent::Resize)
-        layoutPage();
-    return QObject::eventFilter(watched, event);
-}
-
-void TerminalPage::layoutPage()
-{
-    // The window never makes the page smaller than the design; a page that is
-    // smaller while the window is being built keeps the design places.
-    const int dx = std::max(m_page->width() - kDesignPage.width(), 0);
-    const int dy = std::max(m_page->height() - kDesignPage.height(), 0);
-    PanelRx->setGeometry(kPanelRx.adjusted(0, 0, dx, dy));
-    PanelTouch->move(kPanelTouch.topLeft() + QPoint(dx, 0));
-    PanelMode->move(kPanelMode.topLeft() + QPoint(dx, 0));
-
-    const QSize rx = PanelRx->size();
-    ChartScope->setGeometry(1, 0, rx.width() - 2, rx.height());
-    PanelClean->setGeometry(ChartScope->geometry());
-    ChartBarClean->setGeometry(PanelClean->rect().adjusted(6, 6, -6, -6));
-    const QPoint centre = QPoint(rx.width() / 2, rx.height() / 2) + kMessageFromCentre;
-    PanelMessage->move(centre - QPoint(kMessage.width() / 2, kMessage.height() / 2));
+    // The scope panel follows all four sides of the page, the scope and the
+    // cleaning chart all four of theirs, with the message panel over the
+    // scope's middle; the keypad and mode panels keep their size at the right.
+    auto *layout = new PageLayout(page, kDesignPage);
+    layout->place(PanelRx, kAllSides);
+    layout->place(ChartScope, kAllSides);
+    layout->place(PanelClean, kAllSides);
+    layout->place(ChartBarClean, kAllSides);
+    layout->place(PanelMessage, {});
+    layout->place(PanelTouch, Anchor::Top | Anchor::Right);
+    layout->place(PanelMode, Anchor::Top | Anchor::Right);
+    layout->apply();
 }
 
 void TerminalPage::apply(const view::PageModel &m, const view::TraceSet &traceSet, bool pageShown)

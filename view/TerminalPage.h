@@ -71,13 +71,7 @@ signals:
     // heading cell (the fixed column of names, the fixed row).
     void parameterChosen(int row, int column);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    // Places the panels for the page's size: the scope panel follows all four
-    // sides, the keypad and mode panels keep their size at the right edge.
-    void layoutPage();
     void fitPrmColumns();
 
     void applyPrm(const view::PageModel &m);
@@ -85,7 +79,6 @@ private:
     void applyTraces(const view::PageModel &m, const view::TraceSet &traces);
     void applyBars(const std::vector<view::CleaningBar> &bars);
 
-    QWidget *m_page;
     std::optional<view::PrmLayout> m_layout;
     bool m_fixedRowGone = false;
     int m_cursorRow = 0;
