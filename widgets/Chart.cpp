@@ -97,10 +97,11 @@ QRect Chart::plotRect() const { return m_plot->axisRect()->rect(); }
 
 void Chart::setSeriesAntialiased(bool on)
 {
-    if (on)
-        m_plot->setAntialiasedElements(m_plot->antialiasedElements() | QCP::aePlottables);
-    else
-        m_plot->setNotAntialiasedElements(m_plot->notAntialiasedElements() | QCP::aePlottables);
+    // Only the set of what is never smoothed is touched, one element at a
+    // time: where the library's two sets overlap, its setter of a whole set
+    // puts every other element into the opposite one, and "never" wins.
+    // Out of it, the series are drawn smooth, as each series says.
+    m_plot->setNotAntialiasedElement(QCP::aePlottables, !on);
 }
 
 void Chart::setValueAxisAutomatic(bool on) { m_plot->valueAuto = on; }

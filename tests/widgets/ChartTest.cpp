@@ -312,6 +312,30 @@ TEST(ChartTraces, MarkedPointsLieOverTheTracesAndPrintingDrawsTheTracesToo)
     EXPECT_GT(TraceFixture::count(smooth, Qt::red, smooth.rect()), f.chart.plotRect().width() / 2);
 }
 
+TEST(ChartTraces, OnlyAChartWithSmoothSeriesBlendsTheEdgesOfItsTraces)
+{
+    // A slanting trace: our rasteriser sets whole pixels of the trace's
+    // colour, the chart library's smooth drawing blends its edges into white.
+    TraceFixture f;
+    const double xs[] = {0, 10}, ys[] = {1, 9};
+    f.trace->setPoints(xs, ys, 2);
+    const auto blended = [&f](const QImage &img) {
+        const QRect plot = f.chart.plotRect();
+        int n = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.red() > c.green() && c.green() == c.blue() && c.green() > 0 && c.green() < 255;
+            }
+        return n;
+    };
+    EXPECT_EQ(blended(f.render()), 0);
+    f.chart.setSeriesAntialiased(true);
+    EXPECT_GT(blended(f.render()), 0);
+    f.chart.setSeriesAntialiased(false);
+    EXPECT_EQ(blended(f.render()), 0);
+}
+
 TEST(ChartTraces, AChartNeverShownIsDrawnWholeAtTheSizeAskedFor)
 {
     // As the report draws its charts: made off-screen and never shown.
