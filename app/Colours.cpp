@@ -1,9 +1,10 @@
 #include "app/Colours.h"
 
+#include "app/SeriesTable.h"
 #include "store/Fields.h"
 #include "store/Table.h"
 #include "widgets/Chart.h"
-#include "widgets/SeriesTable.h"
+#include "widgets/StoredColour.h"
 
 namespace brx {
 

@@ -20,6 +20,7 @@
 #include "view/TerminalPage.h"
 #include "widgets/Chart.h"
 #include "widgets/Make.h"
+#include "widgets/PageLayout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,8 +41,6 @@ constexpr int kClientHeight = 595;
 constexpr int kBorder = 5;
 constexpr int kPageTop = 8;
 constexpr int kPageHeight = 590;
-// The page control ends this far above the client area's bottom edge.
-constexpr int kPageBottomGap = kClientHeight + 2 * kBorder - (kBorder + kPageTop + kPageHeight);
 constexpr int kSetupLeft = kBorder + kClientWidth - 70;
 constexpr int kClearLeft = 860;
 
@@ -192,7 +191,14 @@ void FormMain::buildWindow()
     client.curves.etalon = m_terminal->SeriesEtalon;
     client.curves.points = m_etalon->PointSeries1;
     client.device = [this]() -> const DeviceState & { return deviceState(); };
-    client.series = &seriesTable;
+    client.reportLines = [this] {
+        CurveLines lines;
+        for (int c = 0; c < 6; ++c)
+            lines.traces[std::size_t(c)] = seriesTable.reportTrace(c);
+        lines.etalon = seriesTable[SeriesSlot::ReportEtalon];
+        lines.points = seriesTable[SeriesSlot::ReportPoints];
+        return lines;
+    };
     client.pastDatesAllowed = [this] { return m_pastDatesAllowed && m_pastDatesAllowed(); };
     m_client = new ClientPage(TabSheet2, client);
     m_terminal->setMarkedPoints(m_etalon->PointSeries1);
@@ -218,7 +224,10 @@ void FormMain::buildWindow()
 
     // The page control follows all four sides of the window; the two buttons
     // keep their place at the right end of the tab row.
-    central->installEventFilter(this);
+    auto *layout = new PageLayout(central, {kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder});
+    layout->place(PageControl1, kAllSides);
+    layout->place(ClearButton, Anchor::Top | Anchor::Right);
+    layout->place(BitBtnSetup, Anchor::Top | Anchor::Right);
     resize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder + statusBar()->sizeHint().height());
 }
 
@@ -304,7 +313,7 @@ void FormMain::createChartReport()
     m_chartReport->setObjectName(QStringLiteral("ChartReport"));
     m_chartReport->resize(400, 250);
     m_chartReport->assignSettings(*m_terminal->ChartScope);
-    m_chartReport->legend->setVisible(false);
+    m_chartReport->setLegendVisible(false);
     for (int c = 0; c < 6; ++c)
         seriesTable.reportTrace(c) =
             m_chartReport->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeries%1").arg(c + 1));
@@ -353,14 +362,6 @@ void FormMain::FormKeyUp(int key)
 
 bool FormMain::eventFilter(QObject *watched, QEvent *e)
 {
-    if (e->type() == QEvent::Resize && watched == centralWidget()) {
-        const QSize size = centralWidget()->size();
-        PageControl1->setGeometry(kBorder, kBorder + kPageTop, size.width() - 2 * kBorder,
-                                  size.height() - kBorder - kPageTop - kPageBottomGap);
-        const int shift = size.width() - (kClientWidth + 2 * kBorder);
-        ClearButton->move(kClearLeft + shift, ClearButton->y());
-        BitBtnSetup->move(kSetupLeft + shift, BitBtnSetup->y());
-    }
     // Key preview: F1 works whatever control has the focus. The release is
     // taken here, so it is not handed on to each parent of that control again.
     if (e->type() == QEvent::KeyRelease) {

@@ -3,8 +3,8 @@
 #include "app/ActivationFilter.h"
 #include "app/Paths.h"
 #include "app/StoreSession.h"
+#include "app/SeriesTable.h"
 #include "view/PageModel.h"
-#include "widgets/SeriesTable.h"
 
 #include <QMainWindow>
 

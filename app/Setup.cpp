@@ -5,12 +5,12 @@
 #include "store/Fields.h"
 #include "store/Schema.h"
 #include "store/Table.h"
-#include "widgets/Chart.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBMemo.h"
 #include "widgets/DataSource.h"
 #include "widgets/Make.h"
 #include "widgets/Messages.h"
+#include "widgets/StoredColour.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -27,7 +27,6 @@
 #include "store/Table.h"
 #include "widgets/Chart.h"
 #include "widgets/DBNavigator.h"
-#include "widgets/SeriesTable.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -129,7 +128,7 @@ struct Page {
     DeviceState state;
     QWidget window;
     Chart scope, report;
-    SeriesTable series;
+    CurveLines lines; // the report chart's
     std::unique_ptr<ClientPage> page;
 
     explicit Page(Engine engine) : db(QStringLiteral("bench_clients_") + QLatin1String(bench::engineName(engine)))
@@ -148,7 +147,7 @@ struct Page {
             const Curve points = trace(c);
             t->setPoints(points.x, points.y);
             ctx.curves.traces[std::size_t(c)] = t;
-            series.reportTrace(c) = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("R%1").arg(c + 1));
+            lines.traces[std::size_t(c)] = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("R%1").arg(c + 1));
         }
         ChartSeries *etalon = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
         const Curve e = trace(5);
@@ -157,9 +156,9 @@ struct Page {
         points->setPoints({1.0, 2.0, 3.0, 4.0, 5.0}, {0.5, 0.6, 0.7, 0.8, 0.9});
         ctx.curves.etalon = etalon;
         ctx.curves.points = points;
-        series[SeriesSlot::ReportEtalon] = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("RE"));
-        series[SeriesSlot::ReportPoints] = report.addSeries(ChartSeries::Kind::Point, QStringLiteral("RP"));
-        ctx.series = &series;
+        lines.etalon = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("RE"));
+        lines.points = report.addSeries(ChartSeries::Kind::Point, QStringLiteral("RP"));
+        ctx.reportLines = [this] { return lines; };
         state.presentMask = 0x3F;
         state.presentCount = 6;
         ctx.device = [this]() -> const DeviceState & { return state; };
@@ -199,7 +198,7 @@ void BM_SwitchToBigClient(benchmark::State &state, Engine engine)
         p.clients->setRecNo(kBigClientNr);
         QApplication::processEvents(); // the grids repaint
     }
-    if (p.visits->recordCount() != kBigVisits || p.series.reportTrace(5)->count() != kPoints)
+    if (p.visits->recordCount() != kBigVisits || p.lines.traces[5]->count() != kPoints)
         state.SkipWithError("the switch did not list the big client's visits with their curves");
 }
 BENCHMARK_CAPTURE(BM_SwitchToBigClient, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);
@@ -232,7 +231,7 @@ void BM_LoadVisitCurves(benchmark::State &state, Engine engine)
     p.clients->setRecNo(kBigClientNr);
     for (auto _ : state)
         p.page->loadVisitCurves();
-    if (p.series.reportTrace(0)->count() != kPoints)
+    if (p.lines.traces[0]->count() != kPoints)
         state.SkipWithError("no curves loaded");
 }
 BENCHMARK_CAPTURE(BM_LoadVisitCurves, SQLite, Engine::Sqlite)->Unit(benchmark::kMicrosecond);

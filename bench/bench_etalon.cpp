@@ -114,7 +114,7 @@ struct Library {
         scope->setGeometry(0, 0, 800, 550);
         scope->hide();
         // As the scope is set up for its traces.
-        scope->setNotAntialiasedElements(QCP::aePlottables);
+        scope->setSeriesAntialiased(false);
         scopeName = new QLabel(scope);
         EtalonPageContext ctx;
         ctx.etalons = etalons.get();
@@ -160,8 +160,10 @@ void BM_ShowCurrentEtalon(benchmark::State &state)
         reaction += clock.nsecsElapsed();
         // What the screen does with it: both charts drawn, the box painted.
         clock.start();
-        lib.page->ChartEtalon->replot(QCustomPlot::rpImmediateRefresh);
-        lib.scope->replot(QCustomPlot::rpImmediateRefresh);
+        for (Chart *chart : {lib.page->ChartEtalon, lib.scope}) {
+            chart->replot();
+            chart->repaint();
+        }
         charts += clock.nsecsElapsed();
         if (withPhoto)
             lib.page->photo().finishShowing();

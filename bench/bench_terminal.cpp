@@ -56,8 +56,7 @@ void BM_TestPassWithRender(benchmark::State &bs)
         bs.ResumeTiming();
         const auto model = brx::view::describePage(*s, traces);
         page.apply(model, traces, true);
-        QCPPainter painter(&image);
-        page.ChartScope->toPainter(&painter, 800, 550);
+        page.ChartScope->renderInto(image);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -73,8 +72,7 @@ void BM_RenderOnly(benchmark::State &bs)
     page.apply(brx::view::describePage(*s, traces), traces, true);
     QImage image(800, 550, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : bs) {
-        QCPPainter painter(&image);
-        page.ChartScope->toPainter(&painter, 800, 550);
+        page.ChartScope->renderInto(image);
     }
 }
 BENCHMARK(BM_RenderOnly)->Unit(benchmark::kMillisecond);

@@ -12,22 +12,20 @@
 #include "widgets/Fonts.h"
 #include "widgets/Make.h"
 #include "widgets/Messages.h"
+#include "widgets/PageLayout.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
-#include <utility>
+#include <initializer_list>
 
 namespace brx {
 
 namespace {
 
-// The design places, on a page of the size the design window gives it. The
-// client list takes what the page has more; the visit row below keeps its
-// size and moves down.
+// The design places, on a page of the size the design window gives it.
 constexpr QSize kDesignPage(1047, 564);
 constexpr QRect kClients(0, 3, 830, 290);
 constexpr QRect kNavigator1(0, 297, 250, 25);
@@ -70,7 +68,7 @@ QLabel *makeLabel(QWidget *page, const char *name, QRect geometry, const QString
 } // namespace
 
 ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
-    : QObject(page), m_page(page), m_ctx(context)
+    : QObject(page), m_ctx(context)
 {
     setObjectName(QStringLiteral("ClientPage"));
     Messages &messages = *m_ctx.messages;
@@ -128,7 +126,16 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
                 clientSelection();
         });
     });
-    page->installEventFilter(this);
+    // The client list takes what the page has more; the visit row below keeps
+    // its size and moves down, the report buttons keep theirs at the right.
+    auto *layout = new PageLayout(page, kDesignPage);
+    layout->place(DBGridKlient, kAllSides);
+    layout->place(DBNavigator1, Anchor::Left | Anchor::Bottom);
+    for (QWidget *w : std::initializer_list<QWidget *>{BitBtnReport, BitBtnEmail})
+        layout->place(w, Anchor::Top | Anchor::Right);
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelVisits, DBGridData, DBNavigator3, LabelComment, DBMemo2,
+                                                       LabelFlow, Flows->StringGrid1})
+        layout->place(w, Anchor::Left | Anchor::Bottom);
 }
 
 ClientPage::~ClientPage() = default;
@@ -173,32 +180,8 @@ void ClientPage::visitSelection()
 
 void ClientPage::loadVisitCurves()
 {
-    if (m_ctx.series)
-        brx::loadVisitCurves(*m_ctx.visits, *m_ctx.series);
-}
-
-bool ClientPage::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched == m_page && e->type() == QEvent::Resize)
-        layoutPage();
-    return QObject::eventFilter(watched, e);
-}
-
-void ClientPage::layoutPage()
-{
-    const QSize size = m_page->size();
-    const int grow = std::max(0, size.width() - kDesignPage.width());
-    const int down = std::max(0, size.height() - kDesignPage.height());
-    DBGridKlient->setGeometry(kClients.adjusted(0, 0, grow, down));
-    DBNavigator1->move(kNavigator1.topLeft() + QPoint(0, down));
-    BitBtnReport->move(kReport.topLeft() + QPoint(grow, 0));
-    BitBtnEmail->move(kEmail.topLeft() + QPoint(grow, 0));
-    const std::pair<QWidget *, QRect> lowerRow[] = {{LabelVisits, kVisitsLabel}, {DBGridData, kVisits},
-                                                     {DBNavigator3, kNavigator3},  {LabelComment, kCommentLabel},
-                                                     {DBMemo2, kComment},          {LabelFlow, kFlowLabel}};
-    for (const auto &[widget, design] : lowerRow)
-        widget->move(design.topLeft() + QPoint(0, down));
-    Flows->StringGrid1->move(kFlowGrid + QPoint(0, down));
+    if (m_ctx.reportLines)
+        brx::loadVisitCurves(*m_ctx.visits, m_ctx.reportLines());
 }
 
 } // namespace brx

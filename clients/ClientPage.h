@@ -18,7 +18,6 @@ class DBGrid;
 class DBMemo;
 class DBNavigator;
 class Messages;
-class SeriesTable;
 struct DeviceState;
 namespace store { class Table; }
 
@@ -30,8 +29,9 @@ struct ClientPageContext {
     // The curves a new visit keeps, and the bench's channels they belong to.
     CurveSources curves;
     std::function<const DeviceState &()> device;
-    // The report chart's lines that show the current visit's curves.
-    const SeriesTable *series = nullptr;
+    // The lines that show the current visit's curves (the report chart's),
+    // asked for at each load: the report chart is made after the page.
+    std::function<CurveLines()> reportLines;
     // Whether visits of earlier days may be changed (the settings dialog says).
     std::function<bool()> pastDatesAllowed;
 };
@@ -77,13 +77,7 @@ public:
 
     int visitSelections() const { return m_visitSelections; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override;
-
 private:
-    void layoutPage();
-
-    QWidget *m_page;
     ClientPageContext m_ctx;
     int m_visitSelections = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
 
@@ -169,18 +170,16 @@ FlowGrid::FlowGrid(QWidget *page, store::Table &visits, Messages &messages, std:
     ChartBar = makeChild<Chart>(page, "ChartBar", {0, 0, 400, 250});
     const QFont font = chartFont();
     ChartBar->setFont(font);
-    for (QCPAxis *axis : {ChartBar->xAxis, ChartBar->yAxis}) {
-        axis->setTickLabelFont(font);
-        axis->setLabelFont(font);
-    }
-    ChartBar->legend->setFont(font);
-    ChartBar->legend->setVisible(false);
+    for (const Chart::Axis axis : {Chart::Axis::Bottom, Chart::Axis::Left})
+        ChartBar->setAxisFont(axis, font);
+    ChartBar->setLegendFont(font);
+    ChartBar->setLegendVisible(false);
     ChartBar->setTitle(QStringLiteral("TChart"));
     SeriesFlowBefore = ChartBar->addBarSeries(QStringLiteral("SeriesFlowBefore"));
     SeriesFlowAfter = ChartBar->addBarSeries(QStringLiteral("SeriesFlowAfter"));
     for (ChartBarSeries *series : {SeriesFlowBefore, SeriesFlowAfter})
         series->setMarkText([series](int i) { return flow::markText(series->value(i)); });
-    ChartBar->yAxis->setRange(0, 1);
+    ChartBar->setAxisRange(Chart::Axis::Left, 0, 1);
     // Only the report shows it: a light grey fading to white upward behind
     // the chart and its plot, dark axes, grey grid and ticks inside.
     QLinearGradient shade(0, 1, 0, 0);
@@ -188,14 +187,11 @@ FlowGrid::FlowGrid(QWidget *page, store::Table &visits, Messages &messages, std:
     shade.setColorAt(0, QColor(234, 234, 234));
     shade.setColorAt(1, Qt::white);
     ChartBar->setBackground(QBrush(shade));
-    ChartBar->axisRect()->setBackground(QBrush(shade));
-    for (QCPAxis *axis : {ChartBar->xAxis, ChartBar->yAxis}) {
-        axis->setBasePen(QPen(QColor(64, 64, 64)));
-        axis->setTickPen(QPen(QColor(169, 169, 169)));
-        axis->setSubTickPen(QPen(QColor(169, 169, 169)));
-        axis->setTickLength(4, 0);
-        axis->setSubTickLength(2, 0);
-        axis->grid()->setPen(QPen(QColor(169, 169, 169), 0, Qt::DotLine));
+    ChartBar->setPlotBackground(QBrush(shade));
+    const QPen grey(QColor(169, 169, 169));
+    for (const Chart::Axis axis : {Chart::Axis::Bottom, Chart::Axis::Left}) {
+        ChartBar->setAxisLook(axis, {QPen(QColor(64, 64, 64)), grey, grey, 4, 2});
+        ChartBar->setGridPen(axis, QPen(QColor(169, 169, 169), 0, Qt::DotLine));
     }
     ChartBar->hide();
 }
@@ -261,8 +257,8 @@ void FlowGrid::fillFlowChart()
     }
     // From zero to the longest bar, with room beyond it for the marks.
     const double room = std::max(1.0, (high - low) * 0.15);
-    ChartBar->yAxis->setRange(low < 0 ? low - room : 0, high > 0 ? high + room : (low < 0 ? 0 : 1));
-    ChartBar->replot(QCustomPlot::rpQueuedReplot);
+    ChartBar->setAxisRange(Chart::Axis::Left, low < 0 ? low - room : 0, high > 0 ? high + room : (low < 0 ? 0 : 1));
+    ChartBar->queueReplot();
 }
 
 } // namespace brx

@@ -4,7 +4,6 @@
 #include "etalon/Waveform.h"
 #include "store/Table.h"
 #include "widgets/Chart.h"
-#include "widgets/SeriesTable.h"
 
 namespace brx {
 
@@ -36,14 +35,14 @@ void captureCurveSet(store::Table &visits, const CurveSources &from, int present
     write(visits, store::visits::pointsCurve, from.points);
 }
 
-void loadVisitCurves(const store::Table &visits, const SeriesTable &series)
+void loadVisitCurves(const store::Table &visits, const CurveLines &into)
 {
     // An empty visit list has no record to read: the lines are emptied.
     const bool any = visits.isActive() && (visits.state() == store::TableState::Insert || !visits.isEmpty());
     for (int c = 0; c < 6; ++c)
-        load(visits, any, store::visits::channelCurve(c + 1), series.reportTrace(c));
-    load(visits, any, store::visits::etalonCurve, series[SeriesSlot::ReportEtalon]);
-    load(visits, any, store::visits::pointsCurve, series[SeriesSlot::ReportPoints]);
+        load(visits, any, store::visits::channelCurve(c + 1), into.traces[std::size_t(c)]);
+    load(visits, any, store::visits::etalonCurve, into.etalon);
+    load(visits, any, store::visits::pointsCurve, into.points);
 }
 
 } // namespace brx

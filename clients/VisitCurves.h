@@ -7,7 +7,6 @@
 namespace brx {
 
 class ChartSeries;
-class SeriesTable;
 namespace store { class Table; }
 
 // The curves a visit keeps of the main chart at the moment it is created:
@@ -18,6 +17,14 @@ struct CurveSources {
     const ChartSeries *points = nullptr;
 };
 
+// The lines a visit's curve set is shown in (the report chart's); a line
+// that is not there is left out.
+struct CurveLines {
+    std::array<ChartSeries *, 6> traces{}; // by channel 0..5
+    ChartSeries *etalon = nullptr;
+    ChartSeries *points = nullptr;
+};
+
 // Writes the curve set into the visit being inserted (not posted). Each
 // channel the bench reports present keeps its own trace in its own fields,
 // so a visit made with channels 1, 2 and 4 present holds those three and
@@ -26,9 +33,8 @@ struct CurveSources {
 // written stay without value and read as empty curves.
 void captureCurveSet(store::Table &visits, const CurveSources &from, int presentMask, int presentCount);
 
-// The current visit's curve set into the report chart's lines (slots 6..11,
-// 13 and 14 of the series table); a visit list without a current visit
-// empties them. Nothing in the tables changes.
-void loadVisitCurves(const store::Table &visits, const SeriesTable &series);
+// The current visit's curve set into the lines; a visit list without a
+// current visit empties them. Nothing in the tables changes.
+void loadVisitCurves(const store::Table &visits, const CurveLines &into);
 
 } // namespace brx

@@ -15,21 +15,21 @@
 #include "widgets/Make.h"
 #include "widgets/Messages.h"
 #include "widgets/NumberFormats.h"
+#include "widgets/PageLayout.h"
+#include "widgets/StoredColour.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 
 namespace brx {
 
 namespace {
 
-// The design places, on a page of the size the design window gives it. The
-// chart and the comment take what the page has more; the library's column
-// keeps its size at the right.
+// The design places, on a page of the size the design window gives it.
 constexpr QSize kDesignPage(1047, 564);
 constexpr QRect kChart(0, 0, 668, 430);
 constexpr QRect kMemo(0, 434, 668, 126);
@@ -49,23 +49,23 @@ QFont nameFont()
 } // namespace
 
 EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
-    : QObject(page), m_page(page), m_ctx(context)
+    : QObject(page), m_ctx(context)
 {
     setObjectName(QStringLiteral("EtalonPage"));
 
     ChartEtalon = makeChild<Chart>(page, "ChartEtalon", kChart);
     ChartEtalon->setTitle(QStringLiteral("Ток форсунки"));
-    ChartEtalon->xAxis->setLabel(QStringLiteral("Время, ms"));
+    ChartEtalon->setAxisTitle(Chart::Axis::Bottom, QStringLiteral("Время, ms"));
     // Until the page is first opened the axis shows the longest pulse.
-    ChartEtalon->xAxis->setRange(0, 24);
-    Chart::setLabelFormat(ChartEtalon->xAxis, formatGrouped2, 0.5);
-    ChartEtalon->yAxis->setLabel(QStringLiteral("Ток форсунки, A"));
-    Chart::setLabelFormat(ChartEtalon->yAxis, formatUpTo2);
+    ChartEtalon->setAxisRange(Chart::Axis::Bottom, 0, 24);
+    ChartEtalon->setLabelFormat(Chart::Axis::Bottom, formatGrouped2, 0.5);
+    ChartEtalon->setAxisTitle(Chart::Axis::Left, QStringLiteral("Ток форсунки, A"));
+    ChartEtalon->setLabelFormat(Chart::Axis::Left, formatUpTo2);
     ChartEtalon->setValueAxisAutomatic(true);
     ChartEtalon->setZoomEnabled(true);
     // Drawn by the charts' own line rasteriser, as on the scope: a wide
     // antialiased line of 2500 points costs more than all the rest.
-    ChartEtalon->setNotAntialiasedElements(QCP::aePlottables);
+    ChartEtalon->setSeriesAntialiased(false);
     SeriesExamleEtalon = ChartEtalon->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesExamleEtalon"));
     SeriesExamleEtalon->setTitle(QStringLiteral("Etalon"));
     SeriesExamleEtalon->setLineWidth(2);
@@ -128,7 +128,14 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
     connect(ImageEt, &PhotoBox::doubleClicked, this,
             [this] { guarded(*m_ctx.messages, [this] { m_photo->ViewPictureClick(); }); });
 
-    page->installEventFilter(this);
+    // The chart and the comment take what the page has more; the library's
+    // column keeps its size at the right.
+    auto *layout = new PageLayout(page, kDesignPage);
+    layout->place(ChartEtalon, kAllSides);
+    layout->place(DBMemo1, Anchor::Left | Anchor::Right | Anchor::Bottom);
+    layout->place(DBGridEt, Anchor::Top | Anchor::Right | Anchor::Bottom);
+    for (QWidget *w : std::initializer_list<QWidget *>{DBNavigator2, AddEtalon, DBRadioGroup1, ImageEt})
+        layout->place(w, Anchor::Right | Anchor::Bottom);
 }
 
 EtalonPage::~EtalonPage() = default;
@@ -161,12 +168,12 @@ void EtalonPage::showCurrentEtalon()
     readCurve(etalons, store::etalons::curve.x, store::etalons::curve.y, *SeriesExamleEtalon);
     fitTimeAxis();
     ChartEtalon->fitValueAxis();
-    ChartEtalon->replot(QCustomPlot::rpQueuedReplot);
+    ChartEtalon->queueReplot();
 
     if (m_ctx.scopeEtalon) {
         m_ctx.scopeEtalon->assignFrom(*SeriesExamleEtalon);
         if (m_ctx.scope)
-            m_ctx.scope->replot(QCustomPlot::rpQueuedReplot);
+            m_ctx.scope->queueReplot();
     }
     if (photoProblem)
         std::rethrow_exception(photoProblem);
@@ -184,7 +191,7 @@ void EtalonPage::AddEtalonClick()
 
 void EtalonPage::setTimeAxisEnd(double ms)
 {
-    ChartEtalon->xAxis->setRangeUpper(ms);
+    ChartEtalon->setAxisUpper(Chart::Axis::Bottom, ms);
     fitTimeAxis();
     ChartEtalon->replot();
 }
@@ -192,7 +199,7 @@ void EtalonPage::setTimeAxisEnd(double ms)
 void EtalonPage::fitTimeAxis()
 {
     // The end of the time axis is fixed; its start follows the curve.
-    const double end = ChartEtalon->xAxis->range().upper;
+    const double end = ChartEtalon->axisRange(Chart::Axis::Bottom).upper;
     double start = 0;
     if (SeriesExamleEtalon->count() > 0) {
         start = SeriesExamleEtalon->x(0);
@@ -201,28 +208,7 @@ void EtalonPage::fitTimeAxis()
     }
     if (!(start < end))
         start = std::min(0.0, end - 1);
-    ChartEtalon->xAxis->setRangeLower(start);
-}
-
-bool EtalonPage::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched == m_page && e->type() == QEvent::Resize)
-        layoutPage();
-    return QObject::eventFilter(watched, e);
-}
-
-void EtalonPage::layoutPage()
-{
-    const QSize size = m_page->size();
-    const int grow = std::max(0, size.width() - kDesignPage.width());
-    const int down = std::max(0, size.height() - kDesignPage.height());
-    ChartEtalon->setGeometry(kChart.adjusted(0, 0, grow, down));
-    DBMemo1->setGeometry(kMemo.translated(0, down).adjusted(0, 0, grow, 0));
-    DBGridEt->setGeometry(kGrid.translated(grow, 0).adjusted(0, 0, 0, down));
-    DBNavigator2->move(kNavigator.topLeft() + QPoint(grow, down));
-    AddEtalon->move(kAddEtalon.topLeft() + QPoint(grow, down));
-    DBRadioGroup1->move(kRadioGroup.topLeft() + QPoint(grow, down));
-    ImageEt->move(kImage.topLeft() + QPoint(grow, down));
+    ChartEtalon->setAxisLower(Chart::Axis::Bottom, start);
 }
 
 } // namespace brx

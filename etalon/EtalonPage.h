@@ -83,14 +83,9 @@ public:
     // How often the current etalon was shown; for tests of the wiring.
     int shownCount() const { return m_shown; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override;
-
 private:
-    void layoutPage();
     void fitTimeAxis();
 
-    QWidget *m_page;
     EtalonPageContext m_ctx;
     std::unique_ptr<EtalonPhoto> m_photo;
     int m_shown = 0;

@@ -2,27 +2,16 @@
 
 #include "report/ReportPreview.h"
 #include "store/Table.h"
+#include "widgets/Chart.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QProgressDialog>
-#include <qcustomplot.h>
 
 namespace brx {
 
 namespace report {
-
-QImage renderChart(QCustomPlot &chart)
-{
-    const QSize size = chart.size();
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QCPPainter painter(&image);
-    chart.toPainter(&painter, size.width(), size.height());
-    painter.end();
-    return image;
-}
 
 QString defaultReportFile()
 {
@@ -69,8 +58,9 @@ void VisitReport::BitBtnPrintClick()
     if (m_ctx.fillFlowChart)
         m_ctx.fillFlowChart();
     report::fillTexts(m_page, *m_ctx.settings, *m_ctx.clients, *m_ctx.visits);
-    m_page.object(QStringLiteral("Picture1")).picture = report::renderChart(*m_ctx.chartReport);
-    m_page.object(QStringLiteral("Picture2")).picture = report::renderChart(*m_ctx.chartBar);
+    // Each chart drawn whole at its own size on white.
+    m_page.object(QStringLiteral("Picture1")).picture = m_ctx.chartReport->toImage(m_ctx.chartReport->size());
+    m_page.object(QStringLiteral("Picture2")).picture = m_ctx.chartBar->toImage(m_ctx.chartBar->size());
 
     if (withPreview) {
         if (!m_preview)

@@ -8,19 +8,16 @@
 
 #include <functional>
 
-class QCustomPlot;
 class QDateTime;
 class QWidget;
 
 namespace brx {
 
+class Chart;
 class Messages;
 namespace store { class Table; }
 
 namespace report {
-
-// A chart drawn whole at its own size on white, as the report shows it.
-QImage renderChart(QCustomPlot &chart);
 
 // The report's file: Data/Report.pdf in the working folder.
 QString defaultReportFile();
@@ -41,8 +38,8 @@ struct VisitReportContext {
     // The current visit's curves into the report chart, its flows into the flow chart.
     std::function<void()> loadVisitCurves;
     std::function<void()> fillFlowChart;
-    QCustomPlot *chartReport = nullptr; // the visit's current curves
-    QCustomPlot *chartBar = nullptr;    // the flows before and after cleaning
+    Chart *chartReport = nullptr; // the visit's current curves
+    Chart *chartBar = nullptr;    // the flows before and after cleaning
     QString file = report::defaultReportFile();
     QWidget *window = nullptr; // the preview and the progress window belong to it
     Messages *messages = nullptr; // the preview's own errors (saving a copy)

@@ -5,6 +5,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/Make.h"
 #include "widgets/NumberFormats.h"
+#include "widgets/PageLayout.h"
 #include "widgets/StringGrid.h"
 
 #include <QFrame>
@@ -79,33 +80,32 @@ constexpr QSize kDesignPage(1047, 564);
 constexpr QRect kPanelRx(0, 3, 802, 550);
 constexpr QRect kPanelTouch(805, 3, 236, 274);
 constexpr QRect kPanelMode(803, 282, 240, 255);
-// The message panel's centre, from the scope panel's centre.
-constexpr QPoint kMessageFromCentre(-48, -40);
-constexpr QSize kMessage(385, 87);
+// The message panel, its centre 48 pixels left of and 40 above the scope panel's.
+constexpr QRect kMessage(161, 192, 385, 87);
 // The parameter grid's design column width; a column only grows past it to fit its names.
 constexpr int kPrmColumnWidth = 110;
 
 } // namespace
 
 TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std::function<void()> keyUp)
-    : QObject(page), m_page(page)
+    : QObject(page)
 {
     // The scope, with the message panel and the cleaning chart over it.
     PanelRx = makeChild<QFrame>(page, "PanelRx", kPanelRx);
     ChartScope = makeChild<Chart>(PanelRx, "ChartScope", {1, 0, 800, 550});
     ChartScope->setTitle(QStringLiteral("Ток форсунки"));
     ChartScope->setCursor(Qt::CrossCursor);
-    ChartScope->xAxis->setLabel(QStringLiteral("Время, ms"));
-    ChartScope->xAxis->setRange(0, 24);
-    Chart::setLabelFormat(ChartScope->xAxis, formatGrouped2, 0.5);
-    ChartScope->yAxis->setLabel(QStringLiteral("Ток форсунки, A"));
-    Chart::setLabelFormat(ChartScope->yAxis, formatUpTo2);
+    ChartScope->setAxisTitle(Chart::Axis::Bottom, QStringLiteral("Время, ms"));
+    ChartScope->setAxisRange(Chart::Axis::Bottom, 0, 24);
+    ChartScope->setLabelFormat(Chart::Axis::Bottom, formatGrouped2, 0.5);
+    ChartScope->setAxisTitle(Chart::Axis::Left, QStringLiteral("Ток форсунки, A"));
+    ChartScope->setLabelFormat(Chart::Axis::Left, formatUpTo2);
     ChartScope->setValueAxisAutomatic(true);
-    ChartScope->xAxis2->setLabel(QStringLiteral("Время чистки"));
-    ChartScope->xAxis2->setVisible(false);
+    ChartScope->setAxisTitle(Chart::Axis::Top, QStringLiteral("Время чистки"));
+    ChartScope->setAxisVisible(Chart::Axis::Top, false);
     ChartScope->setZoomEnabled(true);
     // Antialiased wide lines cost ten times more to draw, fifty times a second.
-    ChartScope->setNotAntialiasedElements(QCP::aePlottables);
+    ChartScope->setSeriesAntialiased(false);
     ChartScope->showLegendAbovePlot();
     static const char *const titles[6] = {"1     ", "2   ", "3   ", "4", "5", "6"};
     for (int c = 0; c < 6; ++c) {
@@ -131,17 +131,17 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     PanelClean->setStyleSheet(QStringLiteral("#PanelClean { border: 6px solid navy; background: white; }"));
     ChartBarClean = makeChild<Chart>(PanelClean, "ChartBarClean", PanelClean->rect().adjusted(6, 6, -6, -6));
     ChartBarClean->setTitle(QStringLiteral("Время открытия, ms"));
-    ChartBarClean->yAxis->setRange(0, 2.5);
-    ChartBarClean->xAxis->grid()->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
-    ChartBarClean->yAxis->grid()->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
+    ChartBarClean->setAxisRange(Chart::Axis::Left, 0, 2.5);
+    for (const Chart::Axis axis : {Chart::Axis::Bottom, Chart::Axis::Left})
+        ChartBarClean->setGridPen(axis, QPen(QColor(0xA0, 0xA0, 0xA0), 1, Qt::DotLine));
     SeriesClean = ChartBarClean->addBarSeries(QStringLiteral("SeriesClean"));
 
-    PanelMessage = makeChild<QFrame>(PanelRx, "PanelMessage", {{161, 192}, kMessage});
+    PanelMessage = makeChild<QFrame>(PanelRx, "PanelMessage", kMessage);
     PanelMessage->setFrameShape(QFrame::Box);
     PanelMessage->setLineWidth(2);
     PanelMessage->setAutoFillBackground(true);
     PanelMessage->setStyleSheet(QStringLiteral("#PanelMessage { background: palette(highlight); border: 2px solid black; }"));
-    PanelMessageText = makeChild<QLabel>(PanelMessage, "PanelMessageText", {{0, 0}, kMessage});
+    PanelMessageText = makeChild<QLabel>(PanelMessage, "PanelMessageText", {{0, 0}, kMessage.size()});
     PanelMessageText->setAlignment(Qt::AlignCenter);
     PanelMessageText->setFont(tahoma(24, true));
     PanelMessageText->setStyleSheet(QStringLiteral("color: palette(highlighted-text);"));
@@ -229,33 +229,18 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
         return look;
     };
 
-    page->installEventFilter(this);
-    layoutPage();
-}
-
-bool TerminalPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_page && event->type() == QEvent::Resize)
-        layoutPage();
-    return QObject::eventFilter(watched, event);
-}
-
-void TerminalPage::layoutPage()
-{
-    // The window never makes the page smaller than the design; a page that is
-    // smaller while the window is being built keeps the design places.
-    const int dx = std::max(m_page->width() - kDesignPage.width(), 0);
-    const int dy = std::max(m_page->height() - kDesignPage.height(), 0);
-    PanelRx->setGeometry(kPanelRx.adjusted(0, 0, dx, dy));
-    PanelTouch->move(kPanelTouch.topLeft() + QPoint(dx, 0));
-    PanelMode->move(kPanelMode.topLeft() + QPoint(dx, 0));
-
-    const QSize rx = PanelRx->size();
-    ChartScope->setGeometry(1, 0, rx.width() - 2, rx.height());
-    PanelClean->setGeometry(ChartScope->geometry());
-    ChartBarClean->setGeometry(PanelClean->rect().adjusted(6, 6, -6, -6));
-    const QPoint centre = QPoint(rx.width() / 2, rx.height() / 2) + kMessageFromCentre;
-    PanelMessage->move(centre - QPoint(kMessage.width() / 2, kMessage.height() / 2));
+    // The scope panel follows all four sides of the page, the scope and the
+    // cleaning chart all four of theirs, with the message panel over the
+    // scope's middle; the keypad and mode panels keep their size at the right.
+    auto *layout = new PageLayout(page, kDesignPage);
+    layout->place(PanelRx, kAllSides);
+    layout->place(ChartScope, kAllSides);
+    layout->place(PanelClean, kAllSides);
+    layout->place(ChartBarClean, kAllSides);
+    layout->place(PanelMessage, {});
+    layout->place(PanelTouch, Anchor::Top | Anchor::Right);
+    layout->place(PanelMode, Anchor::Top | Anchor::Right);
+    layout->apply();
 }
 
 void TerminalPage::apply(const view::PageModel &m, const view::TraceSet &traceSet, bool pageShown)
@@ -378,10 +363,10 @@ void TerminalPage::applyTraces(const view::PageModel &m, const view::TraceSet &t
     bool changed = false;
     // The chart keeps its range when asked for an empty one (no pulse width yet),
     // so compare with the range the request left, which a zoom also changes.
-    if (m.timeAxisMax != m_axisMax || ChartScope->xAxis->range() != m_axisRange) {
+    if (m.timeAxisMax != m_axisMax || ChartScope->axisRange(Chart::Axis::Bottom) != m_axisRange) {
         m_axisMax = m.timeAxisMax;
-        ChartScope->xAxis->setRange(0, m.timeAxisMax);
-        m_axisRange = ChartScope->xAxis->range();
+        ChartScope->setAxisRange(Chart::Axis::Bottom, 0, m.timeAxisMax);
+        m_axisRange = ChartScope->axisRange(Chart::Axis::Bottom);
         changed = true;
     }
     for (int c = 0; c < 6; ++c) {
@@ -395,7 +380,7 @@ void TerminalPage::applyTraces(const view::PageModel &m, const view::TraceSet &t
     m_tracesValid = true;
     if (changed) {
         ChartScope->fitValueAxis();
-        ChartScope->replot(QCustomPlot::rpQueuedReplot);
+        ChartScope->queueReplot();
     }
 }
 
@@ -413,7 +398,7 @@ void TerminalPage::applyBars(const std::vector<view::CleaningBar> &bars)
     SeriesClean->clear();
     for (const auto &b : bars)
         SeriesClean->addBar(b.valueMs, QString::fromStdString(b.label), colours[b.channel]);
-    ChartBarClean->replot(QCustomPlot::rpQueuedReplot);
+    ChartBarClean->queueReplot();
 }
 
 void TerminalPage::setMarkedPoints(ChartSeries *points)

@@ -3,9 +3,9 @@
 #include "view/KeypadPanel.h"
 #include "view/PageModel.h"
 #include "device/DeviceState.h"
+#include "widgets/Chart.h"
 
 #include <QObject>
-#include <qcustomplot.h>
 
 #include <array>
 #include <functional>
@@ -16,9 +16,6 @@ class QWidget;
 
 namespace brx {
 
-class Chart;
-class ChartBarSeries;
-class ChartSeries;
 class StringGrid;
 
 // The widgets of the Terminal page: the scope with the message panel and the
@@ -74,13 +71,7 @@ signals:
     // heading cell (the fixed column of names, the fixed row).
     void parameterChosen(int row, int column);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    // Places the panels for the page's size: the scope panel follows all four
-    // sides, the keypad and mode panels keep their size at the right edge.
-    void layoutPage();
     void fitPrmColumns();
 
     void applyPrm(const view::PageModel &m);
@@ -88,7 +79,6 @@ private:
     void applyTraces(const view::PageModel &m, const view::TraceSet &traces);
     void applyBars(const std::vector<view::CleaningBar> &bars);
 
-    QWidget *m_page;
     std::optional<view::PrmLayout> m_layout;
     bool m_fixedRowGone = false;
     int m_cursorRow = 0;
@@ -98,7 +88,7 @@ private:
     view::TraceSet m_drawn;
     bool m_tracesValid = false;
     double m_axisMax = -1;
-    QCPRange m_axisRange;
+    Chart::Range m_axisRange;
     std::vector<view::CleaningBar> m_bars;
     std::array<QColor, 6> m_barColours;
     ChartSeries *m_points = nullptr;

@@ -14,6 +14,7 @@
 #include "tests/support/FakeHid.h"
 #include "tests/support/RecordedMessages.h"
 #include "widgets/Chart.h"
+#include "widgets/StoredColour.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,7 +193,7 @@ TEST_F(FormMainTest, TheReportChartIsOffScreenWithItsSeriesInTheSeriesTable)
     Chart *report = form->chartReport();
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->size(), QSize(400, 250));
-    EXPECT_FALSE(report->legend->visible());
+    EXPECT_FALSE(report->legendVisible());
     EXPECT_FALSE(report->isVisible());
     for (int c = 0; c < 6; ++c)
         EXPECT_EQ(form->seriesTable.reportTrace(c)->kind(), ChartSeries::Kind::FastLine) << c;

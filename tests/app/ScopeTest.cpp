@@ -41,7 +41,7 @@ protected:
 
     void click(Qt::MouseButton button, double t, double a)
     {
-        const QPoint at(int(scope->xAxis->coordToPixel(t)), int(scope->yAxis->coordToPixel(a)));
+        const QPoint at = scope->toPixel({t, a}).toPoint();
         QTest::mouseClick(scope, button, {}, at);
     }
 
@@ -58,8 +58,8 @@ protected:
 
 TEST_F(ScopeTest, ALeftClickInTestModeMarksTheTimeUnderIt)
 {
-    ASSERT_DOUBLE_EQ(scope->xAxis->range().upper, 4.0);
-    click(Qt::LeftButton, 1.25, scope->yAxis->range().center());
+    ASSERT_DOUBLE_EQ(scope->axisRange(Chart::Axis::Bottom).upper, 4.0);
+    click(Qt::LeftButton, 1.25, scope->axisRange(Chart::Axis::Left).center());
     ASSERT_EQ(points->count(), 1);
     EXPECT_NEAR(points->x(0), 1.25, 0.01);
     auto *marks = scope->seriesByName(QStringLiteral("Series7"));
@@ -67,7 +67,7 @@ TEST_F(ScopeTest, ALeftClickInTestModeMarksTheTimeUnderIt)
     EXPECT_EQ(view::markText(1.25), "1.25");
 
     // Left of time 0, on the axis labels: nothing.
-    QTest::mouseClick(scope, Qt::LeftButton, {}, QPoint(int(scope->xAxis->coordToPixel(0)) - 10, 200));
+    QTest::mouseClick(scope, Qt::LeftButton, {}, QPoint(int(scope->toPixel({0, 0}).x()) - 10, 200));
     EXPECT_EQ(points->count(), 1);
 }
 
@@ -127,17 +127,18 @@ TEST_F(ScopeTest, TheClearButtonShowsOnlyOnTheTerminalPageAndTheEtalonAxisFollow
 {
     auto *pages = form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
     auto *clear = form->findChild<QPushButton *>(QStringLiteral("ClearButton"));
-    auto *axis = form->findChild<Chart *>(QStringLiteral("ChartEtalon"))->xAxis;
+    auto *etalonChart = form->findChild<Chart *>(QStringLiteral("ChartEtalon"));
+    const auto axisEnd = [etalonChart] { return etalonChart->axisRange(Chart::Axis::Bottom).upper; };
     // No pulse width from the bench: the axis keeps what it shows.
     form->deviceState().pulseWidth = 0;
-    const double before = axis->range().upper;
+    const double before = axisEnd();
     pages->setCurrentIndex(1);
-    EXPECT_DOUBLE_EQ(axis->range().upper, before);
+    EXPECT_DOUBLE_EQ(axisEnd(), before);
     pages->setCurrentIndex(0);
     form->deviceState().pulseWidth = 25;
     pages->setCurrentIndex(1);
     EXPECT_FALSE(clear->isVisible());
-    EXPECT_DOUBLE_EQ(axis->range().upper, 3.5);
+    EXPECT_DOUBLE_EQ(axisEnd(), 3.5);
     pages->setCurrentIndex(2);
     EXPECT_FALSE(clear->isVisible());
     pages->setCurrentIndex(0);
@@ -146,9 +147,9 @@ TEST_F(ScopeTest, TheClearButtonShowsOnlyOnTheTerminalPageAndTheEtalonAxisFollow
 
 TEST_F(ScopeTest, ALegendCheckBoxHidesItsTraceWithoutMarkingAPoint)
 {
-    ASSERT_GE(scope->legend->itemCount(), 6);
+    ASSERT_GE(scope->legendEntryCount(), 6);
     auto *first = scope->seriesByName(QStringLiteral("Series1"));
-    const QPoint box = scope->legend->item(0)->outerRect().center();
+    const QPoint box = scope->legendEntryRect(0).center();
     QTest::mouseClick(scope, Qt::LeftButton, {}, box);
     EXPECT_FALSE(first->isVisible());
     EXPECT_EQ(points->count(), 0);
@@ -159,14 +160,14 @@ TEST_F(ScopeTest, ALegendCheckBoxHidesItsTraceWithoutMarkingAPoint)
 TEST_F(ScopeTest, DraggingARectangleZoomsAndDraggingBackUndoesIt)
 {
     setMode(1); // a mode whose passes leave the time axis alone
-    const QCPRange x = scope->xAxis->range();
-    const QPoint from(int(scope->xAxis->coordToPixel(x.lower + x.size() * 0.25)), 200);
-    const QPoint to(int(scope->xAxis->coordToPixel(x.lower + x.size() * 0.5)), 300);
+    const Chart::Range x = scope->axisRange(Chart::Axis::Bottom);
+    const QPoint from(int(scope->toPixel({x.lower + x.size() * 0.25, 0}).x()), 200);
+    const QPoint to(int(scope->toPixel({x.lower + x.size() * 0.5, 0}).x()), 300);
     QTest::mousePress(scope, Qt::LeftButton, {}, from);
     QTest::mouseMove(scope, to);
     QTest::mouseRelease(scope, Qt::LeftButton, {}, to);
     EXPECT_TRUE(scope->zoomed());
-    EXPECT_LT(scope->xAxis->range().size(), x.size() * 0.3);
+    EXPECT_LT(scope->axisRange(Chart::Axis::Bottom).size(), x.size() * 0.3);
     QTest::mousePress(scope, Qt::LeftButton, {}, to);
     QTest::mouseMove(scope, from - QPoint(0, 50));
     QTest::mouseRelease(scope, Qt::LeftButton, {}, from - QPoint(0, 50));

@@ -1,5 +1,6 @@
 #include "app/Colours.h"
 #include "app/LinkStatus.h"
+#include "app/SeriesTable.h"
 #include "etalon/EtalonPage.h"
 #include "device/session/BenchSession.h"
 #include "device/udp/UdpLink.h"
@@ -9,7 +10,7 @@
 #include "view/TerminalPage.h"
 #include "widgets/Messages.h"
 #include "widgets/Chart.h"
-#include "widgets/SeriesTable.h"
+#include "widgets/StoredColour.h"
 
 #include <QLabel>
 #include <QProcess>

@@ -11,7 +11,6 @@
 #include "widgets/Chart.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
-#include "widgets/SeriesTable.h"
 
 #include <QDate>
 #include <QWidget>
@@ -41,12 +40,12 @@ protected:
         StoreTest::SetUp();
         for (int c = 0; c < 6; ++c) {
             traces[c] = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series%1").arg(c + 1));
-            series.reportTrace(c) = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("R%1").arg(c + 1));
+            lines.traces[std::size_t(c)] = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("R%1").arg(c + 1));
         }
         etalon = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
         points = scope.addSeries(ChartSeries::Kind::Point, QStringLiteral("PointSeries1"));
-        series[SeriesSlot::ReportEtalon] = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("RE"));
-        series[SeriesSlot::ReportPoints] = report.addSeries(ChartSeries::Kind::Point, QStringLiteral("RP"));
+        lines.etalon = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("RE"));
+        lines.points = report.addSeries(ChartSeries::Kind::Point, QStringLiteral("RP"));
 
         ClientPageContext ctx;
         ctx.clients = &clients;
@@ -57,7 +56,7 @@ protected:
         ctx.curves.etalon = etalon;
         ctx.curves.points = points;
         ctx.device = [this]() -> const DeviceState & { return *state; };
-        ctx.series = &series;
+        ctx.reportLines = [this] { return lines; };
         ctx.pastDatesAllowed = [this] { return pastDates; };
         page = std::make_unique<ClientPage>(&pageWidget, ctx);
         clients.afterInsert = [this](Table &) { page->clientInsert(); };
@@ -100,7 +99,7 @@ protected:
     Chart scope, report;
     ChartSeries *traces[6] = {};
     ChartSeries *etalon = nullptr, *points = nullptr;
-    SeriesTable series;
+    CurveLines lines; // the report chart's
     QWidget pageWidget;
     std::unique_ptr<ClientPage> page;
 };
@@ -235,19 +234,19 @@ TEST_F(ClientPageTest, MovingToAnotherVisitLoadsItsCurvesWhateverTheBenchShowsNo
         t->setPoints({0.0}, {9.0});
 
     visits.first();
-    EXPECT_EQ(curveOf(*series.reportTrace(0)), traceOf(0));
-    EXPECT_EQ(series.reportTrace(1)->count(), 0);
-    EXPECT_EQ(curveOf(*series[SeriesSlot::ReportPoints]), (Curve{{1.0}, {2.0}}));
+    EXPECT_EQ(curveOf(*lines.traces.at(0)), traceOf(0));
+    EXPECT_EQ(lines.traces.at(1)->count(), 0);
+    EXPECT_EQ(curveOf(*lines.points), (Curve{{1.0}, {2.0}}));
     visits.next();
-    EXPECT_EQ(series.reportTrace(0)->count(), 0);
-    EXPECT_EQ(curveOf(*series.reportTrace(1)), traceOf(1));
-    EXPECT_EQ(curveOf(*series.reportTrace(2)), traceOf(2));
-    EXPECT_EQ(series[SeriesSlot::ReportPoints]->count(), 0);
+    EXPECT_EQ(lines.traces.at(0)->count(), 0);
+    EXPECT_EQ(curveOf(*lines.traces.at(1)), traceOf(1));
+    EXPECT_EQ(curveOf(*lines.traces.at(2)), traceOf(2));
+    EXPECT_EQ(lines.points->count(), 0);
 
     // A client without visits leaves the report chart empty.
     addClient(QStringLiteral("Z999ZZ"));
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(series.reportTrace(c)->count(), 0);
+        EXPECT_EQ(lines.traces.at(c)->count(), 0);
 }
 
 TEST_F(ClientPageTest, FlowsOfAnEarlierDaysVisitTakeTypingOnlyWithThePermissionAtTheMoveToIt)

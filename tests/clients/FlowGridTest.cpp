@@ -229,9 +229,9 @@ TEST_F(FlowGridTest, TheGridHasItsHeadingSizesAndNamesAndTheChartStaysHidden)
     EXPECT_FALSE(chart->isVisible());
     EXPECT_EQ(chart->size(), QSize(400, 250));
     EXPECT_EQ(chart->title(), QStringLiteral("TChart"));
-    EXPECT_FALSE(chart->legend->visible());
+    EXPECT_FALSE(chart->legendVisible());
     EXPECT_EQ(chart->font().families().value(0), QStringLiteral("Verdana"));
-    EXPECT_EQ(chart->xAxis->tickLabelFont().families().value(0), QStringLiteral("Verdana"));
+    EXPECT_EQ(chart->axisFont(Chart::Axis::Bottom).families().value(0), QStringLiteral("Verdana"));
     ASSERT_EQ(chart->barSeries().size(), 2);
     EXPECT_EQ(chart->barSeries()[0]->name(), QStringLiteral("SeriesFlowBefore"));
     EXPECT_EQ(chart->barSeries()[1]->name(), QStringLiteral("SeriesFlowAfter"));
@@ -454,7 +454,7 @@ TEST_F(FlowGridTest, TheChartHasABarForEachMeasuredChannelLabelledWithItsNumber)
     EXPECT_EQ(before->place(0), 2);
     EXPECT_EQ(after->place(0), 1);
     EXPECT_EQ(after->place(1), 3);
-    const auto ticks = qSharedPointerCast<QCPAxisTickerText>(flow->ChartBar->xAxis->ticker())->ticks();
+    const auto ticks = flow->ChartBar->placeNames();
     EXPECT_EQ(ticks.values(), QStringList({"2", "4", "6"}));
     EXPECT_EQ(ticks.keys(), QList<double>({1, 2, 3}));
 

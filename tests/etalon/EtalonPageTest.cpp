@@ -222,10 +222,10 @@ TEST_F(EtalonPageTest, TheTimeAxisEndsAt24MsUntilThePageIsOpened)
     etalons.open();
     addEtalon(QStringLiteral("A"), kRamp);
     etalons.first();
-    EXPECT_DOUBLE_EQ(page->ChartEtalon->xAxis->range().upper, 24.0);
-    EXPECT_DOUBLE_EQ(page->ChartEtalon->xAxis->range().lower, 0.0);
+    EXPECT_DOUBLE_EQ(page->ChartEtalon->axisRange(Chart::Axis::Bottom).upper, 24.0);
+    EXPECT_DOUBLE_EQ(page->ChartEtalon->axisRange(Chart::Axis::Bottom).lower, 0.0);
     page->setTimeAxisEnd(3.5);
-    EXPECT_DOUBLE_EQ(page->ChartEtalon->xAxis->range().upper, 3.5);
+    EXPECT_DOUBLE_EQ(page->ChartEtalon->axisRange(Chart::Axis::Bottom).upper, 3.5);
 }
 
 TEST_F(EtalonPageTest, ShowingAnEtalonSwitchesTheGridsInsertingKeysOff)

@@ -33,7 +33,7 @@ TARGET_FOLDERS = {
     "brx_app": "app", "brx_paths": "app", "brx_clients": "clients", "brx_device": "device",
     "brx_demo": "device/demo", "brx_hid": "device/hid", "brx_session": "device/session",
     "brx_udp": "device/udp", "brx_usb": "device/usb", "brx_etalon": "etalon", "brx_import": "import",
-    "brx_platform": "platform", "brx_report": "report", "brx_store": "store", "brx_view": "view",
+    "brx_platform": "platform", "brx_platform_socket": "platform", "brx_report": "report", "brx_store": "store", "brx_view": "view",
     "brx_viewlogic": "view", "brx_widgets": "widgets",
 }
 
@@ -47,7 +47,8 @@ LINKED_LIBRARIES = {
     "Qt6::Core": "Qt Core", "Qt6::Gui": "Qt Gui", "Qt6::Widgets": "Qt Widgets", "Qt6::Sql": "Qt Sql",
     "Qt6::Network": "Qt Network", "Qt6::PrintSupport": "Qt PrintSupport", "Qt6::Concurrent": "Qt Concurrent",
     "QCustomPlotQt6::QCustomPlotQt6": "QCustomPlot", "PkgConfig::HIDAPI": "hidapi", "CURL::libcurl": "libcurl",
-    "PkgConfig::PXLIB": "pxlib", "Threads::Threads": "threads",
+    "PkgConfig::PXLIB": "pxlib", "PkgConfig::LIBPQ": "libpq", "Threads::Threads": "threads",
+    "ws2_32": "system",
 }
 # Headers of the other libraries, and the library each belongs to.
 LIBRARY_HEADERS = [
@@ -56,14 +57,16 @@ LIBRARY_HEADERS = [
     (re.compile(r"^curl/"), "libcurl"),
     (re.compile(r"^(pxlib/)?paradox(-\w+)?\.h$"), "pxlib"),
     (re.compile(r"^iconv\.h$"), "iconv"),
+    (re.compile(r"^libpq-fe\.h$"), "libpq"),
 ]
-LIBRARIES = set(QT_MODULES.values()) | {"QCustomPlot", "hidapi", "libcurl", "pxlib", "iconv", "threads"}
-# iconv comes with the C library; threads with the C++ one: nothing to link by name.
-NEEDS_NO_LINK = {"iconv", "threads"}
+LIBRARIES = set(QT_MODULES.values()) | {"QCustomPlot", "hidapi", "libcurl", "pxlib", "iconv", "libpq", "threads"}
+# iconv comes with the C library, threads with the C++ one, the system's own
+# libraries with the system: nothing to allow or link by name.
+NEEDS_NO_LINK = {"iconv", "threads", "system"}
 
 STD_HEADER = re.compile(r"^[a-z_]+$|^c[a-z]+$")
 C_HEADERS = {"assert.h", "errno.h", "signal.h", "stddef.h", "stdint.h", "stdio.h", "stdlib.h", "string.h",
-             "time.h", "unistd.h", "fcntl.h", "poll.h", "windows.h", "io.h"}
+             "time.h", "unistd.h", "fcntl.h", "poll.h", "windows.h", "io.h", "winsock2.h", "ws2tcpip.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 MAY_USE = re.compile(r"^May use:\s*(.*)$", re.M)
 

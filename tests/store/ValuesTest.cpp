@@ -1,5 +1,6 @@
 // Typed values and their stored form, without a store.
 
+#include "store/Colour.h"
 #include "store/Values.h"
 
 #include <QTimeZone>
@@ -181,4 +182,20 @@ TEST(StoreValues, AnyValueIsStoredByItsKind)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fromVariant(*c.field, c.given), c.stored);
     }
+}
+
+TEST(StoreValues, AColourValueHoldsRedInItsLowestByteAndNothingInItsHighest)
+{
+    const struct {
+        int value;
+        Rgb colour;
+    } cases[] = {
+        {0x0000FF, {255, 0, 0}}, {0x00FF00, {0, 255, 0}}, {0xFF0000, {0, 0, 255}}, {0x123456, {0x56, 0x34, 0x12}},
+        {0, {0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(rgbFromValue(c.value), c.colour) << c.value;
+        EXPECT_EQ(valueFromRgb(c.colour), c.value) << c.value;
+    }
+    EXPECT_EQ(rgbFromValue(0x7F0000FF), (Rgb{255, 0, 0}));
 }

@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         tab.resize(1051, 590);
-        QObject::connect(page.ChartScope, &QCustomPlot::afterReplot, [this] { ++replots; });
+        QObject::connect(page.ChartScope, &Chart::replotted, [this] { ++replots; });
         state->frame[5] = 0b11;
         state->frame[6] = 0b11;
         state->resistor = 10;
@@ -69,17 +69,17 @@ TEST_F(TerminalPageTest, APassOverAnUnchangedBenchDrawsNothingNewButUndoesAZoomO
     pass();
     ASSERT_GT(replots, 0);
     EXPECT_EQ(page.traces[0]->count(), 300);
-    EXPECT_DOUBLE_EQ(page.ChartScope->xAxis->range().upper, 3.0);
+    EXPECT_DOUBLE_EQ(page.ChartScope->axisRange(Chart::Axis::Bottom).upper, 3.0);
 
     replots = 0;
     pass();
     EXPECT_EQ(replots, 0) << "nothing changed: no redraw";
 
     // A zoomed time axis is set back by the next Test pass, as a full pass would.
-    page.ChartScope->xAxis->setRange(1.0, 2.0);
+    page.ChartScope->setAxisRange(Chart::Axis::Bottom, 1.0, 2.0);
     pass();
     EXPECT_GT(replots, 0);
-    EXPECT_DOUBLE_EQ(page.ChartScope->xAxis->range().upper, 3.0);
+    EXPECT_DOUBLE_EQ(page.ChartScope->axisRange(Chart::Axis::Bottom).upper, 3.0);
 
     // New samples are drawn.
     replots = 0;
@@ -222,17 +222,17 @@ TEST_F(TerminalPageTest, TheLegendStandsAboveThePlotAndTheTimeAxisIsLabelledEver
         tab.resize(size);
         pass();
         page.ChartScope->replot();
-        const QRect plot = page.ChartScope->axisRect()->rect();
-        const QRect legend = page.ChartScope->legend->outerRect();
+        const QRect plot = page.ChartScope->plotRect();
+        const QRect legend = page.ChartScope->legendRect();
         EXPECT_FALSE(legend.intersects(plot)) << text(legend) << " over " << text(plot);
         EXPECT_LE(legend.bottom(), plot.top());
-        ASSERT_EQ(page.ChartScope->legend->itemCount(), 6);
+        ASSERT_EQ(page.ChartScope->legendEntryCount(), 6);
         for (int i = 0; i < 6; ++i)
-            EXPECT_FALSE(page.ChartScope->legend->item(i)->outerRect().intersects(plot)) << "entry " << i;
+            EXPECT_FALSE(page.ChartScope->legendEntryRect(i).intersects(plot)) << "entry " << i;
 
         const QVector<double> expected = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0};
-        EXPECT_EQ(page.ChartScope->xAxis->tickVector(), expected);
-        EXPECT_EQ(page.ChartScope->xAxis->tickVectorLabels().value(3), QStringLiteral("1.50"));
+        EXPECT_EQ(page.ChartScope->ticks(Chart::Axis::Bottom), expected);
+        EXPECT_EQ(page.ChartScope->tickLabels(Chart::Axis::Bottom).value(3), QStringLiteral("1.50"));
     }
 }
 

@@ -6,12 +6,15 @@
 #include <QFontMetrics>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
+#include <qcustomplot.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace brx;
 
@@ -23,9 +26,9 @@ std::unique_ptr<Chart> timeChart(QSize size, double upper)
     auto chart = std::make_unique<Chart>();
     chart->resize(size);
     chart->show();
-    Chart::setLabelFormat(chart->xAxis, formatGrouped2, 0.5);
-    chart->xAxis->setRange(0, upper);
-    chart->yAxis->setRange(0, 5);
+    chart->setLabelFormat(Chart::Axis::Bottom, formatGrouped2, 0.5);
+    chart->setAxisRange(Chart::Axis::Bottom, 0, upper);
+    chart->setAxisRange(Chart::Axis::Left, 0, 5);
     chart->replot();
     return chart;
 }
@@ -52,21 +55,21 @@ TEST(ChartLabels, AFixedStepLabelsEveryStepWhereTheLabelsFitAndAWiderMultipleWhe
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " px, 0.." + std::to_string(c.upper) + " ms");
         auto chart = timeChart({c.width, 550}, c.upper);
-        const QVector<double> ticks = chart->xAxis->tickVector();
-        const QVector<QString> labels = chart->xAxis->tickVectorLabels();
+        const QVector<double> ticks = chart->ticks(Chart::Axis::Bottom);
+        const QVector<QString> labels = chart->tickLabels(Chart::Axis::Bottom);
         ASSERT_GE(ticks.size(), 2);
         const double step = ticks[1] - ticks[0];
         if (c.everyStep) {
             EXPECT_DOUBLE_EQ(step, 0.5);
         }
-        const QFontMetrics fm(chart->xAxis->tickLabelFont());
+        const QFontMetrics fm(chart->axisFont(Chart::Axis::Bottom));
         for (int i = 0; i < ticks.size(); ++i) {
             EXPECT_TRUE(onSteps(ticks[i], 0.5)) << ticks[i];
             EXPECT_EQ(labels[i], formatGrouped2(ticks[i]));
             if (i == 0)
                 continue;
             // Neighbouring labels, centred on their ticks, leave a gap between them.
-            const double apart = chart->xAxis->coordToPixel(ticks[i]) - chart->xAxis->coordToPixel(ticks[i - 1]);
+            const double apart = chart->toPixel({ticks[i], 0}).x() - chart->toPixel({ticks[i - 1], 0}).x();
             const int halves = (fm.horizontalAdvance(labels[i]) + fm.horizontalAdvance(labels[i - 1])) / 2;
             EXPECT_GT(apart, halves + 4) << labels[i - 1].toStdString() << " and " << labels[i].toStdString();
         }
@@ -81,16 +84,16 @@ TEST(ChartLabels, AResizedChartLabelsForItsNewLength)
     window.resize(3100, 600);
     auto *chart = new Chart(&window);
     chart->setGeometry(0, 0, 400, 550);
-    Chart::setLabelFormat(chart->xAxis, formatGrouped2, 0.5);
-    chart->xAxis->setRange(0, 12);
+    chart->setLabelFormat(Chart::Axis::Bottom, formatGrouped2, 0.5);
+    chart->setAxisRange(Chart::Axis::Bottom, 0, 12);
     window.show();
     chart->replot();
-    const double narrow = chart->xAxis->tickVector().value(1);
+    const double narrow = chart->ticks(Chart::Axis::Bottom).value(1);
     EXPECT_GT(narrow, 0.5);
 
     chart->resize(3000, 550);
     QApplication::processEvents();
-    EXPECT_DOUBLE_EQ(chart->xAxis->tickVector().value(1), 0.5);
+    EXPECT_DOUBLE_EQ(chart->ticks(Chart::Axis::Bottom).value(1), 0.5);
 }
 
 TEST(ChartLabels, AChartDrawnBeforeItsPageWasShownIsLabelledForItsRealSizeOnceShown)
@@ -103,18 +106,31 @@ TEST(ChartLabels, AChartDrawnBeforeItsPageWasShownIsLabelledForItsRealSizeOnceSh
     pages.addTab(page, QStringLiteral("second"));
     auto *chart = new Chart(page);
     chart->setGeometry(0, 0, 668, 430);
-    Chart::setLabelFormat(chart->xAxis, formatGrouped2, 0.5);
-    chart->xAxis->setRange(0, 24);
+    chart->setLabelFormat(Chart::Axis::Bottom, formatGrouped2, 0.5);
+    chart->setAxisRange(Chart::Axis::Bottom, 0, 24);
     pages.show();
     QApplication::processEvents();
     chart->replot();
     pages.setCurrentIndex(1);
     QApplication::processEvents();
     QApplication::processEvents();
-    ASSERT_GT(chart->axisRect()->rect().width(), 500);
+    ASSERT_GT(chart->plotRect().width(), 500);
     // 24 ms over some 600 pixels: a label every 2 ms fits, not only every 10.
-    EXPECT_DOUBLE_EQ(chart->xAxis->tickVector().value(1), 2.0);
-    EXPECT_EQ(chart->xAxis->tickVectorLabels().value(1), QStringLiteral("2.00"));
+    EXPECT_DOUBLE_EQ(chart->ticks(Chart::Axis::Bottom).value(1), 2.0);
+    EXPECT_EQ(chart->tickLabels(Chart::Axis::Bottom).value(1), QStringLiteral("2.00"));
+}
+
+TEST(ChartLabels, AChartNeverShownIsLaidOutForItsOwnSize)
+{
+    // As the report chart, which no window ever shows.
+    Chart chart;
+    chart.resize(3000, 550);
+    chart.setLabelFormat(Chart::Axis::Bottom, formatGrouped2, 0.5);
+    chart.setAxisRange(Chart::Axis::Bottom, 0, 12);
+    chart.replot();
+    EXPECT_GT(chart.plotRect().width(), 2500);
+    EXPECT_LT(chart.plotRect().right(), 3000);
+    EXPECT_DOUBLE_EQ(chart.ticks(Chart::Axis::Bottom).value(1), 0.5);
 }
 
 TEST(ChartZoom, OnlyALeftButtonDragZooms)
@@ -133,13 +149,13 @@ TEST(ChartZoom, OnlyALeftButtonDragZooms)
         SCOPED_TRACE(c.what);
         auto chart = timeChart({800, 550}, 4.0);
         chart->setZoomEnabled(true);
-        const QCPRange x = chart->xAxis->range(), y = chart->yAxis->range();
+        const Chart::Range x = chart->axisRange(Chart::Axis::Bottom), y = chart->axisRange(Chart::Axis::Left);
         QTest::mousePress(chart.get(), c.button, {}, {200, 150});
         QTest::mouseMove(chart.get(), {400, 350});
         QTest::mouseRelease(chart.get(), c.button, {}, {400, 350});
         EXPECT_EQ(chart->zoomed(), c.zooms);
-        EXPECT_EQ(chart->xAxis->range() != x, c.zooms);
-        EXPECT_EQ(chart->yAxis->range() != y, c.zooms);
+        EXPECT_EQ(chart->axisRange(Chart::Axis::Bottom) != x, c.zooms);
+        EXPECT_EQ(chart->axisRange(Chart::Axis::Left) != y, c.zooms);
     }
 }
 
@@ -147,14 +163,30 @@ TEST(ChartZoom, AnotherButtonPressedDuringALeftDragAbandonsIt)
 {
     auto chart = timeChart({800, 550}, 4.0);
     chart->setZoomEnabled(true);
-    const QCPRange x = chart->xAxis->range();
+    const Chart::Range x = chart->axisRange(Chart::Axis::Bottom);
     QTest::mousePress(chart.get(), Qt::LeftButton, {}, {200, 150});
     QTest::mouseMove(chart.get(), {400, 350});
     QTest::mousePress(chart.get(), Qt::RightButton, {}, {400, 350});
     QTest::mouseRelease(chart.get(), Qt::RightButton, {}, {400, 350});
     QTest::mouseRelease(chart.get(), Qt::LeftButton, {}, {400, 350});
     EXPECT_FALSE(chart->zoomed());
-    EXPECT_EQ(chart->xAxis->range(), x);
+    EXPECT_EQ(chart->axisRange(Chart::Axis::Bottom), x);
+}
+
+TEST(ChartZoom, ADragThatComesThroughTheWindowIsTheCharts)
+{
+    // The window hands the events to whatever lies under the pointer.
+    auto chart = timeChart({800, 550}, 4.0);
+    chart->setZoomEnabled(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chart.get()));
+    std::vector<Qt::MouseButton> ups;
+    QObject::connect(chart.get(), &Chart::mouseUp, [&ups](Qt::MouseButton b, QPointF) { ups.push_back(b); });
+    QWindow *window = chart->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, {200, 150});
+    QTest::mouseMove(window, {400, 350});
+    QTest::mouseRelease(window, Qt::LeftButton, {}, {400, 350});
+    EXPECT_TRUE(chart->zoomed());
+    EXPECT_EQ(ups, std::vector<Qt::MouseButton>{Qt::LeftButton});
 }
 
 TEST(ChartTitle, TheTitleKeepsTheFallBackFamiliesOfTheChartsFont)
@@ -180,9 +212,9 @@ struct TraceFixture {
     TraceFixture()
     {
         chart.resize(400, 300);
-        chart.setNotAntialiasedElements(QCP::aePlottables);
-        chart.xAxis->setRange(0, 10);
-        chart.yAxis->setRange(0, 10);
+        chart.setSeriesAntialiased(false);
+        chart.setAxisRange(Chart::Axis::Bottom, 0, 10);
+        chart.setAxisRange(Chart::Axis::Left, 0, 10);
         trace = chart.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series1"));
         trace->setColor(Qt::red);
         trace->setLineWidth(2);
@@ -219,9 +251,9 @@ TEST(ChartTraces, AWideTraceIsDrawnTwoPixelsThickWhereItsValuesAreAndNowhereElse
     const double xs[] = {0, 10}, ys[] = {5, 5};
     f.trace->setPoints(xs, ys, 2);
     const QImage img = f.render();
-    const QRect plot = f.chart.axisRect()->rect();
+    const QRect plot = f.chart.plotRect();
     const int x = plot.center().x();
-    const int y = int(std::lround(f.chart.yAxis->coordToPixel(5)));
+    const int y = int(std::lround(f.chart.toPixel({0, 5}).y()));
     const std::vector<int> rows = TraceFixture::rowsOf(img, x, Qt::red);
     EXPECT_EQ(rows, (std::vector<int>{y, y + 1}));
     // Every red pixel lies in the plot area and on those two rows.
@@ -236,8 +268,8 @@ TEST(ChartTraces, TheNextRefreshShowsOnlyTheNewTraceAndHiddenOrOffScaleTracesLea
     f.render();
     f.trace->setPoints(xs, high, 2);
     QImage img = f.render();
-    const int x = f.chart.axisRect()->rect().center().x();
-    const int yHigh = int(std::lround(f.chart.yAxis->coordToPixel(8)));
+    const int x = f.chart.plotRect().center().x();
+    const int yHigh = int(std::lround(f.chart.toPixel({0, 8}).y()));
     EXPECT_EQ(TraceFixture::rowsOf(img, x, Qt::red), (std::vector<int>{yHigh, yHigh + 1})) << "the old trace is gone";
 
     f.trace->setVisible(false);
@@ -253,7 +285,7 @@ TEST(ChartTraces, TheNextRefreshShowsOnlyTheNewTraceAndHiddenOrOffScaleTracesLea
     const double steepX[] = {4, 6}, steepY[] = {-1e6, 1e6};
     f.trace->setPoints(steepX, steepY, 2);
     img = f.render();
-    const QRect plot = f.chart.axisRect()->rect();
+    const QRect plot = f.chart.plotRect();
     EXPECT_GT(TraceFixture::count(img, Qt::red, plot), plot.height());
     EXPECT_EQ(TraceFixture::count(img, Qt::red, img.rect()), TraceFixture::count(img, Qt::red, plot));
 }
@@ -267,14 +299,61 @@ TEST(ChartTraces, MarkedPointsLieOverTheTracesAndPrintingDrawsTheTracesToo)
     points->setColor(Qt::blue);
     points->addPoint(5, 5);
     const QImage img = f.render();
-    const QPoint at(int(std::lround(f.chart.xAxis->coordToPixel(5))), int(std::lround(f.chart.yAxis->coordToPixel(5))));
+    const QPointF pixel = f.chart.toPixel({5, 5});
+    const QPoint at(int(std::lround(pixel.x())), int(std::lround(pixel.y())));
     EXPECT_NE(img.pixelColor(at), QColor(Qt::red)) << "the point is drawn over the trace";
 
     // A picture made for a report goes through the chart's own drawing, and an
     // antialiased chart through the chart library's: the trace is there both times.
-    const QImage picture = f.chart.toPixmap(400, 300).toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_GT(TraceFixture::count(picture, Qt::red, picture.rect()), f.chart.axisRect()->rect().width());
-    f.chart.setAntialiasedElements(QCP::aeAll);
+    const QImage picture = f.chart.toImage({400, 300});
+    EXPECT_GT(TraceFixture::count(picture, Qt::red, picture.rect()), f.chart.plotRect().width());
+    f.chart.setSeriesAntialiased(true);
     const QImage smooth = f.render();
-    EXPECT_GT(TraceFixture::count(smooth, Qt::red, smooth.rect()), f.chart.axisRect()->rect().width() / 2);
+    EXPECT_GT(TraceFixture::count(smooth, Qt::red, smooth.rect()), f.chart.plotRect().width() / 2);
+}
+
+TEST(ChartTraces, OnlyAChartWithSmoothSeriesBlendsTheEdgesOfItsTraces)
+{
+    // A slanting trace: our rasteriser sets whole pixels of the trace's
+    // colour, the chart library's smooth drawing blends its edges into white.
+    TraceFixture f;
+    const double xs[] = {0, 10}, ys[] = {1, 9};
+    f.trace->setPoints(xs, ys, 2);
+    const auto blended = [&f](const QImage &img) {
+        const QRect plot = f.chart.plotRect();
+        int n = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.red() > c.green() && c.green() == c.blue() && c.green() > 0 && c.green() < 255;
+            }
+        return n;
+    };
+    EXPECT_EQ(blended(f.render()), 0);
+    f.chart.setSeriesAntialiased(true);
+    EXPECT_GT(blended(f.render()), 0);
+    f.chart.setSeriesAntialiased(false);
+    EXPECT_EQ(blended(f.render()), 0);
+}
+
+TEST(ChartTraces, AChartNeverShownIsDrawnWholeAtTheSizeAskedFor)
+{
+    // As the report draws its charts: made off-screen and never shown.
+    TraceFixture f;
+    const double xs[] = {0, 10}, ys[] = {5, 5};
+    f.trace->setPoints(xs, ys, 2);
+    for (const QSize size : {QSize(400, 300), QSize(800, 500)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        const QImage picture = f.chart.toImage(size);
+        ASSERT_EQ(picture.size(), size);
+        // The trace at half the value axis crosses a plot nearly as wide as the picture.
+        QRect red;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (picture.pixelColor(x, y) == QColor(Qt::red))
+                    red |= QRect(x, y, 1, 1);
+        EXPECT_LT(red.left(), size.width() / 5);
+        EXPECT_GT(red.right(), size.width() * 9 / 10);
+        EXPECT_NEAR(red.center().y(), size.height() / 2, size.height() / 8);
+    }
 }

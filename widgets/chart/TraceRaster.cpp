@@ -1,0 +1,126 @@
+#include "widgets/chart/TraceRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace brx::chart {
+
+bool TraceRaster::suits(const QCPPainter *painter, const QPen &pen)
+{
+    return !painter->modes().testFlag(QCPPainter::pmVectorized) && !painter->antialiasing()
+           && painter->transform().type() <= QTransform::TxTranslate && pen.style() == Qt::SolidLine
+           && pen.color().alpha() == 255;
+}
+
+void TraceRaster::polyline(const QVector<QPointF> &points, const QRect &area, const QPen &pen)
+{
+    if (m_image.size() != area.size()) {
+        m_image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        m_image.fill(Qt::transparent);
+        m_set.clear();
+        m_dirty = {};
+    }
+    m_area = area;
+    m_w = m_image.width();
+    m_h = m_image.height();
+    m_bits = reinterpret_cast<QRgb *>(m_image.bits());
+    m_stride = int(m_image.bytesPerLine() / 4);
+    m_colour = pen.color().rgba();
+    m_width = std::max(1, int(std::lround(pen.widthF())));
+    const QPointF origin = area.topLeft();
+    for (int i = 1; i < points.size(); ++i)
+        segment(points[i - 1] - origin, points[i] - origin);
+}
+
+void TraceRaster::draw(QCPPainter *painter)
+{
+    if (m_set.empty())
+        return;
+    const QRect dirty(QPoint(m_dirty.left, m_dirty.top), QPoint(m_dirty.right, m_dirty.bottom));
+    painter->drawImage(m_area.topLeft() + dirty.topLeft(), m_image, dirty);
+    for (const int at : m_set)
+        m_bits[at] = 0;
+    m_set.clear();
+    m_dirty = {};
+}
+
+// Called for every pixel of every trace: kept inline in the line loop.
+inline void TraceRaster::set(int x, int y)
+{
+    if (unsigned(x) >= unsigned(m_w) || unsigned(y) >= unsigned(m_h))
+        return;
+    const int at = y * m_stride + x;
+    if (m_bits[at] == 0) {
+        m_set.push_back(at);
+        m_dirty.add(x, y);
+    }
+    m_bits[at] = m_colour;
+}
+
+inline void TraceRaster::plot(int x, int y)
+{
+    set(x, y);
+    for (int k = 1; k < m_width; ++k) {
+        set(x + k, y);
+        set(x, y + k);
+    }
+}
+
+void TraceRaster::segment(QPointF a, QPointF b)
+{
+    // Liang-Barsky against the image, widened by one pixel on each side.
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() + 1, m_w - a.x(), a.y() + 1, m_h - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return;
+    }
+    int x = int(std::floor(a.x() + t0 * dx + 0.5)), y = int(std::floor(a.y() + t0 * dy + 0.5));
+    const int x1 = int(std::floor(a.x() + t1 * dx + 0.5)), y1 = int(std::floor(a.y() + t1 * dy + 0.5));
+    const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+    const int ax = std::abs(x1 - x), ay = std::abs(y1 - y);
+    int err = ax - ay;
+    for (;;) {
+        plot(x, y);
+        if (x == x1 && y == y1)
+            break;
+        const int e2 = 2 * err;
+        if (e2 > -ay) {
+            err -= ay;
+            x += sx;
+        }
+        if (e2 < ax) {
+            err += ax;
+            y += sy;
+        }
+    }
+}
+
+FastLine::FastLine(QCPAxis *key, QCPAxis *value, TraceRaster *raster) : QCPGraph(key, value), m_raster(raster)
+{
+    setLayer(QStringLiteral("traces"));
+}
+
+void FastLine::drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const
+{
+    const QPen pen = painter->pen();
+    if (lines.size() < 2 || !m_raster || !TraceRaster::suits(painter, pen)) {
+        QCPGraph::drawLinePlot(painter, lines);
+        return;
+    }
+    m_raster->polyline(lines, mKeyAxis->axisRect()->rect(), pen);
+}
+
+} // namespace brx::chart

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <qcustomplot.h>
+
+#include <climits>
+#include <vector>
+
+namespace brx::chart {
+
+// The traces of a chart, rasterised by our own line drawing into one scratch
+// image of the plot area and laid over the plot in a single blend. The
+// painter's own per-pixel line drawing, with a pen one pixel wide drawn once
+// for each pixel of thickness, cost more than everything else of a scope
+// refresh together, fifty times a second; this costs a fraction.
+//
+// Lines are one pixel wide, thickened by setting each pixel once more to the
+// right and once below for each further pixel of pen width; solid colour, no
+// antialiasing. Segments are clipped to the image first, so a trace far off
+// scale costs no more than one on it. The pixels set are remembered and reset
+// after the blend, so the image needs no clearing of its own.
+class TraceRaster : public QCPLayerable {
+public:
+    // On the plot's layer "traces", which the caller made.
+    explicit TraceRaster(QCustomPlot *plot) : QCPLayerable(plot, QStringLiteral("traces")) {}
+
+    // It lays the image over the traces, so it must come after the last of them.
+    void moveAfterTraces() { moveToLayer(layer(), false); }
+
+    // Whether a line with this pen on this painter can be drawn here.
+    static bool suits(const QCPPainter *painter, const QPen &pen);
+
+    // `points` and `area` in the painter's coordinates, as the chart library gives them.
+    void polyline(const QVector<QPointF> &points, const QRect &area, const QPen &pen);
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter *) const override {}
+    // Drawn after the traces of its layer: lays the image over them, then resets it.
+    void draw(QCPPainter *painter) override;
+
+private:
+    void segment(QPointF a, QPointF b);
+    void plot(int x, int y);
+    void set(int x, int y);
+
+    struct Box {
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        void add(int x, int y)
+        {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    };
+
+    QImage m_image;
+    QRect m_area;
+    QRgb *m_bits = nullptr;
+    int m_w = 0, m_h = 0, m_stride = 0;
+    QRgb m_colour = 0;
+    int m_width = 1;
+    std::vector<int> m_set;
+    Box m_dirty;
+};
+
+// A fast line: drawn by the chart's trace rasteriser where it can, otherwise
+// (printing, vector export, antialiasing, scaled displays) by the chart library.
+class FastLine : public QCPGraph {
+public:
+    // On the layer of the raster's traces.
+    FastLine(QCPAxis *key, QCPAxis *value, TraceRaster *raster);
+
+protected:
+    void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override;
+
+private:
+    TraceRaster *m_raster;
+};
+
+} // namespace brx::chart
