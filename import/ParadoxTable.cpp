@@ -1,5 +1,7 @@
 #include "import/ParadoxTable.h"
 
+#include "import/ParadoxLayout.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
@@ -96,6 +98,8 @@ bool knownType(char type)
 struct ParadoxTable::Impl {
     QString path;
     QString mbPath;
+    QFile dbFile;
+    ParadoxLayout layout;
     pxdoc_t *doc = nullptr;
     QStringList messages; // pxlib's words since the last operation began
     QList<SourceField> fields;
@@ -171,7 +175,16 @@ void ParadoxTable::Impl::open(int codePageGiven)
     const QFileInfo info(path);
     if (!info.isFile())
         unreadable(QCoreApplication::translate("Import", "there is no such file"));
-    dbSize = info.size();
+    dbFile.setFileName(path);
+    if (!dbFile.open(QIODevice::ReadOnly))
+        unreadable(dbFile.errorString());
+    dbSize = dbFile.size();
+    // Before pxlib sees the file: it would follow a damaged chain of blocks
+    // for ever. A file cut off is found record by record (see record()), so
+    // that the message can name the first record lost.
+    const QString why = readParadoxLayout(dbFile, layout);
+    if (!why.isEmpty())
+        unreadable(why);
     doc = PX_new3(onPxlibError, nullptr, nullptr, nullptr, &messages);
     if (!doc)
         unreadable(QCoreApplication::translate("Import", "out of memory"));
@@ -179,11 +192,9 @@ void ParadoxTable::Impl::open(int codePageGiven)
         unreadable(pxlibSays());
 
     const pxhead_t *head = doc->px_head;
-    if (head->px_filetype != pxfFileTypIndexDB && head->px_filetype != pxfFileTypNonIndexDB)
-        unreadable(QCoreApplication::translate("Import", "it is not a table file (it may be one of its index files)"));
-    // A file cut off is found record by record (see record()), so that the
-    // message can name the first record lost.
-    if (head->px_recordsize <= 0 || head->px_headersize <= 0 || head->px_maxtablesize <= 0 || head->px_numrecords < 0)
+    if (head->px_encryption != 0)
+        unreadable(QCoreApplication::translate("Import", "it is protected by a password"));
+    if (head->px_recordsize != layout.recordSize)
         unreadable(QCoreApplication::translate("Import", "its header is damaged"));
 
     int offset = 0;
@@ -205,7 +216,7 @@ void ParadoxTable::Impl::open(int codePageGiven)
     if (offset != head->px_recordsize)
         unreadable(QCoreApplication::translate("Import", "its header is damaged (the fields do not fill a record)"));
     record.resize(head->px_recordsize);
-    count = PX_get_num_records(doc);
+    count = int(layout.recordCount);
 
     // The header names the code page; a table made without one is taken to be
     // in the code page of a Russian Windows, where such tables were written.
@@ -385,14 +396,15 @@ QVariantList ParadoxTable::record(int index)
 {
     d->messages.clear();
     d->remarks.clear();
-    int deleted = 0;
-    pxdatablockinfo_t where{};
+    // Read from the place the chain of blocks gave, not by pxlib, which
+    // walks the chain again for every record.
     char *rec = d->record.data();
-    if (!PX_get_record2(d->doc, index, rec, &deleted, &where))
-        d->damaged(index, d->pxlibSays());
-    if (where.recordpos < 0 || where.recordpos + d->record.size() > d->dbSize)
+    const qint64 at = index >= 0 && index < d->layout.present ? d->layout.recordPosition(index) : -1;
+    if (at < 0 || at + d->record.size() > d->dbSize)
         d->damaged(index, QCoreApplication::translate("Import", "the record lies past the end of the file, which "
                                                                 "was cut off"));
+    if (!d->dbFile.seek(at) || d->dbFile.read(rec, d->record.size()) != d->record.size())
+        d->damaged(index, d->dbFile.errorString());
 
     QVariantList values;
     values.reserve(d->fields.size());
