@@ -28,6 +28,8 @@ namespace {
 
 // pxlib counts days from this serial day number on: day 1 is 1 January of the year 1.
 constexpr long kDayZero = 1721425;
+// 31 December 9999, the last day the tables hold.
+constexpr qint64 kLastDay = 3652059;
 constexpr qint64 kMsPerDay = 86400000;
 // The blob file is made of blocks of 4 KiB; a blob pointer in a record is the
 // last ten bytes of the field: offset (with the place in a shared block in its
@@ -156,6 +158,38 @@ struct ParadoxTable::Impl {
     QByteArray readMbBlob(int index, const unsigned char *field, int length);
     QString decode(const char *bytes, size_t size, int field);
     QVariant blob(int index, int field, const unsigned char *data);
+
+    // Stored days and times that no calendar day or time of day matches
+    // (a damaged value) are no value, with a remark.
+    QVariant day(int field, qint64 days)
+    {
+        if (days >= 1 && days <= kLastDay)
+            return fromDayNumber(long(days));
+        remarks.append({field, QCoreApplication::translate("Import", "the stored date lies outside the years 1 to "
+                                                                     "9999: left empty")});
+        return {};
+    }
+
+    QVariant timeOfDay(int field, qint64 ms)
+    {
+        if (ms >= 0 && ms < kMsPerDay)
+            return QTime::fromMSecsSinceStartOfDay(int(ms));
+        remarks.append({field, QCoreApplication::translate("Import", "the stored time lies outside the day: left empty")});
+        return {};
+    }
+
+    QVariant stamp(int field, double ms)
+    {
+        // Also false for a value that is not a number.
+        if (ms >= double(kMsPerDay) && ms < double(kLastDay + 1) * double(kMsPerDay)) {
+            const qint64 whole = qint64(std::floor(ms));
+            return QDateTime(fromDayNumber(long(whole / kMsPerDay)),
+                             QTime::fromMSecsSinceStartOfDay(int(whole % kMsPerDay)), Qt::UTC);
+        }
+        remarks.append({field, QCoreApplication::translate("Import", "the stored time stamp lies outside the years 1 "
+                                                                     "to 9999: left empty")});
+        return {};
+    }
 };
 
 namespace {
@@ -453,10 +487,10 @@ QVariantList ParadoxTable::record(int index)
             if (rc < 0)
                 failed();
             if (rc > 0) {
-                if (d->types[size_t(i)] == pxfDate)
-                    v = fromDayNumber(n);
-                else if (d->types[size_t(i)] == pxfTime)
-                    v = QTime::fromMSecsSinceStartOfDay(int(n % kMsPerDay));
+                if (type == pxfDate)
+                    v = d->day(i, n);
+                else if (type == pxfTime)
+                    v = d->timeOfDay(i, n);
                 else
                     v = qlonglong(n);
             }
@@ -469,16 +503,8 @@ QVariantList ParadoxTable::record(int index)
             const int rc = PX_get_data_double(d->doc, data, length, &x);
             if (rc < 0)
                 failed();
-            if (rc > 0) {
-                if (d->types[size_t(i)] == pxfTimestamp) {
-                    const qint64 ms = qint64(std::floor(x));
-                    const qint64 days = ms / kMsPerDay;
-                    v = QDateTime(fromDayNumber(long(days)), QTime::fromMSecsSinceStartOfDay(int(ms % kMsPerDay)),
-                                  Qt::UTC);
-                } else {
-                    v = x;
-                }
-            }
+            if (rc > 0)
+                v = type == pxfTimestamp ? d->stamp(i, x) : QVariant(x);
             break;
         }
         case pxfLogical: {

@@ -211,5 +211,17 @@
         <source>it counts %1 records, which its %2 blocks cannot hold</source>
         <translation>в нём указано записей: %1, столько не помещается в его блоках (их %2)</translation>
     </message>
+    <message>
+        <source>the stored date lies outside the years 1 to 9999: left empty</source>
+        <translation>хранимая дата лежит вне годов с 1 по 9999: оставлено пустым</translation>
+    </message>
+    <message>
+        <source>the stored time lies outside the day: left empty</source>
+        <translation>хранимое время лежит вне суток: оставлено пустым</translation>
+    </message>
+    <message>
+        <source>the stored time stamp lies outside the years 1 to 9999: left empty</source>
+        <translation>хранимая метка времени лежит вне годов с 1 по 9999: оставлено пустым</translation>
+    </message>
 </context>
 </TS>
