@@ -83,13 +83,26 @@ SourceKind kindOf(char type)
     }
 }
 
-bool knownType(char type)
+// A field of a type we know, of the length its type has: pxlib copies a
+// number's bytes into a buffer of the number's size, and a blob field ends
+// in its pointer into the blob file.
+bool soundField(const pxfield_t &f)
 {
-    switch (type) {
-    case pxfAlpha: case pxfDate: case pxfShort: case pxfLong: case pxfCurrency: case pxfNumber:
-    case pxfLogical: case pxfMemoBLOb: case pxfBLOb: case pxfFmtMemoBLOb: case pxfOLE: case pxfGraphic:
-    case pxfTime: case pxfTimestamp: case pxfAutoInc: case pxfBCD: case pxfBytes:
-        return true;
+    switch (f.px_ftype) {
+    case pxfAlpha: case pxfBytes:
+        return f.px_flen >= 1 && f.px_flen <= 255;
+    case pxfShort:
+        return f.px_flen == 2;
+    case pxfDate: case pxfLong: case pxfTime: case pxfAutoInc:
+        return f.px_flen == 4;
+    case pxfCurrency: case pxfNumber: case pxfTimestamp:
+        return f.px_flen == 8;
+    case pxfLogical:
+        return f.px_flen == 1;
+    case pxfMemoBLOb: case pxfBLOb: case pxfFmtMemoBLOb: case pxfOLE: case pxfGraphic:
+        return f.px_flen >= kBlobPointer && f.px_flen <= 255;
+    case pxfBCD: // its length in the header is the count of decimals
+        return f.px_flen == 17 && f.px_fdc >= 0 && f.px_fdc <= 32;
     default:
         return false;
     }
@@ -234,7 +247,7 @@ void ParadoxTable::Impl::open(int codePageGiven)
     int offset = 0;
     for (int i = 0; i < PX_get_num_fields(doc); ++i) {
         const pxfield_t *f = PX_get_field(doc, i);
-        if (!f || !knownType(f->px_ftype) || f->px_flen <= 0)
+        if (!f || !soundField(*f))
             unreadable(QCoreApplication::translate("Import", "its header is damaged (field %1)").arg(i + 1));
         SourceField field;
         field.name = QString::fromLatin1(f->px_fname).trimmed();

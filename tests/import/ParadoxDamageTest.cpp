@@ -23,6 +23,7 @@ constexpr qint64 kBlockCount = 0x0C;  // 2 bytes
 constexpr qint64 kFirstBlock = 0x0E;  // 2 bytes
 constexpr qint64 kFieldCount = 0x21;  // 2 bytes
 constexpr qint64 kPassword = 0x5C;    // 4 bytes
+constexpr qint64 kFieldList = 0x78;   // per field its type and length, a byte each
 // The tables below have a header of 2 KiB and blocks of 2 KiB, each block
 // beginning with the number of the next one, of the one before, and where
 // its last record begins.
@@ -82,6 +83,9 @@ TEST(ParadoxDamageTest, ADamagedHeaderOrBlockChainIsRefusedAtOnce)
         {"NoRecordSize", 3, kRecordSize, 2, 0, 0, "record size"},
         {"RecordLargerThanABlock", 3, kRecordSize, 2, 0x7FFF, 0, "record size"},
         {"FieldsBeyondTheHeader", 3, kFieldCount, 2, 0xFFFF, 0, "fields"},
+        // A field's length that its type does not have.
+        {"NumberOfTwentyBytes", 3, kFieldList, 1, pxfCurrency, 0, "field 1"},
+        {"BlobShorterThanItsPointer", 3, kFieldList + 2, 1, pxfBLOb, 0, "field 2"},
         {"ProtectedByAPassword", 3, kPassword, 4, 0x12345678, 0, "password"},
         {"AnIndexFile", 3, kFileType, 1, 1, 0, "not a table file"},
         {"CutOffBeforeTheLastBlock", 200, block(3), 0, 0, 171, "cut off"},
