@@ -2,15 +2,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace brx {
 
-// One opened HID device at the platform's level: blocking calls, made by the
-// access layer from its reader thread (read) and from the user-interface thread
-// (write), never both at the same time.
+// One opened HID device at the platform's level. Its input is read one of two
+// ways, whichever the port offers:
+//  - watched: where the platform can wake the user-interface thread's event
+//    loop when a report is waiting, the access layer reads there, without a
+//    thread of its own (see watch());
+//  - otherwise by blocking reads on a reader thread of the access layer, while
+//    writes come from the user-interface thread, never both at the same time.
 class HidPort {
 public:
     virtual ~HidPort() = default;
@@ -18,6 +23,19 @@ public:
     // a device without numbered reports), as Windows gives it.
     // Returns the byte count, 0 when nothing came within timeoutMs, -1 on error.
     virtual int read(std::uint8_t *buf, std::size_t size, int timeoutMs) = 0;
+    // Starts watching the input on the calling thread's event loop: from now on
+    // `ready` runs on that thread, from its event loop, whenever a report (or a
+    // read error) is waiting, until the caller has read with timeout 0 what
+    // there is; it is called again while something is left. False when the
+    // port cannot be watched: then it is read on a thread. An empty `ready`
+    // stops the watching until the next watch(). Never calls `ready` from
+    // within watch() itself, and the port may be stopped or destroyed from
+    // inside `ready`.
+    virtual bool watch(std::function<void()> ready)
+    {
+        (void)ready;
+        return false;
+    }
     // Writes one output report, byte 0 the report ID. Returns bytes written or -1.
     virtual int write(const std::uint8_t *report, std::size_t size) = 0;
     virtual int inputReportLength() const = 0;

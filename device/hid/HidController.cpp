@@ -1,5 +1,7 @@
 #include "device/hid/HidController.h"
 
+#include "device/hid/HidWatchedInput.h"
+
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QThread>
@@ -71,11 +73,8 @@ struct HidController::Device::Link {
     // hand-over queue's mutex orders the filling before the reading.
     std::vector<std::uint8_t> buffer;
 
-    // UI thread only. The handlers are held by shared pointer so that a
-    // handler may replace itself, or check its own device in, while it runs.
-    bool checkedIn = false;
-    std::shared_ptr<const DataHandler> dataHandler;
-    std::shared_ptr<const std::function<void(int)>> errorHandler;
+    // UI thread only; the device's own.
+    std::shared_ptr<HidHandlers> handlers;
 };
 
 namespace {
@@ -109,20 +108,7 @@ void deliverReport(const std::shared_ptr<Link> &link, int size, std::uint64_t ti
         }
     } done{*link, ticket};
 
-    if (link->checkedIn)
-        return;
-    const auto handler = link->dataHandler;
-    if (handler && *handler)
-        (*handler)(link->buffer[0], link->buffer.data() + 1, std::size_t(size - 1));
-}
-
-void deliverError(const std::shared_ptr<Link> &link, int code)
-{
-    if (link->checkedIn)
-        return;
-    const auto handler = link->errorHandler;
-    if (handler && *handler)
-        (*handler)(code);
+    link->handlers->report(link->buffer.data(), std::size_t(size));
 }
 
 } // namespace
@@ -174,7 +160,7 @@ public:
         if (next.size > 0)
             deliverReport(next.link, next.size, next.ticket);
         else
-            deliverError(next.link, next.error);
+            next.link->handlers->readError(next.error);
     }
 
 private:
@@ -276,13 +262,19 @@ HidController::Device::Device(HidController &owner, std::string path, std::uniqu
     : m_owner(owner)
     , m_path(std::move(path))
     , m_port(std::move(port))
-    , m_link(std::make_shared<Link>())
+    , m_handlers(std::make_shared<HidHandlers>())
 {
     // The port is asked once; the reader may be inside read() whenever the UI
     // thread wants a length later.
     m_inputLength = m_port->inputReportLength();
     m_outputLength = m_port->outputReportLength();
-    m_link->buffer.resize(std::size_t(std::max(m_inputLength, kMinReadBuffer)));
+    const auto bufferSize = std::size_t(std::max(m_inputLength, kMinReadBuffer));
+    m_watched = HidWatchedInput::start(*m_port, m_handlers, bufferSize, kRetryDelayMs);
+    if (m_watched)
+        return;
+    m_link = std::make_shared<Link>();
+    m_link->handlers = m_handlers;
+    m_link->buffer.resize(bufferSize);
     auto *queue = m_owner.findChild<HidHandOverQueue *>(QStringLiteral("HidHandOver"), Qt::FindDirectChildrenOnly);
     Q_ASSERT(queue);
     m_reader = std::thread(runReader, m_link, m_port.get(), queue);
@@ -295,8 +287,19 @@ HidController::Device::~Device()
 
 void HidController::Device::shutdown()
 {
-    // From here on, a hand-over still queued for this device finds it checked in.
-    m_link->checkedIn = true;
+    // From here on, a report still on its way to this device's handlers finds
+    // it checked in.
+    m_handlers->checkedIn = true;
+    if (m_watched) {
+        // Also from inside this device's own handler: the input lets go of the
+        // port, and the port copes with going while it calls us.
+        m_watched->stop();
+        m_watched.reset();
+        m_port.reset();
+        return;
+    }
+    if (!m_link) // shut down before
+        return;
     {
         std::lock_guard lock(m_link->mutex);
         m_link->stop = true;
@@ -316,13 +319,13 @@ void HidController::Device::assertUiThread() const
 void HidController::Device::setDataHandler(DataHandler handler)
 {
     assertUiThread();
-    m_link->dataHandler = std::make_shared<const DataHandler>(std::move(handler));
+    m_handlers->data = std::make_shared<const DataHandler>(std::move(handler));
 }
 
 void HidController::Device::setErrorHandler(std::function<void(int code)> handler)
 {
     assertUiThread();
-    m_link->errorHandler = std::make_shared<const std::function<void(int)>>(std::move(handler));
+    m_handlers->error = std::make_shared<const std::function<void(int)>>(std::move(handler));
 }
 
 void HidController::Device::setInputBuffers(int count)
@@ -342,6 +345,8 @@ bool HidController::Device::writeOutputReport(const std::uint8_t *report, std::s
     assertUiThread();
     if (report == nullptr || size == 0 || !m_port)
         return false;
+    if (m_watched) // the port is ours alone on this thread
+        return m_port->write(report, size) >= 0;
     Link &l = *m_link;
     {
         std::unique_lock lock(l.mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/hid/HidAccess.h"
+#include "device/hid/HidHandlers.h"
 #include "platform/HidBackend.h"
 
 #include <QObject>
@@ -14,8 +15,12 @@ class QTimer;
 
 namespace brx {
 
+class HidWatchedInput;
+
 // The HID access layer over a platform backend: watches the device list,
-// claims devices and runs one reader thread per claimed device.
+// claims devices and reads their input, on the user-interface thread's event
+// loop where the port can be watched there (HidWatchedInput), else on one
+// reader thread per claimed device.
 //
 // Threading: everything public runs on the thread that created the controller
 // (the user-interface thread), and every handler is called there. A reader
@@ -82,10 +87,12 @@ public:
     int inputReportLength() const override { return m_inputLength; }
     int outputReportLength() const override { return m_outputLength; }
 
-    // Waits for the reader's current read (one read timeout at most).
+    // With a reader thread, waits for its current read (one read timeout at most).
     bool writeOutputReport(const std::uint8_t *report, std::size_t size) override;
 
     const std::string &path() const { return m_path; }
+    // The input is read on the UI thread's event loop, not on a reader thread.
+    bool watched() const { return m_watched != nullptr; }
 
     // What the reader thread shares with the UI thread and with hand-overs
     // still queued; defined in the source file.
@@ -101,6 +108,8 @@ private:
     HidController &m_owner;
     const std::string m_path;
     std::unique_ptr<HidPort> m_port;
+    const std::shared_ptr<HidHandlers> m_handlers;
+    std::shared_ptr<HidWatchedInput> m_watched; // or else:
     std::shared_ptr<Link> m_link;
     std::thread m_reader;
     int m_inputLength = 0;

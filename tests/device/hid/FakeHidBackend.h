@@ -2,7 +2,8 @@
 
 // A scripted HID platform for the access-layer tests: ports whose read() blocks
 // (for at most its timeout) on a queue of scripted reports and errors, and that
-// notice when a read, a write or a close overlap.
+// notice when a read, a write or a close overlap. A port can also be one that
+// the event loop watches; the test then plays the event loop's part (poke()).
 
 #include "platform/HidBackend.h"
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,10 +60,18 @@ struct PortScript {
     int inputLength = 65;
     int outputLength = 65;
     int writeResult = 0; // 0: the size written; otherwise returned as it is
+    // The port can be watched; its watch callback is kept here while it is.
+    bool watchable = false;
+    std::shared_ptr<const std::function<void()>> ready;
 
     // Observations.
     int readCalls = 0;
     int readsDone = 0;  // reads that returned a report or an error
+    int readsOffOwnThread = 0; // reads on another thread than the one that made the script
+    const std::thread::id ownThread = std::this_thread::get_id();
+    // In the order they happened: "r<first payload byte>" for a report read,
+    // "e" for a failed read, "w<byte 2>" for a write.
+    std::vector<std::string> log;
     bool inRead = false;
     bool inWrite = false;
     int overlaps = 0;   // a read, write or close while another one was inside the port
@@ -99,6 +109,26 @@ struct PortScript {
         std::lock_guard lock(mutex);
         return this->*field;
     }
+
+    bool watching()
+    {
+        std::lock_guard lock(mutex);
+        return ready != nullptr;
+    }
+    // Does what the event loop does when a watched port has input waiting:
+    // runs its callback. False when the port is not being watched.
+    bool poke()
+    {
+        std::shared_ptr<const std::function<void()>> callback;
+        {
+            std::lock_guard lock(mutex);
+            callback = ready;
+        }
+        if (!callback)
+            return false;
+        (*callback)();
+        return true;
+    }
 };
 
 class FakePort final : public HidPort {
@@ -115,6 +145,7 @@ public:
             if (m_s->inRead || m_s->inWrite)
                 ++m_s->overlaps;
             ++m_s->closed;
+            m_s->ready = nullptr;
         }
         m_s->cv.notify_all();
     }
@@ -127,6 +158,8 @@ public:
             ++s.overlaps;
         s.inRead = true;
         ++s.readCalls;
+        if (std::this_thread::get_id() != s.ownThread)
+            ++s.readsOffOwnThread;
         s.cv.notify_all();
         // The port stays "in read" while it waits, as a real blocking read does.
         s.cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
@@ -138,9 +171,11 @@ public:
             if (step.error != 0) {
                 m_lastError = step.error;
                 result = -1;
+                s.log.push_back("e");
             } else {
                 result = int(std::min(size, step.report.size()));
                 std::memcpy(buf, step.report.data(), std::size_t(result));
+                s.log.push_back("r" + std::to_string(result > 1 ? buf[1] : 0));
             }
             ++s.readsDone;
         } else if (s.stream && size >= 5) {
@@ -165,6 +200,7 @@ public:
             ++s.overlaps;
         s.inWrite = true;
         s.writes.emplace_back(report, report + size);
+        s.log.push_back("w" + std::to_string(size > 2 ? report[2] : 0));
         // Stay inside the port a moment with the lock released, so that a read
         // started meanwhile is caught.
         lock.unlock();
@@ -175,6 +211,15 @@ public:
         lock.unlock();
         s.cv.notify_all();
         return result;
+    }
+
+    bool watch(std::function<void()> ready) override
+    {
+        std::lock_guard lock(m_s->mutex);
+        if (!m_s->watchable)
+            return false;
+        m_s->ready = ready ? std::make_shared<const std::function<void()>>(std::move(ready)) : nullptr;
+        return true;
     }
 
     int inputReportLength() const override { return m_s->inputLength; }
