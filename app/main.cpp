@@ -5,6 +5,7 @@
 #include "app/Translations.h"
 #include "device/demo/DemoBackend.h"
 #include "etalon/ViewImage.h"
+#include "platform/QtTimer.h"
 
 #include <QApplication>
 
@@ -22,12 +23,14 @@ int main(int argc, char **argv)
     brx::installTranslations(brx::sharedFolder(QCoreApplication::applicationDirPath()));
     // Every box also goes to standard error, so an unattended start leaves a trace.
     brx::BoxMessages messages;
-    // --demo: a simulated bench on USB instead of the system's HID devices.
+    // --demo: a simulated bench on USB instead of the system's HID devices,
+    // delivering its frames on the event loop as a real bench's come.
+    brx::QtTimerFactory demoTimers(nullptr);
     std::unique_ptr<brx::DemoBackend> demo;
     brx::FormMainContext context;
     context.messages = &messages;
     if (QApplication::arguments().contains(QStringLiteral("--demo"))) {
-        demo = std::make_unique<brx::DemoBackend>();
+        demo = std::make_unique<brx::DemoBackend>(brx::DemoBackend::Clock(), &demoTimers);
         context.hidBackend = demo.get();
     }
     try {

@@ -18,6 +18,7 @@ struct DemoBackend::Shared {
     // looks again at once instead of at its old deadline.
     std::condition_variable changed;
     Clock clock;
+    TimerFactory *timers = nullptr; // set once, before any port exists
     std::vector<HidDeviceEntry> devices;
     std::map<std::string, std::unique_ptr<DemoBench>> benches;
     std::uint64_t generation = 0;
@@ -74,16 +75,23 @@ public:
         const auto deadline = Steady::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
         for (;;) {
             if (!s.listed(m_path))
-                return fail();
+                return fail(); // the access layer pauses and tries again on its own
             DemoBench *bench = s.bench(m_path);
             std::int64_t waitUs = -1; // a device without a bench never sends
             if (bench) {
                 const std::int64_t now = s.clock();
                 const std::int64_t due = bench->nextFrameDueUs();
-                if (now >= due)
-                    return deliver(*bench, now, buf, size);
+                if (now >= due) {
+                    const int n = deliver(*bench, sentAt(*bench, due, now), buf, size);
+                    wakeIn(bench->nextFrameDueUs() - now);
+                    return n;
+                }
                 waitUs = due - now;
             }
+            if (bench)
+                wakeIn(waitUs);
+            else
+                sleepOn();
             const auto realNow = Steady::now();
             if (!forever && realNow >= deadline)
                 return 0;
@@ -108,6 +116,33 @@ public:
         return int(size);
     }
 
+    // UI thread.
+    bool watch(std::function<void()> ready) override
+    {
+        if (!m_shared->timers)
+            return false;
+        if (!ready) {
+            m_ready = nullptr;
+            if (m_timer)
+                m_timer->setEnabled(false);
+            return true;
+        }
+        m_ready = std::make_shared<const std::function<void()>>(std::move(ready));
+        if (!m_timer) {
+            m_timer = m_shared->timers->create("DemoFrames", 0);
+            m_timer->onTimeout = [this] {
+                // Held here: the port may be stopped or go inside the call.
+                const auto ready = m_ready;
+                if (ready)
+                    (*ready)();
+            };
+        }
+        // Looks at once; each read then sets the next wake-up.
+        m_timer->setInterval(0);
+        m_timer->setEnabled(true);
+        return true;
+    }
+
     int inputReportLength() const override { return DemoBackend::kReportLength; }
     int outputReportLength() const override { return DemoBackend::kReportLength; }
     int lastError() const override { return m_error.load(); }
@@ -117,6 +152,35 @@ private:
     {
         m_error = DemoBackend::kErrorDeviceGone;
         return -1;
+    }
+
+    // When a frame due at dueUs and read at nowUs was sent: at its time when
+    // the input queue still holds it, else now, the stream starting again.
+    static std::int64_t sentAt(const DemoBench &bench, std::int64_t dueUs, std::int64_t nowUs)
+    {
+        const int rate = bench.frameRate();
+        const std::int64_t queueUs = rate > 0 ? std::int64_t(DemoBackend::kInputQueue) * 1'000'000 / rate : 0;
+        return nowUs - dueUs < queueUs ? dueUs : nowUs;
+    }
+
+    // Watched: the reader is woken in waitUs, at once when that is not
+    // positive. A running timer of the same interval is left alone, so that at
+    // a steady rate it simply repeats.
+    void wakeIn(std::int64_t waitUs)
+    {
+        if (!m_ready || !m_timer)
+            return;
+        const int ms = waitUs > 0 ? int((waitUs + 999) / 1000) : 0;
+        if (m_timer->enabled() && m_timer->interval() == ms)
+            return;
+        m_timer->setInterval(ms);
+        m_timer->setEnabled(true);
+    }
+    // Watched, and nothing will ever come.
+    void sleepOn()
+    {
+        if (m_ready && m_timer)
+            m_timer->setEnabled(false);
     }
 
     static int deliver(DemoBench &bench, std::int64_t now, std::uint8_t *buf, std::size_t size)
@@ -133,12 +197,16 @@ private:
     std::shared_ptr<DemoBackend::Shared> m_shared;
     std::string m_path;
     std::atomic<int> m_error{0};
+    // Watched only, UI thread only.
+    std::shared_ptr<const std::function<void()>> m_ready;
+    std::unique_ptr<Timer> m_timer;
 };
 
 } // namespace
 
-DemoBackend::DemoBackend(Clock clock) : m_shared(std::make_shared<Shared>())
+DemoBackend::DemoBackend(Clock clock, TimerFactory *timers) : m_shared(std::make_shared<Shared>())
 {
+    m_shared->timers = timers;
     if (!clock) {
         clock = [start = Steady::now()] {
             return std::int64_t(std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - start).count());

@@ -2,6 +2,7 @@
 
 #include "device/demo/DemoBench.h"
 #include "platform/HidBackend.h"
+#include "platform/Timer.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,13 +20,24 @@ namespace brx {
 //
 // A port's read() hands out the bench's frames when they are due by the
 // backend's clock, as a 65-byte input report: report ID 0, then the frame.
+// Like the system's input queue behind a real bench, it keeps what the bench
+// sent while nobody read: a reader that comes late gets every frame due since
+// its last read, each made at the time it was due, up to kInputQueue of them;
+// one further behind finds the stream started again from now.
 // write() passes the code of a command report (0, 5, code, 0x55, ...) to the
 // bench. Once its device has left the list, a port's read and write fail
 // with lastError() kErrorDeviceGone.
 //
-// Thread safety: read() runs on a reader thread and write() on the
-// user-interface thread; the benches, the list and the ports share one mutex,
-// so tests and the UI may script the benches and the list at any time.
+// With a timer factory the ports can be watched (HidPort::watch): a timer of
+// the user-interface thread, "DemoFrames", wakes the reader when the next
+// frame is due, and the frames due by then are read together, so the bench
+// costs the program what a real one does: no thread of its own, and at most
+// one wake-up per frame.
+//
+// Thread safety: read() runs on a reader thread (or, watched, on the
+// user-interface thread) and write() on the user-interface thread; the
+// benches, the list and the ports share one mutex, so tests and the UI may
+// script the benches and the list at any time.
 class DemoBackend : public HidBackend {
 public:
     // Microseconds since a fixed origin; by default a steady clock started
@@ -36,9 +48,12 @@ public:
     static constexpr int kErrorDeviceGone = 1167;
     static constexpr const char *kDefaultPath = "demo:0";
     static constexpr const char *kProductName = "BrovoX HID";
+    // Frames kept for a late reader, as the system keeps 64 input reports of the bench.
+    static constexpr int kInputQueue = 64;
 
-    // One bench, "demo:0", "BrovoX HID".
-    explicit DemoBackend(Clock clock = {});
+    // One bench, "demo:0", "BrovoX HID". Without timers its ports can only be
+    // read on a thread; the factory must outlive the ports.
+    explicit DemoBackend(Clock clock = {}, TimerFactory *timers = nullptr);
     ~DemoBackend() override;
 
     std::vector<HidDeviceEntry> enumerate() override;
