@@ -19,6 +19,8 @@
 #endif
 
 #ifdef Q_OS_LINUX
+#include "platform/HidrawPort.h"
+
 #include <cctype>
 #include <fstream>
 #endif
@@ -31,10 +33,6 @@
 namespace brx {
 
 namespace {
-
-// A 64-byte report and its ID: what a full-speed HID device sends at most in
-// one transfer, and what the bench uses.
-constexpr int kFallbackReportLength = 65;
 
 std::mutex g_initMutex;
 int g_users = 0;
@@ -58,16 +56,25 @@ std::string toUtf8(const wchar_t *text)
 }
 
 #ifdef Q_OS_LINUX
-// hidapi's paths on Linux are the hidraw nodes ("/dev/hidraw3"); sysfs has the
-// descriptor beside each of them.
-std::optional<ReportLayout> layoutFromSysfs(const std::string &path)
+// hidapi's paths on Linux are the hidraw nodes ("/dev/hidraw3"): the node's
+// name, or empty for another path.
+std::string hidrawNode(const std::string &path)
 {
     const std::string node = path.substr(path.rfind('/') + 1);
     if (node.size() <= 6 || node.compare(0, 6, "hidraw") != 0)
-        return std::nullopt;
+        return {};
     for (std::size_t i = 6; i < node.size(); ++i)
         if (!std::isdigit(static_cast<unsigned char>(node[i])))
-            return std::nullopt;
+            return {};
+    return node;
+}
+
+// sysfs has the descriptor beside each hidraw node.
+std::optional<ReportLayout> layoutFromSysfs(const std::string &path)
+{
+    const std::string node = hidrawNode(path);
+    if (node.empty())
+        return std::nullopt;
     std::ifstream file("/sys/class/hidraw/" + node + "/device/report_descriptor", std::ios::binary);
     if (!file)
         return std::nullopt;
@@ -91,37 +98,20 @@ std::optional<ReportLayout> layoutOf(const std::string &path)
 class HidApiPort final : public HidPort {
 public:
     HidApiPort(hid_device *device, const std::optional<ReportLayout> &layout)
-        : m_device(device)
+        : m_device(device), m_layout(layoutOrFallback(layout))
     {
-        if (layout) {
-            m_numbered = layout->numbered;
-            m_inputLength = layout->inputLength;
-            m_outputLength = layout->outputLength;
-        }
     }
     ~HidApiPort() override { hid_close(m_device); }
 
     int read(std::uint8_t *buf, std::size_t size, int timeoutMs) override
     {
-        if (buf == nullptr || size < 2)
-            return -1;
-        errno = 0;
-        if (m_numbered) {
-            const int n = hid_read_timeout(m_device, buf, size, timeoutMs);
+        return readWithReportId(m_layout.numbered, buf, size, [&](std::uint8_t *into, std::size_t room) {
+            errno = 0;
+            const int n = hid_read_timeout(m_device, into, room, timeoutMs);
             if (n < 0)
                 m_lastError = platformErrorCode();
             return n;
-        }
-        // An unnumbered report comes without its ID: put the 0 in front.
-        const int n = hid_read_timeout(m_device, buf + 1, size - 1, timeoutMs);
-        if (n < 0) {
-            m_lastError = platformErrorCode();
-            return n;
-        }
-        if (n == 0)
-            return 0;
-        buf[0] = 0;
-        return n + 1;
+        });
     }
 
     int write(const std::uint8_t *report, std::size_t size) override
@@ -133,15 +123,13 @@ public:
         return n;
     }
 
-    int inputReportLength() const override { return m_inputLength; }
-    int outputReportLength() const override { return m_outputLength; }
+    int inputReportLength() const override { return m_layout.inputLength; }
+    int outputReportLength() const override { return m_layout.outputLength; }
     int lastError() const override { return m_lastError; }
 
 private:
     hid_device *m_device;
-    bool m_numbered = false;
-    int m_inputLength = kFallbackReportLength;
-    int m_outputLength = kFallbackReportLength;
+    const ReportLayout m_layout;
     std::atomic<int> m_lastError{0};
 };
 
@@ -182,6 +170,11 @@ std::unique_ptr<HidPort> HidApiBackend::open(const std::string &path)
 {
     if (!g_initialised)
         return nullptr;
+#ifdef Q_OS_LINUX
+    // The node itself, so that the event loop can watch it (see HidrawPort).
+    if (!hidrawNode(path).empty())
+        return HidrawPort::open(path, layoutOf(path));
+#endif
     hid_device *device = hid_open_path(path.c_str());
     if (device == nullptr)
         return nullptr;

@@ -11,7 +11,9 @@ namespace brx {
 // report ID in byte 0 also for devices without numbered reports (hidapi leaves
 // it out for those), and the report lengths come from the device's report
 // descriptor where the system lets us read it (Linux), otherwise 65 bytes:
-// a 64-byte report and its ID.
+// a 64-byte report and its ID. On Linux a device is opened through its hidraw
+// node as a HidrawPort, which the event loop can watch; elsewhere its port is
+// read on a thread.
 class HidApiBackend final : public HidBackend {
 public:
     HidApiBackend();

@@ -61,8 +61,8 @@ using Steady = std::chrono::steady_clock;
 
 class DemoPort : public HidPort {
 public:
-    DemoPort(std::shared_ptr<DemoBackend::Shared> shared, std::string path)
-        : m_shared(std::move(shared)), m_path(std::move(path))
+    DemoPort(std::shared_ptr<DemoBackend::Shared> shared, std::string path, std::int64_t openedUs)
+        : m_shared(std::move(shared)), m_path(std::move(path)), m_openedUs(openedUs)
     {
     }
 
@@ -155,12 +155,13 @@ private:
     }
 
     // When a frame due at dueUs and read at nowUs was sent: at its time when
-    // the input queue still holds it, else now, the stream starting again.
-    static std::int64_t sentAt(const DemoBench &bench, std::int64_t dueUs, std::int64_t nowUs)
+    // this port's input queue holds it, else now, the stream starting again.
+    // The queue starts empty when the port is opened.
+    std::int64_t sentAt(const DemoBench &bench, std::int64_t dueUs, std::int64_t nowUs) const
     {
         const int rate = bench.frameRate();
         const std::int64_t queueUs = rate > 0 ? std::int64_t(DemoBackend::kInputQueue) * 1'000'000 / rate : 0;
-        return nowUs - dueUs < queueUs ? dueUs : nowUs;
+        return nowUs - dueUs < queueUs && dueUs >= m_openedUs ? dueUs : nowUs;
     }
 
     // Watched: the reader is woken in waitUs, at once when that is not
@@ -196,6 +197,7 @@ private:
 
     std::shared_ptr<DemoBackend::Shared> m_shared;
     std::string m_path;
+    const std::int64_t m_openedUs;
     std::atomic<int> m_error{0};
     // Watched only, UI thread only.
     std::shared_ptr<const std::function<void()>> m_ready;
@@ -229,7 +231,7 @@ std::unique_ptr<HidPort> DemoBackend::open(const std::string &path)
     std::lock_guard lock(m_shared->mutex);
     if (!m_shared->listed(path))
         return nullptr;
-    return std::make_unique<DemoPort>(m_shared, path);
+    return std::make_unique<DemoPort>(m_shared, path, m_shared->clock());
 }
 
 void DemoBackend::setDevices(std::vector<HidDeviceEntry> devices)

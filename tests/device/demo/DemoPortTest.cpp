@@ -59,6 +59,11 @@ TEST_F(DemoPortTest, ALateReaderGetsEveryFrameSentMeanwhileUpToTheInputQueue)
     EXPECT_EQ(readAll(), std::vector<int>{DemoBackend::kInputQueue + 8});
     timers.advance(1000);
     EXPECT_EQ(readAll(), std::vector<int>{DemoBackend::kInputQueue + 9});
+
+    // A port opened anew starts with an empty queue.
+    timers.advance(3000);
+    port = backend.open(DemoBackend::kDefaultPath);
+    EXPECT_EQ(readAll(), std::vector<int>{DemoBackend::kInputQueue + 12});
 }
 
 TEST_F(DemoPortTest, WatchedPortWakesItsReaderOnlyWhenFramesAreDue)

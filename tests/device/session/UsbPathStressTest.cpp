@@ -1,8 +1,9 @@
 // The whole USB path under load: the simulated bench streaming as fast as it
-// can through the HID controller's reader thread, the hand-over to the UI
-// thread, the bench session's USB link, frame decoder and keep-alive answer
-// back to the bench, while the device list changes again and again and every change
-// makes the link release the bench and claim it anew.
+// can through the HID controller (by its reader thread and the hand-over to
+// the UI thread, or watched on the UI thread's event loop), the bench
+// session's USB link, frame decoder and keep-alive answer back to the bench,
+// while the device list changes again and again and every change makes the
+// link release the bench and claim it anew.
 //
 // Built and run in the normal suite, and under the thread checker by
 // scripts/tsan. The work is bounded (a fixed number of list changes and of
@@ -17,6 +18,7 @@
 #include "device/session/BenchSession.h"
 #include "device/usb/UsbLink.h"
 #include "platform/ManualClock.h"
+#include "platform/QtTimer.h"
 
 #include <QCoreApplication>
 
@@ -51,14 +53,17 @@ constexpr auto kStallLimit = 90s; // the UI thread not getting past a step at al
 // the queue rather than by waiting in the event loop: a wait that ends by
 // reading the loop's wake-up descriptor would let the thread checker see an
 // ordering between reader and UI thread that the hand-over itself must provide.
+// A watched bench needs the event loop's timers as well (no thread there).
 template <class Pred>
-bool pumpUntil(Pred pred, std::chrono::milliseconds limit = kWaitLimit)
+bool pumpUntil(Pred pred, bool eventLoop, std::chrono::milliseconds limit = kWaitLimit)
 {
     const auto deadline = Clock::now() + limit;
     while (!pred()) {
         if (Clock::now() > deadline)
             return false;
         QCoreApplication::sendPostedEvents();
+        if (eventLoop)
+            QCoreApplication::processEvents();
         std::this_thread::yield();
     }
     return true;
@@ -231,12 +236,20 @@ const std::vector<HidDeviceEntry> kBenchAlone = {{DemoBackend::kDefaultPath, Dem
 const std::vector<HidDeviceEntry> kWithMouse = {{"demo:mouse", "USB Mouse"},
                                                 {DemoBackend::kDefaultPath, DemoBackend::kProductName}};
 
-TEST(UsbPathStress, BenchIsReleasedAndReclaimedOnEveryListChangeWhileStreamingUnthrottled)
+// Both ways of reading the bench: by a reader thread, and watched on the
+// event loop (checked in from inside the port's own wake-up, too).
+class UsbPathStress : public ::testing::TestWithParam<bool> {};
+
+TEST_P(UsbPathStress, BenchIsReleasedAndReclaimedOnEveryListChangeWhileStreamingUnthrottled)
 {
     StallGuard guard(std::chrono::duration_cast<std::chrono::seconds>(kStallLimit));
     const auto started = Clock::now();
+    const bool watched = GetParam();
+    const auto pump = [watched](auto pred) { return pumpUntil(pred, watched); };
 
-    DemoBackend backend;
+    // Real timers for the bench's frames when watched; the session's time stays under the test's hand.
+    QtTimerFactory frameTimers(nullptr);
+    DemoBackend backend({}, watched ? &frameTimers : nullptr);
     ASSERT_TRUE(backend.withBench([](DemoBench &b) { b.setRates(10000, DemoBench::kDefaultOtherRate); }));
     ASSERT_TRUE(backend.withBench([](DemoBench &b) { EXPECT_EQ(b.mode(), 0) << "streams Test frames"; }));
 
@@ -245,6 +258,7 @@ TEST(UsbPathStress, BenchIsReleasedAndReclaimedOnEveryListChangeWhileStreamingUn
     ManualClock clock;
     HidController controller(backend);
     TrackingAccess access(controller);
+    const auto watchedNow = [&] { return static_cast<HidController::Device &>(access.latest()->inner).watched(); };
     BenchSessionContext ctx;
     ctx.timers = &clock;
     ctx.hid = &access;
@@ -293,9 +307,10 @@ TEST(UsbPathStress, BenchIsReleasedAndReclaimedOnEveryListChangeWhileStreamingUn
     };
 
     guard.step("first claim");
-    ASSERT_TRUE(pumpUntil([&] { return access.latest() && access.latest()->decoded >= kFramesPerClaim; }))
+    ASSERT_TRUE(pump([&] { return access.latest() && access.latest()->decoded >= kFramesPerClaim; }))
         << "the bench was never claimed, or sent nothing";
     ASSERT_EQ(access.devices.size(), 1u);
+    ASSERT_EQ(watchedNow(), watched);
 
     for (int change = 1; change <= kListChanges; ++change) {
         SCOPED_TRACE("list change " + std::to_string(change));
@@ -305,7 +320,7 @@ TEST(UsbPathStress, BenchIsReleasedAndReclaimedOnEveryListChangeWhileStreamingUn
 
         if (change % 4 == 0) {
             changeFromHandler = true;
-            ASSERT_TRUE(pumpUntil([&] { return !changeFromHandler; })) << "the stream stalled";
+            ASSERT_TRUE(pump([&] { return !changeFromHandler; })) << "the stream stalled";
         } else {
             changeList();
         }
@@ -319,7 +334,7 @@ TEST(UsbPathStress, BenchIsReleasedAndReclaimedOnEveryListChangeWhileStreamingUn
         ASSERT_EQ(access.checkIns, change);
 
         // Frames resume on the new claim.
-        ASSERT_TRUE(pumpUntil([&] { return after->decoded >= kFramesPerClaim; }))
+        ASSERT_TRUE(pump([&] { return after->decoded >= kFramesPerClaim; }))
             << "no frames after the re-claim: " << after->decoded << " decoded";
     }
     guard.step("release");
@@ -359,6 +374,11 @@ TEST(UsbPathStress, BenchIsReleasedAndReclaimedOnEveryListChangeWhileStreamingUn
     RecordProperty("frames_decoded", std::to_string(decoded));
     RecordProperty("seconds", std::to_string(seconds));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, UsbPathStress, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &way) {
+                             return way.param ? "WatchedOnTheEventLoop" : "ByAReaderThread";
+                         });
 
 } // namespace
 } // namespace brx
