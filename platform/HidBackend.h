@@ -44,6 +44,28 @@ public:
     virtual int lastError() const = 0;
 };
 
+// What a watched port keeps of its watch callback: called from the port's
+// wake-up, it stays alive through the call although the port may be stopped
+// or destroyed inside it.
+class HidWatchCallback {
+public:
+    void set(std::function<void()> ready)
+    {
+        m_ready = ready ? std::make_shared<const std::function<void()>>(std::move(ready)) : nullptr;
+    }
+    bool active() const { return m_ready != nullptr; }
+    // The caller touches nothing of the port afterwards.
+    void operator()() const
+    {
+        const auto ready = m_ready;
+        if (ready)
+            (*ready)();
+    }
+
+private:
+    std::shared_ptr<const std::function<void()>> m_ready;
+};
+
 struct HidDeviceEntry {
     std::string path;        // the platform's identity of the device
     std::string productName; // empty when the device has none

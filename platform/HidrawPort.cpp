@@ -73,21 +73,15 @@ int HidrawPort::write(const std::uint8_t *report, std::size_t size)
 
 bool HidrawPort::watch(std::function<void()> ready)
 {
-    if (!ready) {
-        m_ready = nullptr;
+    m_ready.set(std::move(ready));
+    if (!m_ready.active()) {
         if (m_notifier)
             m_notifier->setEnabled(false);
         return true;
     }
-    m_ready = std::make_shared<const std::function<void()>>(std::move(ready));
     if (!m_notifier) {
         m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read);
-        QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] {
-            // Held here: the port may be stopped or go inside the call.
-            const auto readyNow = m_ready;
-            if (readyNow)
-                (*readyNow)();
-        });
+        QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] { m_ready(); });
     }
     m_notifier->setEnabled(true);
     return true;

@@ -48,7 +48,7 @@ private:
     std::atomic<int> m_lastError{0};
     // Watched only, on the watching thread.
     QSocketNotifier *m_notifier = nullptr;
-    std::shared_ptr<const std::function<void()>> m_ready;
+    HidWatchCallback m_ready;
 };
 
 } // namespace brx

@@ -121,21 +121,15 @@ public:
     {
         if (!m_shared->timers)
             return false;
-        if (!ready) {
-            m_ready = nullptr;
+        m_ready.set(std::move(ready));
+        if (!m_ready.active()) {
             if (m_timer)
                 m_timer->setEnabled(false);
             return true;
         }
-        m_ready = std::make_shared<const std::function<void()>>(std::move(ready));
         if (!m_timer) {
             m_timer = m_shared->timers->create("DemoFrames", 0);
-            m_timer->onTimeout = [this] {
-                // Held here: the port may be stopped or go inside the call.
-                const auto ready = m_ready;
-                if (ready)
-                    (*ready)();
-            };
+            m_timer->onTimeout = [this] { m_ready(); };
         }
         // Looks at once; each read then sets the next wake-up.
         m_timer->setInterval(0);
@@ -169,7 +163,7 @@ private:
     // a steady rate it simply repeats.
     void wakeIn(std::int64_t waitUs)
     {
-        if (!m_ready || !m_timer)
+        if (!m_ready.active() || !m_timer)
             return;
         const int ms = waitUs > 0 ? int((waitUs + 999) / 1000) : 0;
         if (m_timer->enabled() && m_timer->interval() == ms)
@@ -180,7 +174,7 @@ private:
     // Watched, and nothing will ever come.
     void sleepOn()
     {
-        if (m_ready && m_timer)
+        if (m_ready.active() && m_timer)
             m_timer->setEnabled(false);
     }
 
@@ -200,7 +194,7 @@ private:
     const std::int64_t m_openedUs;
     std::atomic<int> m_error{0};
     // Watched only, UI thread only.
-    std::shared_ptr<const std::function<void()>> m_ready;
+    HidWatchCallback m_ready;
     std::unique_ptr<Timer> m_timer;
 };
 
