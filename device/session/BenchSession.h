@@ -43,7 +43,8 @@ struct BenchSessionContext {
 // out once, 20 ms after the choice, on the session's own timer `TimerPrm`.
 //
 // Everything runs on the thread that created it (the user-interface thread);
-// the HID reader threads and the UDP sockets hand their data to that thread.
+// the bench's reports are read on that thread's event loop or handed to it by
+// a reader thread, and the UDP sockets hand their datagrams to it.
 class BenchSession : public QObject, private DecoderHooks, private LinkIndicators, private MessageView {
     Q_OBJECT
 public:
