@@ -3,6 +3,7 @@
 #include "store/Schema.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -33,6 +34,10 @@ using Conditions = std::vector<Condition>;
 class TableSql {
 public:
     TableSql(Database &db, const TableDef &def);
+
+    // The width each column of the table declares, by lower-case name (a
+    // column that declares none is not there).
+    QHash<QString, int> declaredWidths() const;
 
     // ---- the view: ids in the table's order, of the records that meet `where` ----
     bool idsLoaded() const { return m_idsValid; }
