@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <limits>
+
 namespace brx {
 
 // Cell editors that put the record into edit state at the user's first
@@ -26,6 +28,10 @@ public:
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
+        // The box would cut a longer text (a memo) to its default limit, and
+        // the cut text would be stored; a text too long for its field is
+        // refused when it is handed over, and kept here.
+        editor->setMaxLength(std::numeric_limits<int>::max());
         Q_UNUSED(option);
         Q_UNUSED(index);
         connect(editor, &QLineEdit::textEdited, editor, [this] { m_source.run([this] { m_source.beginEdit(); }); });

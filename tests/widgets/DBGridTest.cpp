@@ -397,6 +397,47 @@ TEST_F(DBGridTest, ManyRecordsAreReadOnlyWhereShownAndMovesDoNotReloadThem)
     EXPECT_EQ(resets.count(), 0);
 }
 
+TEST_F(DBGridTest, AVeryLongTextIsShownCutAndEditedWhole)
+{
+    addEtalons({QStringLiteral("a")});
+    grid->setColumns({{store::etalons::Comment, QStringLiteral("Comment"), 200}});
+    const QString pair = QStringLiteral("\U0001F600");
+    struct Case {
+        const char *name;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"as long as a cell shows", QString(1000, QLatin1Char('x')), QString(1000, QLatin1Char('x'))},
+        {"one more", QString(1001, QLatin1Char('x')), QString(1000, QLatin1Char('x')) + QChar(0x2026)},
+        {"a pair of surrogates at the cut", QString(999, QLatin1Char('x')) + pair + QStringLiteral("yz"),
+         QString(999, QLatin1Char('x')) + QChar(0x2026)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        etalons.edit();
+        etalons.setString(store::etalons::Comment, c.text);
+        etalons.post();
+        EXPECT_EQ(cell(0, 0), c.shown);
+        EXPECT_EQ(model().index(0, 0).data(Qt::ToolTipRole).toString(), c.shown);
+        EXPECT_EQ(model().index(0, 0).data(Qt::EditRole).toString(), c.text);
+    }
+
+    // The editor takes the whole text, beyond what a one-line box takes by default.
+    const QString memo = QString(40000, QLatin1Char('m'));
+    etalons.edit();
+    etalons.setString(store::etalons::Comment, memo);
+    etalons.post();
+    key(Qt::Key_F2);
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_End);
+    QTest::keyClicks(editor(), QStringLiteral("!"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    etalons.post();
+    EXPECT_EQ(rawValue(db, QStringLiteral("SELECT Comment FROM dt_etalon")).toString(), memo + QLatin1Char('!'));
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
 TEST_F(DBGridTest, AClosedTableHasNoRows)
 {
     addEtalons({QStringLiteral("a")});
