@@ -4,6 +4,7 @@
 // typed must reach the record or stay in its editor; it is never lost.
 
 #include "tests/widgets/WidgetsTestSupport.h"
+#include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
 
@@ -76,7 +77,7 @@ protected:
     {
         source = std::make_unique<DataSource>(clients, messages);
         page = std::make_unique<QWidget>();
-        page->resize(420, 260);
+        page->resize(420, 280);
         grid = new DBGrid(*source, page.get());
         grid->setGeometry(0, 0, 420, 200);
         grid->setColumns({{store::clients::NrAvto, QStringLiteral("Number"), 80},
@@ -164,6 +165,25 @@ TEST_F(DBGridTypingTest, ANavigatorActionTakesTheOpenCellsTextFirstOrDropsItWith
     EXPECT_TRUE(recorded.errors.isEmpty()) << recorded.errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// A bound box writes each change into the record at once: a post by the
+// navigator has nothing left to take from it.
+TEST_F(DBGridTypingTest, TextTypedInABoundBoxIsPostedByTheNavigator)
+{
+    showPage(recorded);
+    auto *box = new DBEdit(*source, page.get());
+    box->setGeometry(0, 250, 300, 24);
+    box->setField(store::clients::Email);
+    box->show();
+    clients.setRecNo(2);
+    clickAt(box, box->rect().center());
+    key(Qt::Key_End);
+    type(QStringLiteral(".ru"));
+    clickButton(B::Post);
+    EXPECT_EQ(storedEmail(2), email(2) + QStringLiteral(".ru"));
+    EXPECT_EQ(clients.state(), TableState::Browse);
+    EXPECT_TRUE(recorded.errors.isEmpty());
+}
+
 TEST_F(DBGridTypingTest, ARefusedCellKeepsItsTextAndItsPlaceWithOneBoxPerAction)
 {
     BoxMessages boxes;
@@ -219,6 +239,29 @@ TEST_F(DBGridTypingTest, ARefusedCellKeepsItsTextAndItsPlaceWithOneBoxPerAction)
     EXPECT_EQ(editor(), nullptr);
     EXPECT_EQ(clients.state(), TableState::Browse);
     EXPECT_EQ(storedNumber(2), tooLong.left(12));
+}
+
+TEST_F(DBGridTypingTest, AnOldStoresEmailRefusesAThirtyFirstCharacterAndKeepsIt)
+{
+    clients.close();
+    store::test::remakeWithoutWidths(db, store::clientTable());
+    clients.open();
+    addClients(clients, {QStringLiteral("A1")});
+    showPage(recorded);
+    const QString address = QStringLiteral("a.rather.long.name@example.org"); // 30 characters
+    clickCell(0, kEmail);
+    type(address + QLatin1Char('x'));
+    key(Qt::Key_Return);
+    ASSERT_EQ(recorded.errors.size(), 1);
+    EXPECT_TRUE(recorded.errors.front().contains(QLatin1String("longer than 30"))) << recorded.errors.front().toStdString();
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), address + QLatin1Char('x'));
+
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Return);
+    clickButton(B::Post);
+    EXPECT_EQ(storedEmail(clients.asInteger(store::clients::Nr)), address);
+    EXPECT_EQ(recorded.errors.size(), 1);
 }
 
 TEST_F(DBGridTypingTest, EscDropsARefusedText)
