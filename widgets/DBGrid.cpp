@@ -149,7 +149,7 @@ QWidget *DBGrid::openEditor() const
     if (state() != EditingState)
         return nullptr;
     QWidget *editor = indexWidget(currentIndex());
-    return editor && editor->isVisible() ? editor : nullptr;
+    return editor && !editor->isHidden() ? editor : nullptr; // a closed one waits hidden for its deletion
 }
 
 bool DBGrid::commitTyping()
@@ -222,6 +222,10 @@ void DBGrid::moveTableTo(int row)
 
 void DBGrid::insertRecord(bool append)
 {
+    // The key may come from an open editor that passed it on: its text
+    // belongs to the record that the insert stores.
+    if (!commitTyping())
+        return;
     m_model->setAppendNext(append);
     m_source.run([this] { m_source.insert(); });
     m_model->setAppendNext(false);

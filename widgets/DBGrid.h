@@ -18,7 +18,8 @@ class DBGridCellDelegate;
 // and the grid stays on the row). A cell text the record refuses is shown
 // why and stays in its editor, and the grid on its cell, until it is put
 // right or dropped with Esc. A post or a move by another control of the
-// same table (a navigator) takes an open editor's text first.
+// same table (a navigator), and an insert by a key the open editor passes
+// on, take the editor's text first.
 //
 // Keys: Enter, F2 or a typed character start a cell edit; Esc drops a cell
 // edit, or without one the record's changes; Ctrl+Delete deletes the record

@@ -4,8 +4,6 @@
 #include <QMimeData>
 #include <QTextBlock>
 
-#include <vector>
-
 namespace brx {
 
 namespace {
@@ -49,6 +47,32 @@ qsizetype pieceEnd(QStringView line, qsizetype at)
     return end;
 }
 
+// Each paragraph the text is shown in, in order: a line, or a piece of a
+// long line, with whether it goes on the line of the paragraph before.
+// What ends a paragraph is no part of any.
+template <class Piece>
+void forEachPiece(const QString &text, Piece &&piece)
+{
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = start;
+        while (end < text.size() && !endsParagraph(text[end]))
+            ++end;
+        const QStringView line = QStringView(text).mid(start, end - start);
+        qsizetype at = 0;
+        if (line.size() > DBMemo::kLongLine)
+            while (line.size() - at > DBMemo::kPiece) {
+                const qsizetype cut = pieceEnd(line, at);
+                piece(line.mid(at, cut - at), at > 0);
+                at = cut;
+            }
+        piece(line.mid(at), at > 0);
+        if (end == text.size())
+            return;
+        start = end + (text[end] == QLatin1Char('\r') && end + 1 < text.size() && text[end + 1] == QLatin1Char('\n') ? 2 : 1);
+    }
+}
+
 } // namespace
 
 DBMemo::DBMemo(DataSource &source, QWidget *parent) : QPlainTextEdit(parent), DBFieldBinding(source, *this)
@@ -68,51 +92,48 @@ void DBMemo::showControlText(const QString &text)
         setPlainText(text);
         return;
     }
-    // One paragraph per line, and per piece of a long line; the pieces after
-    // the first of a line are marked as going on.
-    QString shown;
-    shown.reserve(text.size() + text.size() / kPiece + 1);
-    std::vector<int> goingOn; // block numbers
-    int block = 0;
-    qsizetype start = 0;
-    for (;;) {
-        qsizetype end = start;
-        while (end < text.size() && !endsParagraph(text[end]))
-            ++end;
-        const QStringView line = QStringView(text).mid(start, end - start);
-        qsizetype at = 0;
-        if (line.size() > kLongLine)
-            while (line.size() - at > kPiece) {
-                const qsizetype cut = pieceEnd(line, at);
-                shown += line.mid(at, cut - at);
-                shown += QLatin1Char('\n');
-                goingOn.push_back(++block);
-                at = cut;
-            }
-        shown += line.mid(at);
-        if (end == text.size())
-            break;
-        shown += QLatin1Char('\n');
-        ++block;
-        start = end + (text[end] == QLatin1Char('\r') && end + 1 < text.size() && text[end + 1] == QLatin1Char('\n') ? 2 : 1);
-    }
-    setPlainText(shown);
-    // Marking the pieces is part of showing the text, not a step to undo.
-    QTextDocument *doc = document();
-    doc->setUndoRedoEnabled(false);
-    QTextBlockFormat mark;
-    mark.setProperty(kGoesOn, true);
-    QTextCursor c(doc);
-    // In one edit, so that the layout hears of one change rather than lay out
-    // each piece at once.
+    setPlainText(QString());
+    // Laying the pieces out is part of showing the text, not a step to undo.
+    document()->setUndoRedoEnabled(false);
+    insertInPieces(text);
+    document()->setUndoRedoEnabled(true);
+    document()->setModified(false);
+    moveCursor(QTextCursor::Start);
+}
+
+void DBMemo::insertInPieces(const QString &text)
+{
+    m_pieces = true;
+    QTextCursor c = textCursor();
+    // One edit: the layout hears of one change rather than lay out each piece
+    // at once, and an undo takes it back whole.
     c.beginEditBlock();
-    for (const int n : goingOn) {
-        c.setPosition(doc->findBlockByNumber(n).position());
-        c.mergeBlockFormat(mark);
-    }
+    c.removeSelectedText();
+    QTextBlockFormat lineFormat = c.blockFormat();
+    lineFormat.clearProperty(kGoesOn);
+    QTextBlockFormat pieceFormat = lineFormat;
+    pieceFormat.setProperty(kGoesOn, true);
+    bool first = true;
+    forEachPiece(text, [&](QStringView part, bool goesOn) {
+        if (!first)
+            c.insertBlock(goesOn ? pieceFormat : lineFormat);
+        first = false;
+        c.insertText(part.toString());
+    });
     c.endEditBlock();
-    doc->setUndoRedoEnabled(true);
-    doc->setModified(false);
+    setTextCursor(c);
+}
+
+void DBMemo::insertFromMimeData(const QMimeData *source)
+{
+    // A long line pasted or dropped is laid in pieces, as one shown.
+    const QString text = source->hasText() ? source->text() : QString();
+    if (isReadOnly() || !hasLongLine(text)) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    insertInPieces(text);
+    ensureCursorVisible();
 }
 
 QString DBMemo::controlText() const

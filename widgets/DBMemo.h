@@ -14,8 +14,8 @@ namespace brx {
 // that goes on the line of the one before: only the pieces in view are laid
 // out. The breaks between them are no part of the text: the record gets the
 // line whole, copying leaves them out, Backspace and Delete step over them,
-// and Enter in a piece makes a line of its own. Lines of a normal length are
-// shown as they are.
+// and Enter in a piece makes a line of its own; a long line pasted is laid in
+// pieces too. Lines of a normal length are shown as they are.
 class DBMemo : public QPlainTextEdit, public DBFieldBinding {
     Q_OBJECT
 public:
@@ -36,6 +36,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     QString controlText() const override;
@@ -43,6 +44,8 @@ private:
     bool isControlReadOnly() const override { return isReadOnly(); }
     void setControlReadOnly(bool readOnly) override { setReadOnly(readOnly); }
 
+    // The text at the cursor (in place of a selection), its long lines in pieces.
+    void insertInPieces(const QString &text);
     // The document's text from position `from` on, given as `plain`, without
     // the breaks between pieces.
     QString withoutPieceBreaks(const QString &plain, int from) const;

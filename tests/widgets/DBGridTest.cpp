@@ -318,6 +318,28 @@ TEST_F(DBGridTest, AppendingRowsByKeyboard)
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
+TEST_F(DBGridTest, AKeyThatInsertsFromAnOpenEditorStoresItsTextFirst)
+{
+    for (const int insertKey : {int(Qt::Key_Down), int(Qt::Key_Insert)}) {
+        SCOPED_TRACE(insertKey);
+        etalons.close();
+        etalons.open();
+        while (!etalons.isEmpty())
+            etalons.remove();
+        addEtalons({QStringLiteral("a"), QStringLiteral("b")});
+        etalons.last();
+        QTest::keyClick(grid.get(), 'n');
+        ASSERT_NE(editor(), nullptr);
+        QTest::keyClicks(editor(), QStringLiteral("ew"));
+        // The editor does not take the key: the grid inserts.
+        QTest::keyClick(editor(), Qt::Key(insertKey));
+        EXPECT_EQ(etalons.state(), TableState::Insert);
+        EXPECT_EQ(storedInjectors(), (QStringList{QStringLiteral("a"), QStringLiteral("new")}));
+        EXPECT_EQ(editor(), nullptr);
+    }
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
 TEST_F(DBGridTest, ANewRowLeftIsKeptOnlyWhenSomethingWasPutIntoIt)
 {
     addEtalons({QStringLiteral("a"), QStringLiteral("b")});

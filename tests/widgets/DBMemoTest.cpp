@@ -158,6 +158,22 @@ TEST_F(DBMemoTest, AVeryLongLineShowsInPiecesAndIsStoredWhole)
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
+TEST_F(DBMemoTest, ALongLinePastedIsLaidInPiecesAndUndoneWhole)
+{
+    const QString line = longLine(1000000);
+    memo->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("a\r\n") + line + QStringLiteral("\nz"));
+    memo->paste();
+    EXPECT_GT(memo->document()->blockCount(), line.size() / DBMemo::kPiece);
+    const QString pasted = QStringLiteral("first\nnotea\n") + line + QStringLiteral("\nz");
+    EXPECT_EQ(memo->text(), pasted);
+    EXPECT_EQ(etalons.asString(store::etalons::Comment), pasted);
+
+    QTest::keyClick(memo.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo->text(), QStringLiteral("first\nnote"));
+    EXPECT_EQ(etalons.asString(store::etalons::Comment), QStringLiteral("first\nnote"));
+}
+
 TEST_F(DBMemoTest, EditsAtABreakBetweenPiecesChangeTheLineAsTheyWouldAWholeOne)
 {
     const QString line = longLine(3 * DBMemo::kLongLine);
