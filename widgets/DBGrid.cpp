@@ -66,7 +66,8 @@ public:
         m_refused = editor;
         m_refusedText = text;
         m_sameAction = true;
-        QMetaObject::invokeMethod(const_cast<DBGridCellDelegate *>(this), [this] { m_sameAction = false; }, Qt::QueuedConnection);
+        auto *self = const_cast<DBGridCellDelegate *>(this);
+        QMetaObject::invokeMethod(self, [self] { self->m_sameAction = false; }, Qt::QueuedConnection);
     }
 
     // The last text this editor offered was refused.

@@ -69,7 +69,8 @@ void forEachPiece(const QString &text, Piece &&piece)
         piece(line.mid(at), at > 0);
         if (end == text.size())
             return;
-        start = end + (text[end] == QLatin1Char('\r') && end + 1 < text.size() && text[end + 1] == QLatin1Char('\n') ? 2 : 1);
+        const bool crlf = text[end] == QLatin1Char('\r') && end + 1 < text.size() && text[end + 1] == QLatin1Char('\n');
+        start = end + (crlf ? 2 : 1);
     }
 }
 

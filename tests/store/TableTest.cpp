@@ -316,7 +316,8 @@ TEST_P(StoreClientTable, TheEmailTakesAWholeAddressInANewStoreAndItsOwnWidthInAn
 
         // One more is refused by name and width, and the record keeps its value.
         kl.edit();
-        const QString text = errorOf([&] { kl.setString(clients::Email, QString(c.emailWidth + 1, QLatin1Char('m'))); });
+        const QString tooLong(c.emailWidth + 1, QLatin1Char('m'));
+        const QString text = errorOf([&] { kl.setString(clients::Email, tooLong); });
         EXPECT_TRUE(text.contains(clients::Email)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("longer than %1").arg(c.emailWidth))) << text.toStdString();
         EXPECT_EQ(kl.asString(clients::Email), QString(c.emailWidth, QLatin1Char('m')));

@@ -253,7 +253,8 @@ TEST_F(DBGridTypingTest, AnOldStoresEmailRefusesAThirtyFirstCharacterAndKeepsIt)
     type(address + QLatin1Char('x'));
     key(Qt::Key_Return);
     ASSERT_EQ(recorded.errors.size(), 1);
-    EXPECT_TRUE(recorded.errors.front().contains(QLatin1String("longer than 30"))) << recorded.errors.front().toStdString();
+    EXPECT_TRUE(recorded.errors.front().contains(QLatin1String("longer than 30")))
+        << recorded.errors.front().toStdString();
     ASSERT_NE(editor(), nullptr);
     EXPECT_EQ(editor()->text(), address + QLatin1Char('x'));
 
