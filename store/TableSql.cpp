@@ -40,7 +40,7 @@ TableSql::TableSql(Database &db, const TableDef &def)
 QHash<QString, int> TableSql::declaredWidths() const
 {
     QHash<QString, int> widths;
-    QSqlQuery q = run(m_db.dialect().columnWidthsQuery(m_def.name));
+    Rows q = run(m_db.dialect().columnWidthsQuery(m_def.name));
     while (q.next())
         if (!q.value(1).isNull() && q.value(1).toInt() > 0)
             widths.insert(q.value(0).toString().toLower(), q.value(1).toInt());
