@@ -3,6 +3,7 @@
 #include "widgets/Messages.h"
 #include "app/Setup.h"
 #include "app/Translations.h"
+#include "app/Demo.h"
 #include "device/demo/DemoBackend.h"
 #include "etalon/ViewImage.h"
 #include "platform/QtTimer.h"
@@ -30,8 +31,9 @@ int main(int argc, char **argv)
     brx::FormMainContext context;
     context.messages = &messages;
     if (QApplication::arguments().contains(QStringLiteral("--demo"))) {
-        demo = std::make_unique<brx::DemoBackend>(brx::DemoBackend::Clock(), &demoTimers);
+        demo = brx::makeDemoBackend(&demoTimers);
         context.hidBackend = demo.get();
+        context.demoBench = true;
     }
     try {
         auto formMain = std::make_unique<brx::FormMain>(context);
