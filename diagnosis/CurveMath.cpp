@@ -17,16 +17,6 @@ double median(std::vector<double> v)
     return (upper + *std::max_element(v.begin(), v.begin() + mid)) / 2;
 }
 
-double average3(CurveView c, int i)
-{
-    const int n = c.size();
-    const int a = std::max(i - 1, 0), b = std::min(i + 1, n - 1);
-    double sum = 0;
-    for (int k = a; k <= b; ++k)
-        sum += c.currentA[k];
-    return sum / (b - a + 1);
-}
-
 double lineSlope(CurveView c, int first, int last)
 {
     const int count = last - first + 1;

@@ -12,7 +12,16 @@ namespace brx::diagnosis {
 double median(std::vector<double> values);
 
 // The current at point i, averaged with its neighbours (at the ends, with the one there is).
-double average3(CurveView c, int i);
+// Called for every point of a curve: kept inline.
+inline double average3(CurveView c, int i)
+{
+    const int n = c.size();
+    const int a = i > 0 ? i - 1 : 0, b = i + 1 < n ? i + 1 : n - 1;
+    double sum = 0;
+    for (int k = a; k <= b; ++k)
+        sum += c.currentA[k];
+    return sum / (b - a + 1);
+}
 
 // The least-squares slope, in A/ms, of the points first..last.
 double lineSlope(CurveView c, int first, int last);
