@@ -301,6 +301,7 @@ void FormMain::FormCreate()
     mail.device = [this]() -> DeviceState & { return deviceState(); };
     mail.accountFile = m_paths.mailFile;
     mail.transport = m_ctx.mailTransport;
+    mail.window = this;
     m_mail = std::make_unique<ReportMail>(mail);
     // The positions of the last run.
     m_store.restorePositions();
