@@ -261,6 +261,10 @@ void FormMain::FormCreate()
 
     // The session on the database folder and the tables; TableWork stays closed.
     m_store.open(storeFolder());
+    // The store opened, but without what an older store lacked (the workshop
+    // settings): said once here, and the program goes on with the defaults.
+    if (const QString notice = m_store.db.openNotice(); !notice.isEmpty())
+        m_ctx.messages->warning(notice);
     // From here on each page follows its table's current record.
     m_store.TableKl.afterScroll = [this](store::Table &) { m_client->clientSelection(); };
     m_store.TableEt.afterScroll = [this](store::Table &) { m_etalon->showCurrentEtalon(); };
@@ -297,6 +301,7 @@ void FormMain::FormCreate()
     mail.device = [this]() -> DeviceState & { return deviceState(); };
     mail.accountFile = m_paths.mailFile;
     mail.transport = m_ctx.mailTransport;
+    mail.window = this;
     m_mail = std::make_unique<ReportMail>(mail);
     // The positions of the last run.
     m_store.restorePositions();

@@ -89,6 +89,17 @@ QStringList recipientList(const QString &text)
     return out;
 }
 
+void checkAddresses(const QStringList &addresses, const QString &field)
+{
+    for (const QString &address : addresses)
+        for (const QChar c : address)
+            if (c == QLatin1Char('<') || c == QLatin1Char('>') || c.isSpace() || c.category() == QChar::Other_Control)
+                throw MailError(QCoreApplication::translate("Mail", "The address \"%1\" in the field %2 is no mail "
+                                                                    "address: it may hold no angle brackets, spaces "
+                                                                    "or line breaks. Correct the field and try again.")
+                                    .arg(address, field));
+}
+
 QByteArray subjectHeaderValue(const QString &subject)
 {
     const QByteArray utf8 = mailLine(subject).toUtf8();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -58,13 +60,33 @@ struct MailMessage {
     std::optional<MailAttachment> attachment;
 };
 
+// What a send reports while it runs and how it is told to stop. The send runs
+// on a thread of its own; `progress` is called on that thread.
+struct MailSendControl {
+    std::atomic<bool> cancelled{false};
+    // Bytes of the message handed to the server so far, and the whole.
+    std::function<void(qint64 sent, qint64 total)> progress;
+};
+
 // Delivers one message and returns once the server has taken it; throws a
 // MailError with the reason otherwise.
 class MailTransport {
 public:
     virtual ~MailTransport() = default;
     virtual void send(const MailAccount &account, const MailMessage &message) = 0;
+    // The same, stopping soon with a MailError once `control.cancelled` is set.
+    // A transport that cannot be stopped half-way simply sends.
+    virtual void send(const MailAccount &account, const MailMessage &message, MailSendControl &control)
+    {
+        (void)control;
+        send(account, message);
+    }
 };
+
+// Throws a MailError naming `field` when an address holds what no plain mail
+// address does and what would change the mail's envelope: angle brackets,
+// spaces, line breaks or other control characters.
+void checkAddresses(const QStringList &addresses, const QString &field);
 
 // An address field taken whole as the recipient list: parts between commas or
 // semicolons, trimmed, the empty ones dropped.

@@ -1,5 +1,6 @@
 #include "report/ReportMail.h"
 
+#include "report/MailWait.h"
 #include "report/ReportTemplate.h"
 
 #include "device/DeviceState.h"
@@ -7,7 +8,9 @@
 #include "store/Table.h"
 #include "widgets/Messages.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 
 #include <cstdint>
@@ -16,10 +19,11 @@ namespace brx {
 
 namespace {
 
-// The window takes no input while the operation runs; the cursor says so.
+// The window takes no input while the operation runs; the cursor says so. While
+// the mail goes out the pointer still works the box's cancel.
 class BusyCursor {
 public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    explicit BusyCursor(Qt::CursorShape shape = Qt::WaitCursor) { QGuiApplication::setOverrideCursor(QCursor(shape)); }
     ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
@@ -56,11 +60,20 @@ bool ReportMail::mailReport()
         }
         const MailAccount account = readMailAccount(m_ctx.accountFile);
         account.requireUsable();
+        const QDate visit = m_ctx.visits->asDateTime(store::visits::Date).date();
+        const MailMessage message = reportMessage(account.address, workshop, client, visit, m_ctx.reportFile);
+        checkAddresses(message.to, QStringLiteral("Email"));
+        if (!m_ctx.messages->confirm(
+                QCoreApplication::translate("Mail", "Send the report of the visit of %1 (Report.pdf) to %2?")
+                    .arg(report::shortDate(visit), message.to.join(QStringLiteral(", ")))))
+            return;
         {
             const BusyCursor busy;
             m_ctx.produceReport();
-            const QDate visit = m_ctx.visits->asDateTime(store::visits::Date).date();
-            transport().send(account, reportMessage(account.address, workshop, client, visit, m_ctx.reportFile));
+        }
+        {
+            const BusyCursor sending(Qt::BusyCursor);
+            sendWhileWaiting(transport(), account, message, m_ctx.window);
         }
         sent = true;
         m_ctx.messages->information(QStringLiteral("Report has been sent"));
@@ -80,9 +93,15 @@ bool ReportMail::mailUpdateRequest()
         }
         const MailAccount account = readMailAccount(m_ctx.accountFile);
         account.requireUsable();
+        const MailMessage message = updateRequestMessage(account.address, workshop, code);
+        checkAddresses(message.to, QStringLiteral("address (%1)").arg(QDir::toNativeSeparators(account.configFile)));
+        if (!m_ctx.messages->confirm(
+                QCoreApplication::translate("Mail", "Send the bench's update request (nothing attached) to %1?")
+                    .arg(message.to.join(QStringLiteral(", ")))))
+            return;
         {
-            const BusyCursor busy;
-            transport().send(account, updateRequestMessage(account.address, workshop, code));
+            const BusyCursor sending(Qt::BusyCursor);
+            sendWhileWaiting(transport(), account, message, m_ctx.window);
         }
         sent = true;
         m_ctx.messages->information(QStringLiteral("Request has been sent"));

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace brx {
 
 class Messages;
@@ -29,14 +31,17 @@ struct ReportMailContext {
     QString accountFile;
     // Delivers the messages; null: a client of the real server, made here.
     MailTransport *transport = nullptr;
+    // What the box that shows the sending's progress stands over.
+    QWidget *window = nullptr;
 };
 
 // The Client page's mail button and the settings dialog's update request.
-// Each reads the account afresh, so an edited mail.ini counts at once. While
-// the report is made and the mail goes out the window waits, under a busy
-// cursor. An error ends the operation where it occurs and its own text goes
-// to the general error display; none of the operation's own messages is
-// shown then.
+// Each reads the account afresh, so an edited mail.ini counts at once, checks
+// the addresses, and asks once before anything goes out, naming the recipient
+// and what is attached. The mail goes out on a thread of its own under a box
+// with its progress and a cancel; the window stays drawn meanwhile. An error
+// ends the operation where it occurs and its own text goes to the general
+// error display; none of the operation's own messages is shown then.
 class ReportMail {
 public:
     explicit ReportMail(ReportMailContext context);

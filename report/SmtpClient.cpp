@@ -1,5 +1,7 @@
 #include "report/SmtpClient.h"
 
+#include "platform/SocketHold.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -85,12 +87,72 @@ int keepLastReply(CURL *, curl_infotype type, char *data, size_t size, void *las
     return 0;
 }
 
+// libcurl asks here now and then while it works: the control hears how far
+// the message has gone out, and a cancel ends the exchange.
+int reportProgress(void *controlPointer, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent)
+{
+    auto *control = static_cast<MailSendControl *>(controlPointer);
+    if (control->cancelled.load())
+        return 1;
+    try {
+        if (control->progress)
+            control->progress(qint64(sent), qint64(total));
+    } catch (...) {
+        // Nothing may cross back into libcurl; the progress is only shown.
+    }
+    return 0;
+}
+
+// What the user can do about a failed exchange, before libcurl's own words.
+QString advice(CURLcode rc, const QString &server, const QString &detail)
+{
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return QCoreApplication::translate("Mail", "The mail server %1 cannot be reached. Check that this computer "
+                                                   "is connected to the internet and that the sending address in "
+                                                   "mail.ini is right, then try again.")
+            .arg(server);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return QCoreApplication::translate("Mail", "The mail server %1 could not prove who it is: its certificate "
+                                                   "is not trusted here or is made out for another name. Nothing "
+                                                   "was sent; ask whoever runs the mail account which server and "
+                                                   "certificate to use.")
+            .arg(server);
+    case CURLE_LOGIN_DENIED:
+        return QCoreApplication::translate("Mail", "The mail server %1 refused the login. Check the address and "
+                                                   "the password in mail.ini.")
+            .arg(server);
+    case CURLE_OPERATION_TIMEDOUT:
+        return QCoreApplication::translate("Mail", "The mail server %1 did not answer in time. Try again later; "
+                                                   "if it keeps happening, check the connection to the internet.")
+            .arg(server);
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QCoreApplication::translate("Mail", "Sending was cancelled. The mail may not have arrived.");
+    default:
+        break;
+    }
+    if (detail.startsWith(QLatin1String("RCPT failed")))
+        return QCoreApplication::translate("Mail", "The mail server %1 refused a recipient's address. Check the "
+                                                   "client's e-mail.")
+            .arg(server);
+    if (rc == CURLE_SSL_CONNECT_ERROR)
+        return QCoreApplication::translate("Mail", "No secure connection to the mail server %1 could be made. "
+                                                   "Check that the server takes mail on port 465 with TLS.")
+            .arg(server);
+    return QCoreApplication::translate("Mail", "The mail server %1 did not take the mail. Try again later.")
+        .arg(server);
+}
+
 // One exchange with the server: the handle with everything it points at,
 // freed together on every path. The handle goes first, and with it the
 // connection.
 class Exchange {
 public:
-    Exchange() : m_mime(nullptr), m_easy(curl_easy_init())
+    explicit Exchange(QString server) : m_server(std::move(server)), m_mime(nullptr), m_easy(curl_easy_init())
     {
         if (!m_easy)
             throw MailError(QCoreApplication::translate("Mail", "The mail library cannot start."));
@@ -134,7 +196,16 @@ public:
     void perform()
     {
         set(CURLOPT_MIMEPOST, m_mime.get());
-        check(curl_easy_perform(m_easy.get()));
+        const CURLcode rc = curl_easy_perform(m_easy.get());
+        if (rc != CURLE_OK) {
+            // libcurl would still say QUIT on its way out and wait for the answer;
+            // after a cancel or a server that stopped answering nobody waits for that.
+            curl_socket_t socket = CURL_SOCKET_BAD;
+            if (curl_easy_getinfo(m_easy.get(), CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+                socket != CURL_SOCKET_BAD)
+                platform::SocketHold(std::intptr_t(socket)).cut();
+        }
+        check(rc);
     }
 
 private:
@@ -144,13 +215,15 @@ private:
         const QString detail = QString::fromUtf8(m_error).trimmed();
         if (!detail.isEmpty() && detail != text)
             text += QStringLiteral(": ") + detail;
-        QString message = QCoreApplication::translate("Mail", "The mail could not be sent: %1").arg(text);
+        QString message = advice(rc, m_server, detail) + QLatin1Char('\n') +
+                          QCoreApplication::translate("Mail", "The mail could not be sent: %1").arg(text);
         if (!m_lastReply.isEmpty())
             message += QLatin1Char('\n') +
                        QCoreApplication::translate("Mail", "The mail server's last reply: %1").arg(m_lastReply);
         return message;
     }
 
+    QString m_server;
     char m_error[CURL_ERROR_SIZE] = {};
     QString m_lastReply;
     std::vector<TextList> m_lists;
@@ -161,6 +234,12 @@ private:
 } // namespace
 
 void SmtpClient::send(const MailAccount &account, const MailMessage &message)
+{
+    MailSendControl control;
+    send(account, message, control);
+}
+
+void SmtpClient::send(const MailAccount &account, const MailMessage &message, MailSendControl &control)
 {
     account.requireUsable();
     if (message.to.isEmpty())
@@ -175,7 +254,7 @@ void SmtpClient::send(const MailAccount &account, const MailMessage &message)
                            QCoreApplication::translate("Mail", "The certificate file \"%1\" cannot be read: %2"));
 
     initLibcurl();
-    Exchange x;
+    Exchange x(account.server());
     const QByteArray server = QUrl::toAce(account.server());
     const QByteArray address = oneLine(account.address);
     x.set(CURLOPT_NOSIGNAL, 1L);
@@ -193,6 +272,12 @@ void SmtpClient::send(const MailAccount &account, const MailMessage &message)
     x.set(CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
     x.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     x.set(CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    x.set(CURLOPT_TIMEOUT_MS, long(m_options.totalLimitMs));
+    // Bounds also the wait for the answer to QUIT, which no total limit covers.
+    x.set(CURLOPT_SERVER_RESPONSE_TIMEOUT, kStallSeconds);
+    x.set(CURLOPT_NOPROGRESS, 0L);
+    x.set(CURLOPT_XFERINFOFUNCTION, &reportProgress);
+    x.set(CURLOPT_XFERINFODATA, static_cast<void *>(&control));
 
     // The password goes only to a server that proves it is the one named.
     x.set(CURLOPT_SSL_VERIFYPEER, 1L);

@@ -9,14 +9,18 @@ namespace brx {
 // logs in with AUTH LOGIN and closes the connection when the message is taken.
 // The server's certificate is checked against the system's certificates, or
 // against the account's CA file when it names one. The calling thread waits:
-// at most 15 s for the connection, TLS and the greeting, and 15 s of silence
-// at any later point.
+// at most 15 s for the connection, TLS and the greeting, 15 s of silence at
+// any later point, and a minute for the whole exchange, so that a server that
+// answers a byte at a time cannot hold the mail for ever.
 class SmtpClient : public MailTransport {
 public:
+    static constexpr int kTotalLimitMs = 60000;
+
     struct Options {
         // For tests only: reach the server at this port on 127.0.0.1. The
         // server keeps its name, so its certificate is still checked against it.
         int loopbackPort = 0;
+        int totalLimitMs = kTotalLimitMs;
     };
 
     SmtpClient() = default;
@@ -25,7 +29,10 @@ public:
     // Throws MailError: with libcurl's text and the server's last reply line
     // when the exchange fails, or with our own text when the account cannot
     // send, the message has no recipient or a file cannot be read.
+    // A failure of the exchange says first, in a sentence of its own, what the
+    // user can do about it.
     void send(const MailAccount &account, const MailMessage &message) override;
+    void send(const MailAccount &account, const MailMessage &message, MailSendControl &control) override;
 
 private:
     Options m_options;

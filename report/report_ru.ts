@@ -35,6 +35,66 @@
         <source>The certificate file &quot;%1&quot; cannot be read: %2</source>
         <translation>Не удаётся прочитать файл сертификатов &quot;%1&quot;: %2</translation>
     </message>
+    <message>
+        <source>The address &quot;%1&quot; in the field %2 is no mail address: it may hold no angle brackets, spaces or line breaks. Correct the field and try again.</source>
+        <translation>Адрес «%1» в поле %2 не является адресом электронной почты: в нём не может быть угловых скобок, пробелов и переводов строки. Исправьте поле и повторите.</translation>
+    </message>
+    <message>
+        <source>Sending mail</source>
+        <translation>Отправка письма</translation>
+    </message>
+    <message>
+        <source>Sending the mail through %1…</source>
+        <translation>Письмо отправляется через %1…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>Отмена отправки…</translation>
+    </message>
+    <message>
+        <source>Send the report of the visit of %1 (Report.pdf) to %2?</source>
+        <translation>Отправить отчёт о визите %1 (вложение Report.pdf) на адрес %2?</translation>
+    </message>
+    <message>
+        <source>Send the bench&apos;s update request (nothing attached) to %1?</source>
+        <translation>Отправить запрос обновления стенда (без вложений) на адрес %1?</translation>
+    </message>
+    <message>
+        <source>The mail server %1 cannot be reached. Check that this computer is connected to the internet and that the sending address in mail.ini is right, then try again.</source>
+        <translation>Почтовый сервер %1 недоступен. Проверьте, что компьютер подключён к интернету и что адрес отправителя в mail.ini указан верно, и повторите.</translation>
+    </message>
+    <message>
+        <source>The mail server %1 could not prove who it is: its certificate is not trusted here or is made out for another name. Nothing was sent; ask whoever runs the mail account which server and certificate to use.</source>
+        <translation>Почтовый сервер %1 не подтвердил свою подлинность: его сертификату здесь не доверяют или он выдан на другое имя. Ничего не отправлено; узнайте у того, кто ведёт почтовый ящик, какой сервер и сертификат использовать.</translation>
+    </message>
+    <message>
+        <source>The mail server %1 refused the login. Check the address and the password in mail.ini.</source>
+        <translation>Почтовый сервер %1 отказал во входе. Проверьте адрес и пароль в mail.ini.</translation>
+    </message>
+    <message>
+        <source>The mail server %1 did not answer in time. Try again later; if it keeps happening, check the connection to the internet.</source>
+        <translation>Почтовый сервер %1 не ответил вовремя. Повторите позже; если это повторяется, проверьте подключение к интернету.</translation>
+    </message>
+    <message>
+        <source>Sending was cancelled. The mail may not have arrived.</source>
+        <translation>Отправка отменена. Письмо могло не дойти.</translation>
+    </message>
+    <message>
+        <source>The mail server %1 refused a recipient&apos;s address. Check the client&apos;s e-mail.</source>
+        <translation>Почтовый сервер %1 не принял адрес получателя. Проверьте e-mail клиента.</translation>
+    </message>
+    <message>
+        <source>No secure connection to the mail server %1 could be made. Check that the server takes mail on port 465 with TLS.</source>
+        <translation>Не удалось установить защищённое соединение с почтовым сервером %1. Проверьте, что сервер принимает почту на порту 465 с TLS.</translation>
+    </message>
+    <message>
+        <source>The mail server %1 did not take the mail. Try again later.</source>
+        <translation>Почтовый сервер %1 не принял письмо. Повторите позже.</translation>
+    </message>
 </context>
 <context>
     <name>VisitReport</name>

@@ -233,6 +233,7 @@ void Database::openFile(const QString &databaseFolder)
     probeWrite(m_db, path);
     // Each post is its own transaction; FULL makes it survive a crash or power cut.
     checked(m_db, path, QStringLiteral("PRAGMA synchronous=FULL"));
+    m_added = addMissingTables(m_db, m_dialect, shownName(databaseFolder), QString(), run);
 }
 
 void Database::openServer(const QString &databaseFolder)
@@ -272,6 +273,11 @@ void Database::openServer(const QString &databaseFolder)
     }
     if (!hasSettingsRow(run))
         throw problem::serverWithoutSettingsRow(shown, databaseFolder);
+    {
+        // The whole addition is watched, its transaction included.
+        const StatementWatch::Scope watch = watchStatement();
+        m_added = addMissingTables(m_db, m_dialect, shown, m_db.userName(), run);
+    }
     listen();
 }
 
@@ -366,6 +372,7 @@ void Database::close()
     m_folder.clear();
     m_open = false;
     m_lost = false;
+    m_added = {};
 }
 
 // A server connection that was lost still belongs to an open store: the next
@@ -381,9 +388,10 @@ void makeTables(QSqlDatabase &db, const Dialect &dialect)
     if (!db.transaction())
         throw StoreError(engineText(db.lastError()));
     try {
-        for (const TableDef *def : allTables())
-            for (const QString &sql : dialect.createStatements(*def))
-                exec(q, sql);
+        for (const auto *tables : {&allTables(), &addedTables()})
+            for (const TableDef *def : *tables)
+                for (const QString &sql : dialect.createStatements(*def))
+                    exec(q, sql);
         const TableDef &s = settingsTable();
         // The base colours, no saved places, no workshop details.
         QStringList columns;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/AddedTables.h"
 #include "store/Dialect.h"
 #include "store/StatementWatch.h"
 
@@ -33,6 +34,8 @@ public:
 
     // Opens the store and makes sure it can be worked with, so that problems
     // show at start rather than when the positions are saved on closing.
+    // Tables an older store lacks are added, all in one transaction or none
+    // (see openNotice()).
     // Throws StoreError when the store is missing, in use by another program,
     // damaged (not a store, or lacking a table or field the program needs),
     // without its settings row, or cannot be written (a read-only file or
@@ -41,6 +44,14 @@ public:
     void open(const QString &databaseFolder);
     void close();
     bool isOpen() const;
+
+    // What this workplace may do with the workshop settings table, which
+    // opening adds to an older store (AddedTables.h).
+    WorkshopAccess workshopAccess() const { return m_added.access; }
+    // What the user is to be told once after opening (the workshop settings
+    // table could not be added or read, so its settings keep their
+    // defaults); empty when all is well.
+    QString openNotice() const { return m_added.notice; }
 
     // Takes effect on the next open.
     void setLockWaitMs(int milliseconds) { m_lockWaitMs = milliseconds; }
@@ -111,6 +122,7 @@ private:
     QMetaObject::Connection m_notifications;
     int m_lockWaitMs = kDefaultLockWaitMs;
     StatementWatch m_watch;
+    AddedTablesState m_added;
 };
 
 } // namespace brx::store

@@ -69,6 +69,13 @@ inline const QString Privat = QStringLiteral("Privat");
 inline const QString Email = QStringLiteral("Email");
 } // namespace settings
 
+// dt_workshop: the workshop's further settings, shared by every workplace of
+// a store: one record per setting, its name and its value as text.
+namespace workshop {
+inline const QString Name = QStringLiteral("Name");
+inline const QString Value = QStringLiteral("Value");
+} // namespace workshop
+
 // dt_car, dt_inj, dt_comment: opened with the others, their field used by nobody.
 namespace nameLists {
 inline const QString Name = QStringLiteral("Name");

@@ -197,6 +197,30 @@ StoreError serverWithoutSettingsRow(const QString &server, const QString &folder
                           .arg(server, QDir::toNativeSeparators(folder)));
 }
 
+QString tableNotAdded(const QString &store, const QString &table, const QString &reason)
+{
+    return said(QT_TRANSLATE_NOOP("Store", "The store %1 has no table %2 for the workshop settings, and it could not "
+                                           "be added: %3. Until it is, those settings keep their defaults. Open the "
+                                           "store once with a user allowed to make tables (the store's owner) to "
+                                           "add it."))
+        .arg(store, table, reason);
+}
+
+QString tableUnusable(const QString &store, const QString &table, const QString &why)
+{
+    return said(QT_TRANSLATE_NOOP("Store", "The table %2 for the workshop settings of the store %1 cannot be used: "
+                                           "%3. Those settings keep their defaults."))
+        .arg(store, table, why);
+}
+
+QString tableNotReadable(const QString &store, const QString &user, const QString &table)
+{
+    return said(QT_TRANSLATE_NOOP("Store", "The user \"%2\" may not read the table %3 for the workshop settings of "
+                                           "the store %1, so those settings keep their defaults. Give that user the "
+                                           "right to read and change the table."))
+        .arg(store, user, table);
+}
+
 StoreError noDriver(const QString &store, const QString &driver)
 {
     return StoreError(said(QT_TRANSLATE_NOOP("Store", "The store %1 cannot be opened: the database driver %2 is not "

@@ -46,6 +46,17 @@ StoreError noDatabase(const QString &server, const QString &database, const QStr
 StoreError notAllowed(const QString &server, const QString &user, const QString &table);
 // No settings row in the server's store.
 StoreError serverWithoutSettingsRow(const QString &server, const QString &folder);
+// ---- tables that an older store lacks (Schema.h addedTables()): the store
+// opens without them, and what they keep takes its defaults. `store` is what
+// Database::shownName() gives. ----
+
+// The table is missing and could not be added (`reason`: the engine's words).
+QString tableNotAdded(const QString &store, const QString &table, const QString &reason);
+// The table is there but not as this program makes it (`why`).
+QString tableUnusable(const QString &store, const QString &table, const QString &why);
+// The user may not read the table.
+QString tableNotReadable(const QString &store, const QString &user, const QString &table);
+
 // Qt has no driver for the engine.
 StoreError noDriver(const QString &store, const QString &driver);
 

@@ -91,6 +91,16 @@ TableDef makeSettings()
     return t;
 }
 
+TableDef makeWorkshop()
+{
+    TableDef t;
+    t.name = QStringLiteral("dt_workshop");
+    t.fields = {str(workshop::Name, 40), str(workshop::Value, 200)};
+    t.orderBy = workshop::Name;
+    t.uniqueKeys = {workshop::Name};
+    return t;
+}
+
 // The three look-up tables are opened at start-up but no field of them is used.
 TableDef makeNameList(const char *name)
 {
@@ -185,6 +195,18 @@ const std::vector<const TableDef *> &allTables()
                                                       &settingsTable(), &carTable(), &injTable(),
                                                       &commentTable()};
     return all;
+}
+
+const TableDef &workshopTable()
+{
+    static const TableDef t = makeWorkshop();
+    return t;
+}
+
+const std::vector<const TableDef *> &addedTables()
+{
+    static const std::vector<const TableDef *> added = {&workshopTable()};
+    return added;
 }
 
 } // namespace brx::store

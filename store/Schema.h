@@ -57,7 +57,7 @@ QString keyColumn(const TableDef &def);
 // columns declared their width.
 TableDef asStored(const TableDef &def, const QHash<QString, int> &declaredWidths);
 
-// The seven tables of the workshop store.
+// The seven tables every workshop store has.
 const TableDef &clientTable();   // dt_klient
 const TableDef &visitTable();    // dt_data
 const TableDef &etalonTable();   // dt_etalon
@@ -66,6 +66,11 @@ const TableDef &carTable();      // dt_car
 const TableDef &injTable();      // dt_inj
 const TableDef &commentTable();  // dt_comment
 const std::vector<const TableDef *> &allTables();
+
+// Tables that came after the first stores were made: brx-makestore makes
+// them, and opening adds them to an older store (Database::open).
+const TableDef &workshopTable(); // dt_workshop
+const std::vector<const TableDef *> &addedTables();
 
 // Base colours of the settings row (0x00BBGGRR): Color1..Color6, then ColorEt.
 inline constexpr int kBaseColours[7] = {0x0000FF, 0x008000, 0xFF0000, 0x00FFFF, 0xBFBF00, 0x808080, 0x000000};

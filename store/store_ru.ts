@@ -127,6 +127,30 @@
         <source>The store refused the action without giving a reason.</source>
         <translation>Хранилище отказало в действии, не сообщив причину.</translation>
     </message>
+    <message>
+        <source>it has no field %1</source>
+        <translation>в ней нет поля %1</translation>
+    </message>
+    <message>
+        <source>The store %1 has no table %2 for the workshop settings, and it could not be added: %3. Until it is, those settings keep their defaults. Open the store once with a user allowed to make tables (the store&apos;s owner) to add it.</source>
+        <translation>В хранилище %1 нет таблицы %2 для настроек мастерской, и её не удалось добавить: %3. Пока её нет, эти настройки остаются по умолчанию. Чтобы добавить её, откройте хранилище один раз под пользователем, которому разрешено создавать таблицы (владельцем хранилища).</translation>
+    </message>
+    <message>
+        <source>The table %2 for the workshop settings of the store %1 cannot be used: %3. Those settings keep their defaults.</source>
+        <translation>Таблицу %2 для настроек мастерской хранилища %1 нельзя использовать: %3. Эти настройки остаются по умолчанию.</translation>
+    </message>
+    <message>
+        <source>The user &quot;%2&quot; may not read the table %3 for the workshop settings of the store %1, so those settings keep their defaults. Give that user the right to read and change the table.</source>
+        <translation>Пользователю «%2» не разрешено читать таблицу %3 с настройками мастерской хранилища %1, поэтому эти настройки остаются по умолчанию. Дайте этому пользователю право читать и изменять эту таблицу.</translation>
+    </message>
+    <message>
+        <source>The workshop settings of the store %1 cannot be changed from this workplace: its user may not change the table %2.</source>
+        <translation>Настройки мастерской хранилища %1 нельзя изменить с этого рабочего места: его пользователю не разрешено изменять таблицу %2.</translation>
+    </message>
+    <message>
+        <source>The workshop setting &quot;%1&quot; is longer than the %2 characters the store keeps.</source>
+        <translation>Настройка мастерской «%1» длиннее %2 символов, которые вмещает хранилище.</translation>
+    </message>
 </context>
 <context>
     <name>Table</name>

@@ -15,19 +15,25 @@ constexpr double kCountsPerVolt = 1250.0;
 struct InjectorModel {
     double peakA;
     double holdA;
-    double supplyA; // the current the coil would reach without the driver
-    double riseMs;  // time constant of the rise
-    double onMs;    // delay from the trace start to the drive
-    double fallMs;  // time constant of the decay after the drive
+    double supplyA;   // the current the coil would reach without the driver
+    double riseMs;    // time constant of the rise
+    double onMs;      // delay from the trace start to the drive
+    double fallMs;    // time constant of the decay after the drive
+    double moveMs;    // the armature starts to move, ms after the drive starts
+    double stopMs;    // and reaches its stop (the opening point)
+    double holdBackA; // how far its back-EMF has held the current back by then
 };
 
+// A matched set of six injectors of one kind, each a little different, as a
+// car's set is: the fourth opens late (a sticking armature), the sixth shows
+// only a weak dip (a tired spring lets the armature drift to its stop).
 constexpr InjectorModel kInjectors[kChannels] = {
-    {4.0, 1.00, 6.5, 0.30, 0.10, 0.050},
-    {3.6, 0.90, 6.0, 0.26, 0.12, 0.060},
-    {4.4, 1.20, 7.0, 0.34, 0.11, 0.045},
-    {3.2, 0.80, 5.5, 0.22, 0.13, 0.070},
-    {4.8, 1.30, 7.5, 0.38, 0.09, 0.055},
-    {2.8, 0.70, 5.0, 0.20, 0.14, 0.065},
+    {4.00, 1.00, 6.5, 0.30, 0.10, 0.050, 0.10, 0.22, 1.20},
+    {3.95, 0.98, 6.4, 0.30, 0.12, 0.052, 0.10, 0.23, 1.15},
+    {4.05, 1.02, 6.6, 0.31, 0.11, 0.048, 0.09, 0.21, 1.25},
+    {4.00, 1.00, 6.5, 0.30, 0.13, 0.050, 0.13, 0.36, 1.90},
+    {3.98, 0.99, 6.5, 0.29, 0.09, 0.051, 0.10, 0.22, 1.18},
+    {4.02, 1.01, 6.5, 0.30, 0.14, 0.050, 0.10, 0.24, 0.45},
 };
 constexpr double kDriveShare = 0.7; // of the scope window
 constexpr double kDropMs = 0.035;   // peak to hold
@@ -46,14 +52,54 @@ double triangle(double x)
 
 } // namespace
 
+namespace {
+
+double coil(const InjectorModel &m, double u)
+{
+    return m.supplyA * (1 - std::exp(-u / m.riseMs));
+}
+
+// The current u ms into the drive, before the driver chops it: the coil's
+// own rise, held back by the moving armature's back-EMF (growing as it
+// gathers speed), and from the stop on the coil's own rise again from where
+// the armature left it.
+double rising(const InjectorModel &m, double u)
+{
+    if (u < m.moveMs)
+        return coil(m, u);
+    if (u < m.stopMs) {
+        const double x = (u - m.moveMs) / (m.stopMs - m.moveMs);
+        return coil(m, u) - m.holdBackA * x * x;
+    }
+    const double atStop = coil(m, m.stopMs) - m.holdBackA;
+    return m.supplyA - (m.supplyA - atStop) * std::exp(-(u - m.stopMs) / m.riseMs);
+}
+
+// When the rising current reaches the peak, ms into the drive.
+double peakAt(const InjectorModel &m)
+{
+    const double atStop = coil(m, m.stopMs) - m.holdBackA;
+    if (atStop < m.peakA)
+        return m.stopMs - m.riseMs * std::log((m.supplyA - m.peakA) / (m.supplyA - atStop));
+    // Reached while the armature still moves: found by halving.
+    double lo = 0, hi = m.stopMs;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = (lo + hi) / 2;
+        (rising(m, mid) < m.peakA ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+} // namespace
+
 double injectorCurrent(int channel, double tMs, int pulseWidth)
 {
     const InjectorModel &m = kInjectors[std::clamp(channel, 0, kChannels - 1)];
     const double offMs = m.onMs + kDriveShare * pulseWidth / 10.0;
-    const double peakMs = -m.riseMs * std::log(1 - m.peakA / m.supplyA);
+    const double peakMs = peakAt(m);
     const auto driven = [&](double u) {
         if (u < peakMs)
-            return m.supplyA * (1 - std::exp(-u / m.riseMs));
+            return rising(m, u);
         const double v = u - peakMs;
         const double settle = std::exp(-v / kDropMs);
         return m.holdA + (m.peakA - m.holdA) * settle + m.holdA * kRipple * triangle(v / kChopMs) * (1 - settle);
@@ -63,6 +109,22 @@ double injectorCurrent(int channel, double tMs, int pulseWidth)
     if (tMs < offMs)
         return driven(tMs - m.onMs);
     return driven(offMs - m.onMs) * std::exp(-(tMs - offMs) / m.fallMs);
+}
+
+double injectorOpeningMs(int channel)
+{
+    const InjectorModel &m = kInjectors[std::clamp(channel, 0, kChannels - 1)];
+    return m.onMs + m.stopMs;
+}
+
+int injectorFlowMl(int channel, bool afterCleaning)
+{
+    // Before cleaning the third is clogged and the fifth drips; cleaning
+    // brings the third back, the fifth stays out of tolerance.
+    constexpr int kBefore[kChannels] = {102, 99, 84, 101, 114, 98};
+    constexpr int kAfter[kChannels] = {103, 101, 100, 102, 113, 100};
+    const int c = std::clamp(channel, 0, kChannels - 1);
+    return afterCleaning ? kAfter[c] : kBefore[c];
 }
 
 std::int16_t injectorSample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep)

@@ -8,15 +8,26 @@ namespace brx {
 // the bench sends of it, and how long each one opens while cleaning.
 //
 // One peak-and-hold driver per channel lets the current rise towards the
-// supply current until it reaches the peak, chops it down to a rippled hold
+// supply current, held back by the moving armature's back-EMF (a dip) until
+// the armature reaches its stop, on until it reaches the peak, chops it down to a rippled hold
 // level until the drive ends, after which the current decays. Each channel has
-// its own peak, hold and timing. The drive lasts a fixed share of the scope
+// its own peak, hold, timing and opening point: a matched set in which one
+// injector opens late and one shows only a weak dip. The drive lasts a fixed share of the scope
 // window, so the whole curve, fall included, lies inside the time axis the
 // program sets from the pulse width.
 
 // The current through a channel's injector, in amperes, at tMs from the start
 // of the trace, for a scope window of pulseWidth tenths of a millisecond.
 double injectorCurrent(int channel, double tMs, int pulseWidth);
+
+// When the channel's armature reaches its stop, ms from the start of the
+// trace: the opening point the diagnosis should find on its curve.
+double injectorOpeningMs(int channel);
+
+// What the channel's injector delivers in a flow run, in ml (the figure the
+// technician reads off the cylinder and types into the flow grid), before or
+// after cleaning: one of them stays out of the ±5 % tolerance.
+int injectorFlowMl(int channel, bool afterCleaning);
 
 // One sample as the bench sends it: the voltage over the measuring resistor
 // (hundredths of an ohm) in ADC counts, with a couple of counts of noise that

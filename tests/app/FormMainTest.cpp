@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -163,6 +165,42 @@ TEST_F(FormMainTest, AStoreWithoutItsSettingsRowStopsTheStartNamingTheFile)
     EXPECT_TRUE(said.contains(QLatin1String("settings row"))) << said.toStdString();
     EXPECT_FALSE(form->store().TableKl.isActive());
     EXPECT_FALSE(form->store().TableBrovo.isActive());
+}
+
+// A store of an earlier version lacks the workshop settings table; opening
+// adds it. When that cannot be done the program still starts, on the
+// defaults, and says so once.
+TEST_F(FormMainTest, AnOlderStoreIsUpgradedOrUsedWithTheDefaultsSaidOnce)
+{
+    makeStore(2, 1, 0, 0);
+    const auto onStore = [&](const QStringList &statements) {
+        const QString name = QStringLiteral("older");
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            raw.setDatabaseName(store::Database::fileIn(base()));
+            ASSERT_TRUE(raw.open());
+            QSqlQuery q(raw);
+            for (const QString &sql : statements)
+                ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    // The table cannot be added: the name of its index is taken.
+    onStore({QStringLiteral("DROP TABLE dt_workshop"),
+             QStringLiteral("CREATE INDEX \"dt_workshop_Name\" ON dt_car (\"Name\")")});
+    {
+        auto form = start();
+        ASSERT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
+        EXPECT_EQ(form->store().TableKl.recordCount(), 2);
+        ASSERT_EQ(messages.warnings.size(), 1) << messages.warnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(messages.warnings[0].contains(QLatin1String("dt_workshop")));
+        EXPECT_EQ(form->store().db.workshopAccess(), store::WorkshopAccess::None);
+    }
+    messages.warnings.clear();
+    onStore({QStringLiteral("DROP INDEX \"dt_workshop_Name\"")});
+    auto form = start();
+    EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(form->store().db.workshopAccess(), store::WorkshopAccess::ReadWrite);
 }
 
 TEST_F(FormMainTest, TheWindowHasItsCaptionPagesAndButtons)

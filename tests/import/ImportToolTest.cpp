@@ -2,6 +2,7 @@
 // and summary on the terminal, a refused second import and its exit codes.
 
 #include "OldBase.h"
+#include "tests/support/ToolRun.h"
 
 #include <QFile>
 #include <QProcess>
@@ -12,22 +13,11 @@
 namespace brx::import::test {
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString out, err;
-};
+using brx::test::ToolRun;
 
 ToolRun run(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(BRX_IMPORT), args);
-    ToolRun r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return brx::test::runTool(QStringLiteral(BRX_IMPORT), args);
 }
 
 class ImportToolTest : public ::testing::Test {

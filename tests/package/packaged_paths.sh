@@ -15,6 +15,11 @@ DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >/dev/null
 grep -q "^Exec=$prefix/bin/brx-terminal-start\$" "$stage$prefix/share/applications/brx-terminal.desktop" ||
   { echo "the menu entry does not start $prefix/bin/brx-terminal-start:"; grep '^Exec' "$stage$prefix/share/applications/brx-terminal.desktop"; exit 1; }
 
+# The program and the commands the user guide tells the user to run.
+for program in BrX-Terminal brx-terminal-start brx-makestore brx-import brx-diagnose; do
+  [ -x "$stage$prefix/bin/$program" ] || { echo "$prefix/bin/$program is not installed"; exit 1; }
+done
+
 failed=0
 checked=0
 while IFS= read -r -d '' file; do

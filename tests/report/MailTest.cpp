@@ -10,17 +10,23 @@
 #include "report/SmtpClient.h"
 #include "tests/support/RecordedMessages.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QLocale>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTcpServer>
+#include <QThread>
+#include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,9 +61,21 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Read on the sending thread too: the cursor is set before the send starts and
+// put back after it has ended.
 bool busyCursorShown()
 {
-    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    const QCursor *c = QGuiApplication::overrideCursor();
+    return c && (c->shape() == Qt::WaitCursor || c->shape() == Qt::BusyCursor);
+}
+
+// The box that shows a mail going out, while it is up.
+QProgressDialog *mailProgressBox()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("MailProgress") && w->isVisible())
+            return qobject_cast<QProgressDialog *>(w);
+    return nullptr;
 }
 
 // Takes notes instead of connecting; fails when told to.
@@ -71,6 +89,33 @@ struct RecordingTransport : MailTransport {
         busy << busyCursorShown();
         if (!failure.isEmpty())
             throw MailError(failure);
+    }
+};
+
+// Sends nothing until the user-interface thread has done `uiStep` while the
+// send runs, or cancels; each bounded so that a window that waits on the send
+// fails the test instead of hanging it.
+struct WaitingTransport : MailTransport {
+    std::atomic<bool> uiStepped{false};
+    std::atomic<bool> sawCancel{false};
+    bool waitForCancel = false;
+    void send(const MailAccount &, const MailMessage &) override { ADD_FAILURE() << "sent without a control"; }
+    void send(const MailAccount &, const MailMessage &, MailSendControl &control) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000) {
+            if (control.progress)
+                control.progress(1, 2);
+            if (control.cancelled) {
+                sawCancel = true;
+                throw MailError(QStringLiteral("cancelled"));
+            }
+            if (uiStepped && !waitForCancel)
+                return;
+            QThread::msleep(5);
+        }
+        throw MailError(QStringLiteral("the window never ran while the mail went out"));
     }
 };
 
@@ -155,6 +200,35 @@ TEST(RecipientListTest, TheAddressFieldIsSplitOnCommasAndSemicolons)
     };
     for (const auto &c : cases)
         EXPECT_EQ(recipientList(c.text), c.recipients) << c.text.toStdString();
+}
+
+TEST(RecipientListTest, AnAddressThatWouldChangeTheEnvelopeIsRefusedNamingItsField)
+{
+    const struct {
+        QString text;
+        bool accepted;
+    } cases[] = {
+        {QStringLiteral("client@brx.test; other@brx.test"), true},
+        {QStringLiteral("abcdef"), true}, // no further form is asked for
+        {QStringLiteral("a@x.test> NOTIFY=NEVER"), false},
+        {QStringLiteral("<a@x.test>"), false},
+        {QStringLiteral("a@x.test\r\nRCPT TO:<b@x.test>"), false},
+        {QStringLiteral("a b@x.test"), false},
+        {QStringLiteral("a@x.test\tb"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QString error;
+        try {
+            checkAddresses(recipientList(c.text), QStringLiteral("Email"));
+        } catch (const MailError &e) {
+            error = e.text();
+        }
+        EXPECT_EQ(error.isEmpty(), c.accepted) << error.toStdString();
+        if (!c.accepted) {
+            EXPECT_TRUE(error.contains(QStringLiteral("Email"))) << error.toStdString();
+        }
+    }
 }
 
 TEST(SubjectHeaderTest, PlainAsciiStaysAsItIsAndOtherTextBecomesWholeEncodedWords)
@@ -368,6 +442,83 @@ TEST_F(ReportMailTest, TheReportMailNamesTheWorkshopAndTheVisitDayUnderABusyCurs
     }
 }
 
+TEST_F(ReportMailTest, EachMailIsConfirmedOnceNamingItsRecipientAndAttachment)
+{
+    setClientEmail(QStringLiteral("a@brx.test; b@brx.test"));
+    const struct {
+        const char *name;
+        bool request;
+        QStringList named; // what the question names
+    } cases[] = {
+        {"report", false,
+         {QStringLiteral("a@brx.test, b@brx.test"), QStringLiteral("Report.pdf"),
+          QLocale::system().toString(kVisitDay, QLocale::ShortFormat)}},
+        {"update request", true, {kSender, QStringLiteral("nothing attached")}},
+    };
+    for (const auto &c : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (yes ? " yes" : " no"));
+            messages = {};
+            messages.answer = yes;
+            recorder.sent.clear();
+            produced = 0;
+            const auto m = mail(&recorder);
+            EXPECT_EQ(c.request ? m->mailUpdateRequest() : m->mailReport(), yes);
+            ASSERT_EQ(messages.questions.size(), 1);
+            for (const QString &n : c.named)
+                EXPECT_TRUE(messages.questions[0].contains(n)) << messages.questions[0].toStdString();
+            EXPECT_EQ(recorder.sent.size(), yes ? 1 : 0);
+            EXPECT_EQ(produced, !c.request && yes ? 1 : 0);
+            EXPECT_TRUE(messages.errors.isEmpty());
+            EXPECT_EQ(messages.infos.size(), yes ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(ReportMailTest, AnAddressThatWouldChangeTheEnvelopeStopsTheMailBeforeAnything)
+{
+    setClientEmail(QStringLiteral("a@x.test> NOTIFY=NEVER"));
+    EXPECT_FALSE(mail(&recorder)->mailReport());
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_TRUE(messages.errors[0].contains(QStringLiteral("Email"))) << messages.errors[0].toStdString();
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_EQ(produced, 0);
+    EXPECT_TRUE(recorder.sent.isEmpty());
+}
+
+TEST_F(ReportMailTest, TheWindowRunsWhileTheMailGoesOutAndItsBoxCancelsIt)
+{
+    // The send waits for the window to run a step of its own: a window that
+    // waited on the send would never run it.
+    WaitingTransport sending;
+    QTimer::singleShot(0, [&] {
+        EXPECT_NE(mailProgressBox(), nullptr);
+        sending.uiStepped = true;
+    });
+    EXPECT_TRUE(mail(&sending)->mailReport());
+    EXPECT_EQ(messages.infos, QStringList{QStringLiteral("Report has been sent")});
+    EXPECT_TRUE(messages.errors.isEmpty());
+    EXPECT_EQ(mailProgressBox(), nullptr);
+
+    // The box's cancel ends the send, and its error is what the user sees.
+    messages = {};
+    WaitingTransport cancelled;
+    cancelled.waitForCancel = true;
+    QTimer::singleShot(0, [&] {
+        QProgressDialog *box = mailProgressBox();
+        ASSERT_NE(box, nullptr);
+        auto *button = box->findChild<QPushButton *>();
+        ASSERT_NE(button, nullptr);
+        button->click();
+    });
+    EXPECT_FALSE(mail(&cancelled)->mailUpdateRequest());
+    EXPECT_TRUE(cancelled.sawCancel);
+    EXPECT_EQ(messages.errors, QStringList{QStringLiteral("cancelled")});
+    EXPECT_TRUE(messages.infos.isEmpty());
+    EXPECT_EQ(mailProgressBox(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(ReportMailTest, NoDeviceInfoStopsTheUpdateRequest)
 {
     device.info = {};
@@ -563,17 +714,19 @@ TEST_F(MailServerTest, FailuresEndWithTheirOwnTextAndNothingArrives)
         QString account;
         bool reportWritten;
         QString expected;
+        QString advice; // what the user is told to do, first
     } cases[] = {
         {"wrong password", account.arg(kSender, QStringLiteral("wrong"), serverCertificate.cert), true,
-         QStringLiteral("\nThe mail server's last reply: 535 5.7.8 Authentication credentials invalid")},
+         QStringLiteral("\nThe mail server's last reply: 535 5.7.8 Authentication credentials invalid"),
+         QStringLiteral("The mail server smtp.brx.test refused the login.")},
         {"certificate of another server", account.arg(kSender, kPassword, strangerCertificate.cert), true,
-         QStringLiteral("certificate")},
+         QStringLiteral("certificate"), QStringLiteral("The mail server smtp.brx.test could not prove who it is")},
         // The same server reached under another name.
         {"certificate for another name",
          account.arg(QStringLiteral("service@other.test"), kPassword, serverCertificate.cert), true,
-         QStringLiteral("smtp.other.test")},
+         QStringLiteral("smtp.other.test"), QStringLiteral("The mail server smtp.other.test could not prove who it is")},
         {"no report file", account.arg(kSender, kPassword, serverCertificate.cert), false,
-         QDir::toNativeSeparators(reportFile)},
+         QDir::toNativeSeparators(reportFile), QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -584,9 +737,25 @@ TEST_F(MailServerTest, FailuresEndWithTheirOwnTextAndNothingArrives)
         EXPECT_FALSE(mail(client.get())->mailReport());
         ASSERT_EQ(messages.errors.size(), 1);
         EXPECT_TRUE(messages.errors[0].contains(c.expected)) << messages.errors[0].toStdString();
+        EXPECT_TRUE(messages.errors[0].startsWith(c.advice)) << messages.errors[0].toStdString();
         EXPECT_TRUE(messages.infos.isEmpty());
         EXPECT_TRUE(server.messages().isEmpty());
     }
+}
+
+TEST_F(MailServerTest, AServerThatTricklesItsAnswerIsGivenUpAtTheTotalLimit)
+{
+    test::SmtpTestServer trickling;
+    ASSERT_TRUE(trickling.start(serverCertificate, kSender, kPassword, true)) << trickling.log().toStdString();
+    SmtpClient limited(SmtpClient::Options{trickling.port(), 3000});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(mail(&limited)->mailUpdateRequest());
+    EXPECT_LT(clock.elapsed(), 10000);
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_TRUE(messages.errors[0].startsWith(QStringLiteral("The mail server smtp.brx.test did not answer in time.")))
+        << messages.errors[0].toStdString();
+    EXPECT_TRUE(messages.infos.isEmpty());
 }
 
 // ---------------------------------------------------------------------------
@@ -610,7 +779,9 @@ TEST(SmtpClientTest, NoServerListeningGivesAClearError)
     SmtpClient client({port});
     const QString error = mailErrorOf(
         [&] { client.send(loopbackAccount(), updateRequestMessage(kSender, kWorkshop, QStringLiteral("00"))); });
-    EXPECT_TRUE(error.startsWith(QStringLiteral("The mail could not be sent: Couldn't connect to server")))
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The mail server smtp.brx.test cannot be reached.")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("\nThe mail could not be sent: Couldn't connect to server")))
         << error.toStdString();
 }
 

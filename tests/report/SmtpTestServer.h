@@ -42,11 +42,16 @@ inline TestCertificate makeCertificate(const QString &folder, const QString &ser
 // as a JSON file. It ends when this object goes.
 class SmtpTestServer {
 public:
-    bool start(const TestCertificate &certificate, const QString &user, const QString &password)
+    // A trickling server takes each message and then answers too slowly to wait for.
+    bool start(const TestCertificate &certificate, const QString &user, const QString &password,
+               bool trickle = false)
     {
         m_process.setProgram(QStringLiteral(BRX_TEST_PYTHON));
-        m_process.setArguments({QStringLiteral(BRX_SMTP_SERVER_SCRIPT), certificate.cert, certificate.key, user,
-                                password, m_folder.path()});
+        QStringList args{QStringLiteral(BRX_SMTP_SERVER_SCRIPT), certificate.cert, certificate.key, user, password,
+                         m_folder.path()};
+        if (trickle)
+            args << QStringLiteral("trickle");
+        m_process.setArguments(args);
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return false;

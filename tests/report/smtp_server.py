@@ -1,15 +1,18 @@
 """A mail server on loopback for the mail tests.
 
-    smtp_server.py CERT KEY USER PASSWORD FOLDER
+    smtp_server.py CERT KEY USER PASSWORD FOLDER [trickle]
 
 TLS from the first byte with the given certificate and key; a message is taken
 only after a login as USER with PASSWORD. Each message is stored as one JSON
 file in FOLDER (envelope, greeting name, login mechanism, the raw message and
 its parts as a standard mail parser reads them), complete before the server
 says it has taken the message. Prints "PORT <n>" once it listens on
-127.0.0.1 and ends when its standard input closes.
+127.0.0.1 and ends when its standard input closes. With "trickle" it takes
+each message and then answers a byte every half second for twenty seconds
+before the last line: fast enough that no stall is seen, too slow to wait for.
 """
 
+import asyncio
 import base64
 import email
 import email.policy
@@ -34,8 +37,9 @@ class LoopbackController(Controller):
 
 
 class Store:
-    def __init__(self, folder):
+    def __init__(self, folder, trickle=False):
         self.folder = folder
+        self.trickle = trickle
         self.count = 0
         self.lock = threading.Lock()
 
@@ -76,11 +80,16 @@ class Store:
         with open(name + ".part", "w", encoding="utf-8") as f:
             json.dump(record, f)
         os.replace(name + ".part", name)
+        if self.trickle:
+            for _ in range(40):
+                server.transport.write(b"2")
+                await asyncio.sleep(0.5)
         return "250 2.0.0 Message accepted"
 
 
 def main():
     cert, key, user, password, folder = sys.argv[1:6]
+    trickle = sys.argv[6:7] == ["trickle"]
     logging.getLogger("mail.log").setLevel(logging.ERROR)
     warnings.simplefilter("ignore")
 
@@ -95,7 +104,7 @@ def main():
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
     controller = LoopbackController(
-        Store(folder), hostname="127.0.0.1", port=0, ssl_context=context,
+        Store(folder, trickle), hostname="127.0.0.1", port=0, ssl_context=context,
         authenticator=authenticator, auth_required=True,
         # With TLS from the first byte the server sees no STARTTLS, and would
         # never offer AUTH were TLS required for it.

@@ -1,0 +1,51 @@
+// The diagnosis of a whole set: six 2500-point curves against an etalon, the
+// figures of each and their verdicts. Run live at the pass rate, so it must
+// stay well inside a pass (target: 0.5 ms in a Release build).
+
+#include "device/Channels.h"
+#include "device/DeviceState.h"
+#include "device/demo/DemoCurrent.h"
+#include "diagnosis/ChannelTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+namespace {
+
+using namespace brx;
+
+// A channel's samples of one sweep as amperes over time, as a trace keeps them.
+diagnosis::Curve demoTrace(int channel, std::uint32_t sweep)
+{
+    constexpr int kPulseWidth = 40, kResistor = 10;
+    diagnosis::Curve c;
+    for (int i = 0; i < kSamplesPerChannel; ++i) {
+        c.timeMs.push_back(i * double(kSamplePeriodMs));
+        c.currentA.push_back(injectorSample(channel, i, kPulseWidth, kResistor, sweep) / 1250.0 /
+                             (kResistor / 100.0));
+    }
+    return c;
+}
+
+void DiagnoseSixChannelsAgainstEtalon(benchmark::State &state)
+{
+    std::array<diagnosis::Curve, kChannels> curves;
+    std::array<diagnosis::CurveView, kChannels> views;
+    for (int c = 0; c < kChannels; ++c) {
+        curves[std::size_t(c)] = demoTrace(c, 1);
+        views[std::size_t(c)] = curves[std::size_t(c)];
+    }
+    const diagnosis::Curve etalon = demoTrace(0, 2);
+    const diagnosis::CurveView etalonView(etalon);
+    const diagnosis::Tolerances tolerances;
+    for (auto _ : state) {
+        const diagnosis::ChannelTable table = diagnosis::diagnoseChannels(views, &etalonView, tolerances);
+        benchmark::DoNotOptimize(table);
+    }
+}
+BENCHMARK(DiagnoseSixChannelsAgainstEtalon)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

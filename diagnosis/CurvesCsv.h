@@ -1,0 +1,82 @@
+#pragma once
+
+// A visit's curves and flows as a CSV text, for a spreadsheet and for
+// brx-diagnose. Two tables, one under the other, with an empty line between:
+//
+//   time_ms,ch1,ch2,ch3,ch4,etalon
+//   0,0,0,0,0,0
+//   0.0071420004,0.008,0.008,0,0.016,0
+//   ...
+//
+//   flow_ml,ch1,ch2,ch3,ch4,ch5,ch6
+//   before,102,98,,100,101,99
+//   after,100,99,,100,100,100
+//
+// The curves: a column of times in ms, then a column of currents in amperes
+// per curve the set has (channels ch1..ch6, the etalon), in any order; a
+// curve without a point at a row's time has an empty cell there. The flows
+// (ml) are optional: a row before cleaning and a row after it, an empty cell
+// for a flow not measured. Numbers are written with a decimal point and as
+// many digits as they need to read back the same. Read back, the separator
+// may also be a semicolon or a tab, and then the decimal sign a comma too (as
+// spreadsheets save in many locales); cells may be in double quotes.
+
+#include "diagnosis/Curve.h"
+#include "diagnosis/FlowBalance.h"
+
+#include <string>
+#include <string_view>
+
+namespace brx::diagnosis {
+
+struct CurveSet {
+    std::array<Curve, kChannels> channels; // channel c + 1 at index c; empty: no curve
+    Curve etalon;
+    bool hasFlows = false;
+    Flows before{}, after{};
+
+    bool operator==(const CurveSet &) const = default;
+    bool anyChannel() const;
+};
+
+std::string writeCurvesCsv(const CurveSet &set);
+
+// What is wrong with a text that should hold curves.
+enum class CsvFault {
+    None,
+    Empty,           // nothing but blanks
+    NoTimeColumn,    // the first line does not begin with time_ms
+    UnknownColumn,   // a column name that is no curve's
+    DuplicateColumn, // a curve named twice
+    TooManyCells,    // a row with more cells than the names
+    NoTime,          // a row without its time
+    BadNumber,       // a cell that is not a number
+    TimeGoesBack,    // a row earlier than the row above it
+    UnknownTable,    // after the curves, something that is not the flows table
+    UnknownFlowRow,  // a flows row that is neither before nor after
+    DuplicateFlowRow,
+    BadFlow,         // a flow that is not a whole number
+    TrailingText,    // text after the flows table
+};
+
+struct CsvProblem {
+    CsvFault fault = CsvFault::None;
+    int line = 0;        // from 1
+    std::string column;  // the column's name, where one is concerned
+    std::string cell;    // the offending text, where there is one
+};
+
+struct CsvRead {
+    CurveSet set;
+    CsvProblem problem;
+    bool ok() const { return problem.fault == CsvFault::None; }
+};
+
+CsvRead readCurvesCsv(std::string_view text);
+
+// The curve a file given as an etalon stands for: its etalon column, or its
+// only channel column; nothing (an empty curve) when it has several and no
+// etalon, or none at all.
+Curve etalonOf(const CurveSet &set);
+
+} // namespace brx::diagnosis

@@ -1,0 +1,208 @@
+// brx-diagnose as a technician or a script runs it: a curves file or a
+// stored visit in, the table (or JSON) out, and the exit code saying whether
+// every injector is within tolerance, or that the input could not be judged.
+
+#include "SyntheticCurves.h"
+#include "diagnosis/CurvesCsv.h"
+#include "diagnosis/Tolerances.h"
+#include "etalon/WaveformCodec.h"
+#include "store/Database.h"
+#include "store/Fields.h"
+#include "store/Table.h"
+#include "store/WorkshopSettings.h"
+#include "tests/support/ToolRun.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace brx::diagnosis::test {
+namespace {
+
+using brx::test::ToolRun;
+
+ToolRun run(const QStringList &args)
+{
+    return brx::test::runTool(QStringLiteral(BRX_DIAGNOSE), args, 60000);
+}
+
+// Four injectors of one kind; the second opens 0.15 ms late.
+CurveSet fourInjectors(bool withEtalon)
+{
+    CurveSet set;
+    for (int c = 0; c < 4; ++c) {
+        Shape s;
+        s.noiseCounts = kDemoNoiseCounts;
+        s.seed = unsigned(c + 1);
+        if (c == 1)
+            s.stopMs += 0.15;
+        set.channels[std::size_t(c)] = trace(s);
+    }
+    if (withEtalon)
+        set.etalon = trace(Shape{});
+    return set;
+}
+
+class DiagnoseToolTest : public ::testing::Test {
+protected:
+    QString write(const QString &name, const std::string &text)
+    {
+        const QString path = tmp.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), qint64(text.size()));
+        return path;
+    }
+    QString write(const QString &name, const CurveSet &set) { return write(name, writeCurvesCsv(set)); }
+
+    QTemporaryDir tmp;
+};
+
+TEST_F(DiagnoseToolTest, ATableOfTheChannelsAndAnExitCodeForTheVerdict)
+{
+    CurveSet good = fourInjectors(true);
+    good.channels[1] = good.channels[0];
+    const ToolRun within = run({write(QStringLiteral("good.csv"), good)});
+    EXPECT_EQ(within.code, 0) << within.out.toStdString() << within.err.toStdString();
+    EXPECT_TRUE(within.out.contains(QStringLiteral("Compared with: the etalon"))) << within.out.toStdString();
+    EXPECT_TRUE(within.out.contains(QStringLiteral("Every measured injector is within tolerance.")));
+    for (const char *row : {"\n1 ", "\n2 ", "\n3 ", "\n4 "})
+        EXPECT_TRUE(within.out.contains(QLatin1String(row))) << row;
+    EXPECT_FALSE(within.out.contains(QLatin1String("\n5 "))) << "channel 5 was not measured";
+
+    const QString late = write(QStringLiteral("late.csv"), fourInjectors(true));
+    const ToolRun out = run({late});
+    EXPECT_EQ(out.code, 1) << out.out.toStdString() << out.err.toStdString();
+    EXPECT_TRUE(out.out.contains(QStringLiteral("OUT: opening point"))) << out.out.toStdString();
+
+    // The same as JSON; and judged against the set when the etalon comes from elsewhere.
+    CurveSet noEtalon = fourInjectors(false);
+    CurveSet etalonOnly;
+    etalonOnly.etalon = trace(Shape{});
+    const QString etalonFile = write(QStringLiteral("etalon.csv"), etalonOnly);
+    const ToolRun json = run({write(QStringLiteral("set.csv"), noEtalon), QStringLiteral("--etalon"), etalonFile,
+                              QStringLiteral("--json")});
+    EXPECT_EQ(json.code, 1) << json.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(root[QStringLiteral("reference")].toString(), QStringLiteral("etalon"));
+    EXPECT_FALSE(root[QStringLiteral("within")].toBool());
+    const QJsonArray channels = root[QStringLiteral("channels")].toArray();
+    ASSERT_EQ(channels.size(), 6);
+    const QJsonObject second = channels[1].toObject();
+    EXPECT_EQ(second[QStringLiteral("verdict")].toString(), QStringLiteral("out"));
+    EXPECT_TRUE(second[QStringLiteral("faults")].toArray().contains(QStringLiteral("opening_shift")));
+    EXPECT_NEAR(second[QStringLiteral("opening_shift_ms")].toDouble(), 0.15, 2 * kPeriodMs);
+    EXPECT_EQ(channels[0].toObject()[QStringLiteral("verdict")].toString(), QStringLiteral("within"));
+    EXPECT_EQ(channels[4].toObject()[QStringLiteral("verdict")].toString(), QStringLiteral("not_measured"));
+    EXPECT_TRUE(channels[4].toObject()[QStringLiteral("peak_a")].isNull());
+}
+
+TEST_F(DiagnoseToolTest, InputThatCannotBeJudgedEndsWithCode2NamingTheFault)
+{
+    CurveSet flat = fourInjectors(false);
+    flat.channels[2] = trace(Shape{.supplyA = 0, .peakA = 0, .holdA = 0, .noiseCounts = kDemoNoiseCounts});
+    CurveSet onlyEtalon;
+    onlyEtalon.etalon = trace(Shape{});
+    const QString good = write(QStringLiteral("good.csv"), fourInjectors(false));
+    struct Case {
+        const char *what;
+        QStringList args;
+        QStringList said; // all in the message
+    } cases[] = {
+        {"an empty file", {write(QStringLiteral("empty.csv"), std::string("\n  \n"))}, {"empty.csv", "empty"}},
+        {"a malformed file",
+         {write(QStringLiteral("bad.csv"), std::string("time_ms,ch1,ch2\n0,0,0\n0.1,0.5,x5\n"))},
+         {"bad.csv", "line 3", "column ch2", "not a number", "\"x5\""}},
+        {"a curve without a pulse", {write(QStringLiteral("flat.csv"), flat)}, {"flat.csv", "ch3", "no pulse"}},
+        {"no channel curve", {write(QStringLiteral("etalon.csv"), onlyEtalon)}, {"no channel curve"}},
+        {"a file that is not there", {tmp.filePath(QStringLiteral("none.csv"))}, {"none.csv", "cannot be read"}},
+        {"an etalon file with several channels", {good, QStringLiteral("--etalon"), good}, {"no etalon curve"}},
+        {"no input", {}, {"Usage: brx-diagnose"}},
+        {"an unknown option", {good, QStringLiteral("--fast")}, {"--fast", "Usage: brx-diagnose"}},
+        {"a client number that is none", {QStringLiteral("--store"), tmp.path(), QStringLiteral("--nr"), QStringLiteral("x")},
+         {"--nr", "\"x\""}},
+        {"a client without a store", {QStringLiteral("--nr"), QStringLiteral("3")}, {"--nr needs --store"}},
+        {"a store that is not there",
+         {QStringLiteral("--store"), tmp.filePath(QStringLiteral("NoBase")), QStringLiteral("--nr"), QStringLiteral("3")},
+         {"brx-makestore"}},
+    };
+    for (const Case &c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.what << "\n" << r.out.toStdString();
+        for (const QString &part : c.said)
+            EXPECT_TRUE(r.err.contains(part)) << c.what << ": no \"" << part.toStdString() << "\" in\n"
+                                              << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << c.what;
+    }
+}
+
+// A visit kept in a store, found by its client and day, judged by the
+// workshop's own tolerances.
+TEST_F(DiagnoseToolTest, AStoredVisitJudgedByTheWorkshopsTolerances)
+{
+    const QString base = tmp.filePath(QStringLiteral("Base"));
+    store::Database::create(base);
+    {
+        store::Database db(QStringLiteral("fixture"));
+        db.open(base);
+        store::Table visits(db, store::visitTable());
+        visits.open();
+        const auto visit = [&](const QDateTime &at, const CurveSet &set, int lateFlow) {
+            visits.insert();
+            visits.setInteger(store::visits::Nr, 7);
+            visits.setDateTime(store::visits::Date, at);
+            const auto blob = [](const std::vector<double> &v) {
+                QByteArray bytes(qsizetype(v.size() * waveform::kValueBytes), '\0');
+                waveform::encodeValues(v.data(), v.size(), reinterpret_cast<unsigned char *>(bytes.data()));
+                return bytes;
+            };
+            for (int c = 0; c < kChannels; ++c) {
+                const Curve &curve = set.channels[std::size_t(c)];
+                visits.setBlob(store::visits::channelCurve(c + 1).x, blob(curve.timeMs));
+                visits.setBlob(store::visits::channelCurve(c + 1).y, blob(curve.currentA));
+                if (c < 4)
+                    visits.setInteger(store::visits::flowBefore(c + 1), c == 3 ? lateFlow : 100);
+            }
+            visits.post();
+        };
+        CurveSet same = fourInjectors(false);
+        same.channels[1] = same.channels[0];
+        visit(QDateTime(QDate(2024, 3, 1), QTime(10, 0)), fourInjectors(false), 100);
+        visit(QDateTime(QDate(2024, 3, 5), QTime(9, 0)), same, 120);
+    }
+    // The latest visit: every curve alike, but one flow 15 % above the mean.
+    const ToolRun latest = run({QStringLiteral("--store"), base, QStringLiteral("--nr"), QStringLiteral("7")});
+    EXPECT_EQ(latest.code, 1) << latest.err.toStdString();
+    EXPECT_TRUE(latest.out.contains(QStringLiteral("visit of 2024-03-05 09:00"))) << latest.out.toStdString();
+    EXPECT_TRUE(latest.out.contains(QStringLiteral("Compared with: the middle of the set")));
+    EXPECT_TRUE(latest.out.contains(QStringLiteral("120 (+14.3 %)"))) << latest.out.toStdString();
+
+    const QStringList earlier{QStringLiteral("--store"), base, QStringLiteral("--nr"), QStringLiteral("7"),
+                              QStringLiteral("--date"), QStringLiteral("2024-03-01")};
+    const ToolRun late = run(earlier);
+    EXPECT_EQ(late.code, 1) << late.err.toStdString();
+    EXPECT_TRUE(late.out.contains(QStringLiteral("OUT: opening point"))) << late.out.toStdString();
+    {
+        // The workshop allows the opening point more, and says so for every workplace.
+        store::Database db(QStringLiteral("fixture"));
+        db.open(base);
+        store::writeWorkshopSettings(db, {{QStringLiteral("opening_shift_ms"), QStringLiteral("0.2")},
+                                          {QStringLiteral("peak_diff_pct"), QStringLiteral("lots")}});
+    }
+    const ToolRun allowed = run(earlier);
+    EXPECT_EQ(allowed.code, 0) << allowed.out.toStdString();
+    EXPECT_TRUE(allowed.out.contains(QStringLiteral("opening point 0.200 ms"))) << allowed.out.toStdString();
+    EXPECT_TRUE(allowed.err.contains(QStringLiteral("peak_diff_pct (\"lots\")"))) << allowed.err.toStdString();
+
+    const ToolRun noDay = run({QStringLiteral("--store"), base, QStringLiteral("--nr"), QStringLiteral("7"),
+                               QStringLiteral("--date"), QStringLiteral("2024-03-02")});
+    EXPECT_EQ(noDay.code, 2);
+    EXPECT_TRUE(noDay.err.contains(QStringLiteral("no visit on 2024-03-02"))) << noDay.err.toStdString();
+}
+
+} // namespace
+} // namespace brx::diagnosis::test
