@@ -129,6 +129,7 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     // The client list takes what the page has more; the visit row below keeps
     // its size and moves down, the report buttons keep theirs at the right.
     auto *layout = new PageLayout(page, kDesignPage);
+    layout->setSmallest(kPageSmallest);
     layout->place(DBGridKlient, kAllSides);
     layout->place(DBNavigator1, Anchor::Left | Anchor::Bottom);
     for (QWidget *w : std::initializer_list<QWidget *>{BitBtnReport, BitBtnEmail})

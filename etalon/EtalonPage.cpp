@@ -131,6 +131,7 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
     // The chart and the comment take what the page has more; the library's
     // column keeps its size at the right.
     auto *layout = new PageLayout(page, kDesignPage);
+    layout->setSmallest(kPageSmallest);
     layout->place(ChartEtalon, kAllSides);
     layout->place(DBMemo1, Anchor::Left | Anchor::Right | Anchor::Bottom);
     layout->place(DBGridEt, Anchor::Top | Anchor::Right | Anchor::Bottom);

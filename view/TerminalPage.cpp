@@ -233,6 +233,7 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     // cleaning chart all four of theirs, with the message panel over the
     // scope's middle; the keypad and mode panels keep their size at the right.
     auto *layout = new PageLayout(page, kDesignPage);
+    layout->setSmallest(kPageSmallest);
     layout->place(PanelRx, kAllSides);
     layout->place(ChartScope, kAllSides);
     layout->place(PanelClean, kAllSides);
