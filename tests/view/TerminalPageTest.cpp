@@ -1,6 +1,7 @@
 #include "device/UpdateRules.h"
 #include "view/IdlePass.h"
 #include "view/TerminalPage.h"
+#include "widgets/PageLayout.h"
 #include "widgets/Chart.h"
 #include "widgets/StringGrid.h"
 
@@ -190,13 +191,14 @@ std::string text(const QRect &r)
 TEST_F(TerminalPageTest, TheScopeFollowsThePageAndTheRightColumnKeepsItsSizeAtTheRightEdge)
 {
     tab.show();
-    const QSize sizes[] = {kDesignPage, {1600, 1000}, {1200, 700}, kDesignPage, {900, 500}};
+    const QSize sizes[] = {kDesignPage, {1600, 1000}, {1200, 700}, kDesignPage, kPageSmallest, {900, 500}};
     for (const QSize size : sizes) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         tab.resize(size);
-        // Smaller than the design (only while the window is being built): the design places.
-        const int dx = std::max(size.width() - kDesignPage.width(), 0);
-        const int dy = std::max(size.height() - kDesignPage.height(), 0);
+        // Narrower than the design the scope gives up the width; smaller than
+        // the smallest page (only while the window is being built): its places.
+        const int dx = std::max(size.width(), kPageSmallest.width()) - kDesignPage.width();
+        const int dy = std::max(size.height(), kPageSmallest.height()) - kDesignPage.height();
         EXPECT_EQ(page.PanelRx->geometry(), QRect(0, 3, 802 + dx, 550 + dy)) << text(page.PanelRx->geometry());
         EXPECT_EQ(page.ChartScope->geometry(), QRect(1, 0, 800 + dx, 550 + dy)) << text(page.ChartScope->geometry());
         EXPECT_EQ(page.PanelClean->geometry(), page.ChartScope->geometry());
