@@ -288,25 +288,30 @@ TEST_F(TerminalPageTest, TheSettingsHeadingIsWholeAndClearOfTheGrid)
     }
 }
 
-TEST_F(TerminalPageTest, InjectorColumnsTakeTheGridWidthAlsoWhenTheCountStaysSix)
+TEST_F(TerminalPageTest, InjectorColumnsKeepTheirDesignWidthUntilTheCountChangesOrChannelEnableSpreadsThem)
 {
     StringGrid *grid = page.StringGridInj;
     ASSERT_EQ(grid->columnCount(), 6) << "the design grid has six columns already";
-    auto expectWidths = [grid](int columns) {
-        ASSERT_EQ(grid->columnCount(), columns);
-        for (int c = 0; c < columns; ++c)
-            EXPECT_EQ(grid->columnWidth(c), grid->width() / columns - 2) << "column " << c;
+    const int spread6 = grid->width() / 6 - 2;
+    const struct {
+        const char *what;
+        int mode, present;
+        int columns, width;
+    } steps[] = {
+        {"six present at start: the design width", ModeTest, 0b111111, 6, 35},
+        {"Channel enable spreads its six over the grid", ModeChannelEnable, 0b111111, 6, spread6},
+        {"four present: a new count, spread", ModeTest, 0b001111, 4, grid->width() / 4 - 2},
+        {"six again: a new count, spread", ModeTest, 0b111111, 6, spread6},
     };
-    state->mode = ModeChannelEnable;
-    pass();
-    expectWidths(6);
-    state->mode = ModeTest;
-    state->frame[5] = 0b001111;
-    pass();
-    expectWidths(4);
-    state->mode = ModeChannelEnable;
-    pass();
-    expectWidths(6);
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        state->mode = step.mode;
+        state->frame[5] = std::uint8_t(step.present);
+        pass();
+        ASSERT_EQ(grid->columnCount(), step.columns);
+        for (int c = 0; c < step.columns; ++c)
+            EXPECT_EQ(grid->columnWidth(c), step.width) << "column " << c;
+    }
 }
 
 TEST_F(TerminalPageTest, TheFixedHeadingRowTakesNoClick)
