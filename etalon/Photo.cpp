@@ -60,7 +60,7 @@ void EtalonPhoto::setViewer(FormImage *viewer) { m_viewer = viewer; }
 
 PhotoFileRequest EtalonPhoto::fileRequest(const QString &photoFolder)
 {
-    return {QStringLiteral("Фото эталона"), dialogFilter(QStringLiteral("JPG, JPEG|*.jpg|All|*.*")),
+    return {QStringLiteral("Фото эталона"), dialogFilter(QStringLiteral("JPG, JPEG, PNG|*.jpg;*.jpeg;*.png|All|*.*")),
             QStringLiteral("jpg"), photoFolder};
 }
 

@@ -19,7 +19,7 @@ class FormImage;
 class PhotoBox;
 
 // What the file dialog for choosing a photo is asked to show. The filter is in
-// the form the file dialogs take ("JPG, JPEG (*.jpg);;All (*)").
+// the form the file dialogs take ("JPG, JPEG, PNG (*.jpg *.jpeg *.png);;All (*)").
 struct PhotoFileRequest {
     QString title, filter, defaultSuffix, folder;
 };

@@ -82,10 +82,25 @@ QSize PhotoBox::decodeSize(QSize natural, QSize box, qreal dpr)
     return QSize(int((nw * h + nh - 1) / nh), int(h));
 }
 
+void PhotoBox::setEmptyHint(const QString &hint)
+{
+    m_hint = hint;
+    update();
+}
+
 void PhotoBox::paintEvent(QPaintEvent *)
 {
-    if (m_picture.isNull())
+    if (m_picture.isNull()) {
+        if (m_hint.isEmpty())
+            return;
+        // Where a photo would be, and how to put one there.
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Active, QPalette::Mid));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(QPalette::Active, QPalette::PlaceholderText));
+        p.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, m_hint);
         return;
+    }
     const QRect target = pictureRect();
     if (target.isEmpty())
         return;

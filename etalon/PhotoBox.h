@@ -2,12 +2,14 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
 namespace brx {
 
 // A picture shown whole inside the box: stretched up or down to fit, its
-// proportions kept, centred. An empty box shows nothing.
+// proportions kept, centred. An empty box shows nothing, or with a hint a
+// frame with the hint in it.
 class PhotoBox : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +18,8 @@ public:
     void setPicture(const QImage &picture);
     void clear();
     bool isEmpty() const { return m_picture.isNull(); }
+    void setEmptyHint(const QString &hint);
+    QString emptyHint() const { return m_hint; }
     QImage picture() const { return m_picture; }
 
     // Where the picture lands in the box's rectangle (empty when there is none).
@@ -39,6 +43,7 @@ protected:
 private:
     QImage m_picture;
     QImage m_shown; // m_picture at the size it is drawn, made when first needed
+    QString m_hint;
 };
 
 // Reads a picture file, its format told by the content rather than the name.

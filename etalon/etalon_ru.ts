@@ -23,4 +23,11 @@
         <translation>Не удалось показать фото «%1»: файла нет или это не изображение, которое программа может прочитать.</translation>
     </message>
 </context>
+<context>
+    <name>brx::EtalonPage</name>
+    <message>
+        <source>right button: load a photo</source>
+        <translation>правая кнопка — загрузить фото</translation>
+    </message>
+</context>
 </TS>

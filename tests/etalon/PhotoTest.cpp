@@ -282,7 +282,7 @@ TEST_F(EtalonPhotoTest, OnlyTheRightButtonAsksForAFileAndAsksWithTheFixedSetting
     rightClick();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].title, QStringLiteral("Фото эталона"));
-    EXPECT_EQ(asked[0].filter, QStringLiteral("JPG, JPEG (*.jpg);;All (*)"));
+    EXPECT_EQ(asked[0].filter, QStringLiteral("JPG, JPEG, PNG (*.jpg *.jpeg *.png);;All (*)"));
     EXPECT_EQ(asked[0].defaultSuffix, QStringLiteral("jpg"));
     EXPECT_EQ(asked[0].folder, photoFolder);
     EXPECT_EQ(EtalonPhoto::fileRequest(photoFolder).filter, asked[0].filter);
