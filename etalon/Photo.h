@@ -74,7 +74,8 @@ private:
     ChoosePhotoFile m_choose;
     FormImage *m_viewer = nullptr;
 
-    void decoded(quint64 request, const QImage &picture);
+    // `refusal`: why a picture that did not decode was refused, where that is known.
+    void decoded(quint64 request, const QImage &picture, const QString &refusal);
     std::function<void(const QString &)> m_errorDisplay;
     QThreadPool m_decoder;
     // Decoded pictures come back through this object's event queue; it goes

@@ -54,6 +54,13 @@ QImage readPicture(const QString &file, QSize box = {}, qreal dpr = 1.0);
 // The same from the bytes of a picture file. Safe to call on any thread.
 QImage readPictureData(const QByteArray &bytes, QSize box = {}, qreal dpr = 1.0);
 
+// When a picture could not be read only because it is larger than the
+// picture reader may take into memory (its allocation limit): what to tell the
+// user (its size, what the limit allows, to choose a smaller photo). Empty
+// otherwise. Safe to call on any thread.
+QString beyondReadLimit(const QByteArray &bytes);
+QString beyondReadLimitOfFile(const QString &file);
+
 // The rectangle a picture of `picture` size takes when fitted into `area` with
 // its proportions kept and centred.
 QRect fitCentred(QSize picture, const QRect &area);
