@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QToolTip>
 #include <QWidget>
 
@@ -125,9 +127,18 @@ TEST_F(EtalonPageTest, ARenameShowsAtOnceOnBothChartsAndADroppedOneGoesBack)
     etalons.open();
     addEtalon(QStringLiteral("PIEZO-7"), kRamp);
     etalons.first();
-    // As the grid's cell editor writes the typed name into the record.
-    etalons.edit();
-    etalons.setString(store::etalons::Injector, QStringLiteral("PIEZO-8"));
+    // Typed into the grid's name cell, with real keys.
+    pageWidget.show();
+    DBGrid *grid = page->DBGridEt;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("PIEZO-8"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(etalons.asString(store::etalons::Injector), QStringLiteral("PIEZO-8"));
     EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: PIEZO-8"));
     EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: PIEZO-8"));
     etalons.cancel();
