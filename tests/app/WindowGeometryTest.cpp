@@ -1,3 +1,4 @@
+#include "app/ScreenFit.h"
 #include "etalon/EtalonPage.h"
 #include "store/Table.h"
 #include "tests/support/FormMainHarness.h"
@@ -5,11 +6,13 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace brx;
@@ -88,4 +91,41 @@ TEST_F(WindowGeometry, AtItsSmallestTheEtalonPageTakesARealClickOnItsButton)
     const QPoint at = add->mapTo(form.get(), add->rect().center());
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_EQ(form->store().TableEt.recordCount(), 1) << "a new etalon";
+}
+
+TEST(ScreenFitTest, TheWindowOpensWholeOnTheScreenItOpensOn)
+{
+    const QSize design(1061, 627), smallest(1000, 600);
+    const struct {
+        const char *name;
+        QRect available;
+        QSize size;
+        bool moved;
+    } cases[] = {
+        {"room enough", QRect(0, 0, 1920, 1050), design, false},
+        {"a 1024 x 768 screen with a panel", QRect(0, 0, 1024, 740), QSize(1016, 627), true},
+        {"a second screen to the right", QRect(1920, 24, 1024, 744), QSize(1016, 627), true},
+        {"lower than designed", QRect(0, 0, 1280, 600), QSize(1061, 600), true},
+        {"smaller than the smallest", QRect(0, 0, 800, 600), QSize(1000, 600), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenFit fit = fitToScreen(design, smallest, c.available, kTypicalFrame);
+        EXPECT_EQ(fit.size, c.size);
+        EXPECT_EQ(fit.moved, c.moved);
+        if (c.moved) {
+            EXPECT_EQ(fit.topLeft, c.available.topLeft());
+        }
+    }
+}
+
+TEST_F(WindowGeometry, OnASmallScreenTheWindowOpensNoWiderThanItsFreeArea)
+{
+    auto form = start();
+    ASSERT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
+    placeOnScreen(*form);
+    const QRect available = form->screen()->availableGeometry();
+    EXPECT_LE(form->width() + kTypicalFrame.left() + kTypicalFrame.right(),
+              std::max(available.width(), form->minimumSizeHint().width() + 8));
+    EXPECT_GE(form->width(), form->minimumSizeHint().width());
 }
