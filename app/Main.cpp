@@ -35,7 +35,7 @@
 namespace brx {
 namespace {
 
-// The design size of the client area; the window never gets smaller.
+// The design size of the client area, which the window opens with.
 constexpr int kClientWidth = 1051;
 constexpr int kClientHeight = 595;
 constexpr int kBorder = 5;
@@ -43,6 +43,8 @@ constexpr int kPageTop = 8;
 constexpr int kPageHeight = 590;
 constexpr int kSetupLeft = kBorder + kClientWidth - 70;
 constexpr int kClearLeft = 860;
+// The window gives up as much width as its pages can (a 1024 x 768 screen).
+constexpr int kNarrowing = kPageDesign.width() - kPageSmallest.width();
 
 } // namespace
 
@@ -138,7 +140,7 @@ void FormMain::buildWindow()
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("FormMainClient"));
-    central->setMinimumSize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder);
+    central->setMinimumSize(kClientWidth - kNarrowing + 2 * kBorder, kClientHeight + 2 * kBorder);
     setCentralWidget(central);
 
     PageControl1 = makeChild<QTabWidget>(central, "PageControl1", {kBorder, kBorder + kPageTop, kClientWidth, kPageHeight});
@@ -225,6 +227,7 @@ void FormMain::buildWindow()
     // The page control follows all four sides of the window; the two buttons
     // keep their place at the right end of the tab row.
     auto *layout = new PageLayout(central, {kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder});
+    layout->setSmallest(central->minimumSize());
     layout->place(PageControl1, kAllSides);
     layout->place(ClearButton, Anchor::Top | Anchor::Right);
     layout->place(BitBtnSetup, Anchor::Top | Anchor::Right);

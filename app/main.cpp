@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/ScreenFit.h"
 #include "app/Paths.h"
 #include "widgets/Messages.h"
 #include "app/Setup.h"
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
         formMain->connectImageViewer(&formImage);
         brx::FormSetup formSetup(formMain->store().TableBrovo, messages);
         formMain->connectSetup(&formSetup);
+        brx::placeOnScreen(*formMain);
         formMain->show();
         return app.exec();
     } catch (const std::exception &e) {

@@ -27,10 +27,10 @@ namespace {
 
 // The design places, on a page of the size the design window gives it.
 constexpr QSize kDesignPage(1047, 564);
-constexpr QRect kClients(0, 3, 830, 290);
+constexpr QRect kClients(0, 3, 1044, 290);
 constexpr QRect kNavigator1(0, 297, 250, 25);
-constexpr QRect kReport(850, 20, 110, 36);
-constexpr QRect kEmail(850, 64, 110, 36);
+constexpr QRect kReport(771, 509, 105, 38);
+constexpr QRect kEmail(898, 509, 105, 38);
 constexpr QRect kVisitsLabel(0, 330, 200, 16);
 constexpr QRect kVisits(0, 348, 240, 180);
 constexpr QRect kNavigator3(0, 532, 250, 25);
@@ -84,6 +84,8 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
                              {store::clients::Comment, QStringLiteral(" Комментарий"), 199},
                              // Titled with the field's name.
                              {store::clients::Email, store::clients::Email, 281}});
+    // The columns share what the list has more than they need, so no empty strip is left.
+    DBGridKlient->setColumnsFillWidth(true);
     DBNavigator1 = makeNavigator(*DataSourceKl, page, "DBNavigator1", kNavigator1);
 
     LabelVisits = makeLabel(page, "LabelVisits", kVisitsLabel, QStringLiteral("Визиты"));
@@ -126,13 +128,15 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
                 clientSelection();
         });
     });
-    // The client list takes what the page has more; the visit row below keeps
-    // its size and moves down, the report buttons keep theirs at the right.
+    // The client list takes what the page has more or less; the visit row
+    // below keeps its size and moves down, the report buttons keep theirs at
+    // the lower right.
     auto *layout = new PageLayout(page, kDesignPage);
+    layout->setSmallest(kPageSmallest);
     layout->place(DBGridKlient, kAllSides);
     layout->place(DBNavigator1, Anchor::Left | Anchor::Bottom);
     for (QWidget *w : std::initializer_list<QWidget *>{BitBtnReport, BitBtnEmail})
-        layout->place(w, Anchor::Top | Anchor::Right);
+        layout->place(w, Anchor::Right | Anchor::Bottom);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelVisits, DBGridData, DBNavigator3, LabelComment, DBMemo2,
                                                        LabelFlow, Flows->StringGrid1})
         layout->place(w, Anchor::Left | Anchor::Bottom);

@@ -18,7 +18,10 @@
 #include "widgets/PageLayout.h"
 #include "widgets/StoredColour.h"
 
+#include <QEvent>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QPushButton>
 
 #include <algorithm>
@@ -38,6 +41,9 @@ constexpr QRect kNavigator(672, 276, 250, 25);
 constexpr QRect kAddEtalon(927, 276, 117, 25);
 constexpr QRect kRadioGroup(672, 347, 140, 198);
 constexpr QRect kImage(817, 347, 180, 198);
+// The etalon's name on its chart; it ends short of the chart's title.
+constexpr QRect kName(60, 4, 560, 20);
+constexpr int kNameGap = 12;
 
 QFont nameFont()
 {
@@ -73,9 +79,11 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
     PointSeries1 = ChartEtalon->addSeries(ChartSeries::Kind::Point, QStringLiteral("PointSeries1"));
     PointSeries1->setVisible(false);
 
-    Label2EtalonName = makeChild<QLabel>(ChartEtalon, "Label2EtalonName", {60, 4, 560, 20});
+    Label2EtalonName = makeChild<QLabel>(ChartEtalon, "Label2EtalonName", kName);
     Label2EtalonName->setFont(nameFont());
+    // The chart takes the mouse over the name too (a zoom may start there); it shows the name's tip.
     Label2EtalonName->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ChartEtalon->installEventFilter(this);
 
     DataSourceEt = new DataSource(*m_ctx.etalons, *m_ctx.messages, this);
     DataSourceEt->setObjectName(QStringLiteral("DataSourceEt"));
@@ -116,11 +124,14 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
     DBMemo1->setLineWidth(3);
 
     ImageEt = makeChild<PhotoBox>(page, "ImageEt", kImage);
+    ImageEt->setEmptyHint(tr("right button: load a photo"));
     m_photo = std::make_unique<EtalonPhoto>(*m_ctx.etalons, *ImageEt, m_ctx.photoFolder, m_ctx.choosePhoto);
     // The labels, curves and photo are copies of the current etalon: another
     // workplace may have changed it.
     connect(m_ctx.etalons, &store::Table::readAgain, this,
             [this] { guarded(*m_ctx.messages, [this] { showCurrentEtalon(); }); });
+    // A rename shows at once, not only at the next move; a dropped one goes back.
+    connect(m_ctx.etalons, &store::Table::currentChanged, this, &EtalonPage::showName);
     m_photo->setErrorDisplay([messages = m_ctx.messages](const QString &text) { messages->error(text); });
     connect(ImageEt, &PhotoBox::mouseUp, this, [this](Qt::MouseButton b) {
         guarded(*m_ctx.messages, [&] { m_photo->ImageEtMouseUp(b); });
@@ -131,6 +142,7 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
     // The chart and the comment take what the page has more; the library's
     // column keeps its size at the right.
     auto *layout = new PageLayout(page, kDesignPage);
+    layout->setSmallest(kPageSmallest);
     layout->place(ChartEtalon, kAllSides);
     layout->place(DBMemo1, Anchor::Left | Anchor::Right | Anchor::Bottom);
     layout->place(DBGridEt, Anchor::Top | Anchor::Right | Anchor::Bottom);
@@ -160,10 +172,7 @@ void EtalonPage::showCurrentEtalon()
         photoProblem = std::current_exception();
     }
 
-    const QString label = etalon::nameLabel(etalons.asString(store::etalons::Injector));
-    Label2EtalonName->setText(label);
-    if (m_ctx.scopeEtalonName)
-        m_ctx.scopeEtalonName->setText(label);
+    showName();
 
     readCurve(etalons, store::etalons::curve.x, store::etalons::curve.y, *SeriesExamleEtalon);
     fitTimeAxis();
@@ -177,6 +186,43 @@ void EtalonPage::showCurrentEtalon()
     }
     if (photoProblem)
         std::rethrow_exception(photoProblem);
+}
+
+void EtalonPage::showName()
+{
+    if (!m_ctx.etalons->isActive())
+        return;
+    m_name = etalon::nameLabel(m_ctx.etalons->asString(store::etalons::Injector));
+    fitName();
+    if (m_ctx.scopeEtalonName)
+        m_ctx.scopeEtalonName->setText(m_name);
+}
+
+void EtalonPage::fitName()
+{
+    const QRect title = ChartEtalon->titleRect();
+    const int end = title.isEmpty() ? ChartEtalon->width() : title.left() - kNameGap;
+    Label2EtalonName->resize(std::max(0, end - kName.left()), kName.height());
+    const QString shown =
+        Label2EtalonName->fontMetrics().elidedText(m_name, Qt::ElideRight, Label2EtalonName->width());
+    Label2EtalonName->setText(shown);
+    Label2EtalonName->setToolTip(shown == m_name ? QString() : m_name);
+}
+
+bool EtalonPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ChartEtalon && event->type() == QEvent::Resize)
+        fitName();
+    if (watched == ChartEtalon && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QRect name = Label2EtalonName->geometry();
+        if (name.contains(help->pos()) && !Label2EtalonName->toolTip().isEmpty())
+            QToolTip::showText(help->globalPos(), Label2EtalonName->toolTip(), ChartEtalon, name);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void EtalonPage::AddEtalonClick()

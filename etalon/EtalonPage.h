@@ -83,11 +83,20 @@ public:
     // How often the current etalon was shown; for tests of the wiring.
     int shownCount() const { return m_shown; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fitTimeAxis();
+    // Both name labels from the current record (also while it is being renamed).
+    void showName();
+    // The chart's name label between its left edge and the chart's title: a
+    // name that does not fit there is cut short, whole in its tip.
+    void fitName();
 
     EtalonPageContext m_ctx;
     std::unique_ptr<EtalonPhoto> m_photo;
+    QString m_name; // the name label's whole text
     int m_shown = 0;
 };
 

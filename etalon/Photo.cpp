@@ -60,7 +60,7 @@ void EtalonPhoto::setViewer(FormImage *viewer) { m_viewer = viewer; }
 
 PhotoFileRequest EtalonPhoto::fileRequest(const QString &photoFolder)
 {
-    return {QStringLiteral("Фото эталона"), dialogFilter(QStringLiteral("JPG, JPEG|*.jpg|All|*.*")),
+    return {QStringLiteral("Фото эталона"), dialogFilter(QStringLiteral("JPG, JPEG, PNG|*.jpg;*.jpeg;*.png|All|*.*")),
             QStringLiteral("jpg"), photoFolder};
 }
 
@@ -107,12 +107,13 @@ void EtalonPhoto::showEtalonPhoto()
     QObject *receiver = m_receiver.get();
     m_decoder.start([this, receiver, request, bytes, size, dpr] {
         const QImage picture = readPictureData(bytes, size, dpr);
-        QMetaObject::invokeMethod(receiver, [this, request, picture] { decoded(request, picture); },
-                                  Qt::QueuedConnection);
+        const QString refusal = picture.isNull() ? beyondReadLimit(bytes) : QString();
+        QMetaObject::invokeMethod(
+            receiver, [this, request, picture, refusal] { decoded(request, picture, refusal); }, Qt::QueuedConnection);
     });
 }
 
-void EtalonPhoto::decoded(quint64 request, const QImage &picture)
+void EtalonPhoto::decoded(quint64 request, const QImage &picture, const QString &refusal)
 {
     if (request == m_pending)
         m_pending = 0;
@@ -120,9 +121,12 @@ void EtalonPhoto::decoded(quint64 request, const QImage &picture)
         return;
     if (picture.isNull()) {
         const QString text =
-            QCoreApplication::translate("EtalonPhoto", "The etalon's photo is not a picture this program can show "
-                                                       "(file \"%1\"). Choose another photo for the etalon: a JPEG file.")
-                .arg(shown(QString::fromLatin1(kWorkingFile)));
+            !refusal.isEmpty()
+                ? refusal
+                : QCoreApplication::translate("EtalonPhoto",
+                                              "The etalon's photo is not a picture this program can show "
+                                              "(file \"%1\"). Choose another photo for the etalon: a JPEG or PNG file.")
+                      .arg(shown(QString::fromLatin1(kWorkingFile)));
         if (m_errorDisplay)
             m_errorDisplay(text);
         return;

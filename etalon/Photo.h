@@ -19,7 +19,7 @@ class FormImage;
 class PhotoBox;
 
 // What the file dialog for choosing a photo is asked to show. The filter is in
-// the form the file dialogs take ("JPG, JPEG (*.jpg);;All (*)").
+// the form the file dialogs take ("JPG, JPEG, PNG (*.jpg *.jpeg *.png);;All (*)").
 struct PhotoFileRequest {
     QString title, filter, defaultSuffix, folder;
 };
@@ -74,7 +74,8 @@ private:
     ChoosePhotoFile m_choose;
     FormImage *m_viewer = nullptr;
 
-    void decoded(quint64 request, const QImage &picture);
+    // `refusal`: why a picture that did not decode was refused, where that is known.
+    void decoded(quint64 request, const QImage &picture, const QString &refusal);
     std::function<void(const QString &)> m_errorDisplay;
     QThreadPool m_decoder;
     // Decoded pictures come back through this object's event queue; it goes

@@ -1,6 +1,7 @@
 #include "etalon/PhotoBox.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,7 +33,48 @@ QImage readFrom(QImageReader &reader, QSize box, qreal dpr)
     return reader.read();
 }
 
+// What the reader's header says of the picture, measured as the reader
+// measures the memory it would take.
+QString beyondLimit(QImageReader &reader)
+{
+    reader.setDecideFormatFromContent(true);
+    const QSize natural = reader.size();
+    const int limitMb = QImageReader::allocationLimit();
+    if (natural.isEmpty() || limitMb <= 0)
+        return {};
+    const QImage::Format format = reader.imageFormat();
+    const qint64 bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 line = (natural.width() * bits + 31) / 32 * 4;
+    if ((line * natural.height()) >> 20 <= limitMb)
+        return {};
+    // At 32 bits a pixel, as photos mostly are.
+    const qint64 allowed = qint64(limitMb) << 18;
+    const int side = int(std::sqrt(double(allowed)));
+    return QCoreApplication::translate("PhotoBox", "The photo is %1 × %2 pixels, more than this program can open: at "
+                                                   "most about %3 million pixels, such as %4 × %4. Choose a smaller "
+                                                   "photo for the etalon.")
+        .arg(natural.width())
+        .arg(natural.height())
+        .arg(QString::number(double(allowed) / 1e6, 'g', 2))
+        .arg(side);
+}
+
 } // namespace
+
+QString beyondReadLimit(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return beyondLimit(reader);
+}
+
+QString beyondReadLimitOfFile(const QString &file)
+{
+    QImageReader reader(file);
+    return beyondLimit(reader);
+}
 
 QImage readPicture(const QString &file, QSize box, qreal dpr)
 {
@@ -82,10 +124,25 @@ QSize PhotoBox::decodeSize(QSize natural, QSize box, qreal dpr)
     return QSize(int((nw * h + nh - 1) / nh), int(h));
 }
 
+void PhotoBox::setEmptyHint(const QString &hint)
+{
+    m_hint = hint;
+    update();
+}
+
 void PhotoBox::paintEvent(QPaintEvent *)
 {
-    if (m_picture.isNull())
+    if (m_picture.isNull()) {
+        if (m_hint.isEmpty())
+            return;
+        // Where a photo would be, and how to put one there.
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Active, QPalette::Mid));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(QPalette::Active, QPalette::PlaceholderText));
+        p.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, m_hint);
         return;
+    }
     const QRect target = pictureRect();
     if (target.isEmpty())
         return;

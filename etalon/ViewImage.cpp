@@ -37,11 +37,16 @@ FormImage::FormImage(QWidget *parent) : QWidget(parent, Qt::Window)
 void FormImage::open(const QString &caption, const QString &pictureFile)
 {
     const QImage picture = readPicture(pictureFile);
-    if (picture.isNull())
+    if (picture.isNull()) {
+        const QString refusal = beyondReadLimitOfFile(pictureFile);
         throw std::runtime_error(
-            QCoreApplication::translate("FormImage", "The photo \"%1\" cannot be shown: it is missing or is not a picture this program can read.")
-                .arg(QDir::toNativeSeparators(QFileInfo(pictureFile).absoluteFilePath()))
+            (!refusal.isEmpty() ? refusal
+                                : QCoreApplication::translate("FormImage", "The photo \"%1\" cannot be shown: it is "
+                                                                           "missing or is not a picture this program "
+                                                                           "can read.")
+                                      .arg(QDir::toNativeSeparators(QFileInfo(pictureFile).absoluteFilePath())))
                 .toStdString());
+    }
     setWindowTitle(caption);
     Image1->setPicture(picture);
     const ViewerLayout layout = viewerLayout(picture.size());

@@ -233,6 +233,7 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     // cleaning chart all four of theirs, with the message panel over the
     // scope's middle; the keypad and mode panels keep their size at the right.
     auto *layout = new PageLayout(page, kDesignPage);
+    layout->setSmallest(kPageSmallest);
     layout->place(PanelRx, kAllSides);
     layout->place(ChartScope, kAllSides);
     layout->place(PanelClean, kAllSides);
@@ -344,11 +345,12 @@ void TerminalPage::fitPrmColumns()
 
 void TerminalPage::applyInj(const view::InjGridModel &inj)
 {
-    if (inj.columns > 0 && StringGridInj->columnCount() != inj.columns)
+    const bool newCount = inj.columns > 0 && StringGridInj->columnCount() != inj.columns;
+    if (newCount)
         StringGridInj->setColumnCount(inj.columns);
-    // Also when the count stays: the grid starts with six columns of its
-    // design width, and Channel enable asks for six at once.
-    if (inj.columns > 0) {
+    // A new count spreads the columns over the grid; so does Channel enable,
+    // also over the six columns of their design width the grid starts with.
+    if (newCount || (inj.columns > 0 && m_channelEnable)) {
         const int width = StringGridInj->width() / inj.columns - 2;
         for (int c = 0; c < inj.columns; ++c)
             if (StringGridInj->columnWidth(c) != width)

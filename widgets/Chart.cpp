@@ -39,6 +39,20 @@ void Chart::setTitle(const QString &title)
 
 QString Chart::title() const { return m_plot->title ? m_plot->title->text() : QString(); }
 
+QRect Chart::titleRect() const
+{
+    const QCPTextElement *title = m_plot->title;
+    if (!title || title->text().isEmpty())
+        return {};
+    // The title's row spans the chart, its text in the middle; the row's
+    // height is known once laid out, the text's from its font at any time.
+    const QFontMetrics fm(title->font());
+    const int width = fm.horizontalAdvance(title->text());
+    const QRect row = title->outerRect();
+    const int top = row.height() > fm.height() ? row.top() + (row.height() - fm.height()) / 2 : row.top();
+    return QRect((this->width() - width) / 2, top, width, fm.height());
+}
+
 void Chart::setAxisTitle(Axis axis, const QString &title) { m_plot->axis(axis)->setLabel(title); }
 void Chart::setAxisVisible(Axis axis, bool on) { m_plot->axis(axis)->setVisible(on); }
 void Chart::setAxisRange(Axis axis, double lower, double upper) { m_plot->axis(axis)->setRange(lower, upper); }

@@ -111,6 +111,10 @@ public:
     // Above the plot, in the chart's font, larger and bold.
     void setTitle(const QString &title);
     QString title() const;
+    // Where the title's text stands, centred across the top of the chart, in
+    // the chart's pixels (empty without a title); what lies on the chart
+    // keeps clear of it.
+    QRect titleRect() const;
 
     void setAxisTitle(Axis axis, const QString &title);
     void setAxisVisible(Axis axis, bool on);

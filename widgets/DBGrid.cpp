@@ -126,9 +126,55 @@ DBGrid::~DBGrid() = default;
 void DBGrid::setColumns(const std::vector<DBGridColumn> &columns)
 {
     m_model->setColumns(columns);
-    for (size_t i = 0; i < columns.size(); ++i)
-        setColumnWidth(int(i), columns[i].width);
+    m_ownWidths.clear();
+    for (const DBGridColumn &c : columns)
+        m_ownWidths.push_back(c.width);
+    showOwnWidths();
+    fitColumns();
     syncToTable();
+}
+
+void DBGrid::setColumnsFillWidth(bool on)
+{
+    m_fillWidth = on;
+    if (on)
+        fitColumns();
+    else
+        showOwnWidths();
+}
+
+void DBGrid::showOwnWidths()
+{
+    for (size_t i = 0; i < m_ownWidths.size(); ++i)
+        setColumnWidth(int(i), m_ownWidths[i]);
+}
+
+void DBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+void DBGrid::fitColumns()
+{
+    if (!m_fillWidth)
+        return;
+    qint64 own = 0;
+    for (const int w : m_ownWidths)
+        own += w;
+    const int room = viewport()->width();
+    if (own <= 0 || room <= own) {
+        showOwnWidths();
+        return;
+    }
+    // Each column ends where its share of the room ends, so the rounding
+    // never adds up and the last one ends at the edge.
+    qint64 before = 0;
+    for (size_t i = 0; i < m_ownWidths.size(); ++i) {
+        const qint64 start = before * room / own;
+        before += m_ownWidths[i];
+        setColumnWidth(int(i), int(before * room / own - start));
+    }
 }
 
 void DBGrid::syncToTable()

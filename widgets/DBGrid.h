@@ -32,12 +32,16 @@ public:
     ~DBGrid() override;
 
     void setColumns(const std::vector<DBGridColumn> &columns);
+    // Columns share the width of a grid wider than they are, each in
+    // proportion to its own width; in a narrower grid they keep their own.
+    void setColumnsFillWidth(bool on);
     DBGridModel &gridModel() const { return *m_model; }
 
     void setEditingOption(bool on) { m_editingOption = on; }
     bool editingOption() const { return m_editingOption; }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -53,11 +57,15 @@ private:
     void moveTableTo(int row);
     void insertRecord(bool append);
     bool isLastRow() const;
+    void showOwnWidths();
+    void fitColumns();
 
     DataSource &m_source;
     DBGridModel *m_model;
     DBGridCellDelegate *m_delegate;
     bool m_editingOption = true;
+    bool m_fillWidth = false;
+    std::vector<int> m_ownWidths; // the columns' widths as set
     bool m_syncing = false; // the grid follows the table: no move back
     bool m_moving = false;  // the table follows the grid: no follow-up until it is done
     int m_column = 0;       // kept across a reset of the rows

@@ -23,10 +23,13 @@ std::pair<int, int> follow(int start, int length, int growth, bool nearSide, boo
 
 } // namespace
 
-PageLayout::PageLayout(QWidget *page, QSize design) : QObject(page), m_page(page), m_design(design)
+PageLayout::PageLayout(QWidget *page, QSize design)
+    : QObject(page), m_page(page), m_design(design), m_smallest(design)
 {
     page->installEventFilter(this);
 }
+
+void PageLayout::setSmallest(QSize smallest) { m_smallest = smallest.boundedTo(m_design); }
 
 void PageLayout::place(QWidget *child, Anchors anchors)
 {
@@ -35,11 +38,13 @@ void PageLayout::place(QWidget *child, Anchors anchors)
 
 QSize PageLayout::growth(const QWidget *container) const
 {
-    QSize design = container == m_page ? m_design : container->size();
+    if (container == m_page)
+        return container->size().expandedTo(m_smallest) - m_design;
+    // A panel placed here has the size the page gave it.
     for (const Rule &r : m_rules)
         if (r.child == container)
-            design = r.design.size();
-    return (container->size() - design).expandedTo(QSize(0, 0));
+            return container->size() - r.design.size();
+    return {0, 0};
 }
 
 void PageLayout::apply()

@@ -21,15 +21,28 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Anchors)
 
 inline constexpr Anchors kAllSides = Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom;
 
+// The main window's pages: the size they are designed for, and the smallest
+// they stay usable at, that of a window that fits a 1024 x 768 screen with
+// its frame.
+inline constexpr QSize kPageDesign(1047, 564);
+inline constexpr QSize kPageSmallest(986, 564);
+
 // A page designed for one size, shown at any size: each child placed here
 // keeps its design place, its edges following the sides of its container it
 // is anchored to. The container is the page, or a child placed before (a
-// panel on the page). The page never lays out smaller than its design: a page
-// that is smaller (only while its window is being built) shows the design
-// places. The children are placed anew at each resize of the page.
+// panel on the page). A page may be allowed smaller than its design
+// (`setSmallest`): the children that grow with it then give up that size, and
+// those anchored to its far side move in. The page never lays out smaller
+// than that: a page that is smaller (only while its window is being built)
+// shows the places of its smallest size. The children are placed anew at each
+// resize of the page.
 class PageLayout : public QObject {
 public:
     PageLayout(QWidget *page, QSize design);
+
+    // The smallest size the page is laid out for; at most the design size,
+    // which it is unless set.
+    void setSmallest(QSize smallest);
 
     // The child's present geometry is its design place in its container. A
     // child that grows along neither axis keeps the size it has when placed.
@@ -46,11 +59,13 @@ private:
         QRect design;
         Anchors anchors;
     };
-    // How much larger than designed the widget is: the page, or a child placed here.
+    // How much larger than designed the widget is (less than nothing: smaller):
+    // the page, or a child placed here.
     QSize growth(const QWidget *container) const;
 
     QWidget *m_page;
     QSize m_design;
+    QSize m_smallest;
     std::vector<Rule> m_rules;
 };
 

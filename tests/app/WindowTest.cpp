@@ -277,7 +277,7 @@ TEST(DemoStart, TheProgramsDemoBenchShowsItsMessagesEveryFewSeconds)
     EXPECT_LT(shown, 80) << "a message all the time";
 }
 
-TEST_F(WindowTest, TheDesignSizeIsTheMinimumAndTheContentFollowsALargerWindow)
+TEST_F(WindowTest, TheWindowOpensAtTheDesignSizeAndTheContentFollowsALargerWindow)
 {
     auto form = start();
     form->show();
@@ -285,12 +285,12 @@ TEST_F(WindowTest, TheDesignSizeIsTheMinimumAndTheContentFollowsALargerWindow)
     auto *clear = form->findChild<QPushButton *>(QStringLiteral("ClearButton"));
     auto *setup = form->findChild<QPushButton *>(QStringLiteral("BitBtnSetup"));
     const QSize design = form->size();
-    EXPECT_GE(pages->width(), 1051);
-    EXPECT_GE(pages->height(), 590);
+    EXPECT_EQ(pages->size(), QSize(1051, 590));
 
+    // Smaller, only as far as the pages allow (a small screen's width).
     form->resize(400, 300);
     QApplication::processEvents();
-    EXPECT_GE(form->width(), design.width());
+    EXPECT_GE(form->width(), design.width() - 61);
     EXPECT_GE(form->height(), design.height());
 
     form->resize(design.width() + 500, design.height() + 300);

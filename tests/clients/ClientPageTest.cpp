@@ -11,8 +11,12 @@
 #include "widgets/Chart.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
+#include "widgets/PageLayout.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QHeaderView>
+#include <QPushButton>
 #include <QWidget>
 
 namespace brx {
@@ -103,6 +107,29 @@ protected:
     QWidget pageWidget;
     std::unique_ptr<ClientPage> page;
 };
+
+TEST_F(ClientPageTest, TheReportButtonsStandAtTheLowerRightAndTheClientColumnsShareTheListsWidth)
+{
+    pageWidget.show();
+    const QHeaderView &header = *page->DBGridKlient->horizontalHeader();
+    const int own[] = {89, 94, 118, 199, 281};
+    // The design size, the smallest page, a maximised window.
+    for (const QSize size : {kPageDesign, kPageSmallest, QSize(1900, 960)}) {
+        SCOPED_TRACE(size.width());
+        pageWidget.resize(size);
+        QApplication::processEvents();
+        const QPoint shift(size.width() - kPageDesign.width(), size.height() - kPageDesign.height());
+        EXPECT_EQ(page->BitBtnReport->geometry(), QRect(QPoint(771, 509) + shift, QSize(105, 38)));
+        EXPECT_EQ(page->BitBtnEmail->geometry(), QRect(QPoint(898, 509) + shift, QSize(105, 38)));
+
+        const int room = page->DBGridKlient->viewport()->width();
+        EXPECT_EQ(header.length(), room) << "no empty strip beside the columns";
+        for (int c = 0; c < 5; ++c)
+            EXPECT_GE(header.sectionSize(c), own[c]) << c;
+        EXPECT_LT(std::abs(header.sectionSize(4) * own[0] - header.sectionSize(0) * own[4]), 2 * own[4])
+            << "each in proportion to its design width";
+    }
+}
 
 TEST_F(ClientPageTest, ANewClientHasAnEmptyNumberAndTodayAndIsStoredOnlyWhenPosted)
 {

@@ -10,9 +10,15 @@
 #include "widgets/Chart.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBRadioGroup.h"
+#include "widgets/PageLayout.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolTip>
 #include <QWidget>
 
 namespace brx {
@@ -114,6 +120,76 @@ TEST_F(EtalonPageTest, AnEtalonRenamedElsewhereShowsItsNewNameWhenReadAgain)
     etalons.refresh();
     EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: PIEZO-8"));
     EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: PIEZO-8"));
+}
+
+TEST_F(EtalonPageTest, ARenameShowsAtOnceOnBothChartsAndADroppedOneGoesBack)
+{
+    etalons.open();
+    addEtalon(QStringLiteral("PIEZO-7"), kRamp);
+    etalons.first();
+    // Typed into the grid's name cell, with real keys.
+    pageWidget.show();
+    DBGrid *grid = page->DBGridEt;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("PIEZO-8"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(etalons.asString(store::etalons::Injector), QStringLiteral("PIEZO-8"));
+    EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: PIEZO-8"));
+    EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: PIEZO-8"));
+    etalons.cancel();
+    EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: PIEZO-7"));
+    EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: PIEZO-7"));
+}
+
+TEST_F(EtalonPageTest, ALongNameIsCutShortOfTheChartTitleAndWholeInItsTip)
+{
+    pageWidget.show();
+    etalons.open();
+    const QString longName(40, QLatin1Char('W')); // as long as the field takes
+    addEtalon(longName, kRamp);
+    addEtalon(QStringLiteral("MPI-2"), kRamp);
+    const QString whole = QStringLiteral("Эталон: ") + longName;
+    QLabel *label = page->Label2EtalonName;
+    for (const QSize size : {kPageSmallest, kPageDesign, QSize(1900, 960)}) {
+        SCOPED_TRACE(size.width());
+        pageWidget.resize(size);
+        etalons.first();
+        QApplication::processEvents();
+        const QRect title = page->ChartEtalon->titleRect();
+        ASSERT_FALSE(title.isEmpty());
+        EXPECT_LT(label->geometry().right(), title.left()) << "the name ends before the title";
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        if (size == kPageSmallest)
+            EXPECT_NE(label->text(), whole) << "no room for the whole name";
+        if (label->text() == whole)
+            continue;
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+        EXPECT_EQ(label->toolTip(), whole);
+        // The tip shows where the name stands on the chart, which takes the mouse there.
+        QHelpEvent tip(QEvent::ToolTip, label->geometry().center(), label->mapToGlobal(label->rect().center()));
+        QApplication::sendEvent(page->ChartEtalon, &tip);
+        EXPECT_EQ(QToolTip::text(), whole);
+        QToolTip::hideText();
+    }
+    // A name that fits is shown whole, with no tip.
+    pageWidget.resize(kPageSmallest);
+    etalons.last();
+    EXPECT_EQ(label->text(), QStringLiteral("Эталон: MPI-2"));
+    EXPECT_TRUE(label->toolTip().isEmpty());
+}
+
+TEST_F(EtalonPageTest, AnEmptyPhotoBoxTellsHowToLoadAPhoto)
+{
+    etalons.open();
+    addEtalon(QStringLiteral("MPI-2"), kRamp);
+    etalons.first();
+    EXPECT_TRUE(page->ImageEt->isEmpty());
+    EXPECT_FALSE(page->ImageEt->emptyHint().isEmpty());
 }
 
 TEST_F(EtalonPageTest, AnEtalonWithoutNameOrCurveEmptiesTheLabelsAndBothTraces)

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,45 @@ TEST_F(EtalonPhotoTest, FileThatIsNoPictureIsStoredAsItIsThenReportedWithTheBoxU
     EXPECT_EQ(storedPhoto(), text);
 }
 
+TEST_F(EtalonPhotoTest, APhotoBeyondThePictureReadersMemoryLimitSaysSoInTheBoxAndInTheViewer)
+{
+    // The reader's limit made small (1 MB), so that an ordinary photo is beyond it.
+    struct Limit {
+        int before = QImageReader::allocationLimit();
+        Limit() { QImageReader::setAllocationLimit(1); }
+        ~Limit() { QImageReader::setAllocationLimit(before); }
+    } limit;
+    // A kind of picture that is read whole before it is made smaller for the box.
+    const QString big = savePicture(file("big.bmp"), twoHalves({1200, 1000})); // 4.6 MB decoded
+    const auto expectTold = [](const QString &said) {
+        EXPECT_TRUE(said.contains(QStringLiteral("1200 × 1000"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("512 × 512"))) << "what the limit allows: " << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("smaller"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("not a picture"))) << said.toStdString();
+    };
+
+    choosePhoto(big);
+    EXPECT_EQ(storedPhoto(), bytesOf(big)) << "stored all the same";
+    ASSERT_EQ(messages.errors.size(), 1);
+    expectTold(messages.errors[0]);
+    EXPECT_TRUE(box->isEmpty());
+
+    try {
+        viewer.open(QStringLiteral("A"), big);
+        ADD_FAILURE() << "the viewer opened a photo beyond the limit";
+    } catch (const std::runtime_error &e) {
+        expectTold(QString::fromStdString(e.what()));
+    }
+    EXPECT_FALSE(viewer.isVisible());
+
+    // Within the limit a photo shows as ever, and a file that is no picture is told so.
+    choosePhoto(jpeg("small.jpg", {300, 200}));
+    EXPECT_FALSE(box->isEmpty());
+    choosePhoto(writeBytes(file("notes.png"), QByteArray(5000000, 'x')));
+    ASSERT_EQ(messages.errors.size(), 2);
+    EXPECT_TRUE(messages.errors[1].contains(QStringLiteral("not a picture"))) << messages.errors[1].toStdString();
+}
+
 TEST_F(EtalonPhotoTest, OnlyTheRightButtonAsksForAFileAndAsksWithTheFixedSettings)
 {
     answer.clear();
@@ -282,7 +323,7 @@ TEST_F(EtalonPhotoTest, OnlyTheRightButtonAsksForAFileAndAsksWithTheFixedSetting
     rightClick();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].title, QStringLiteral("Фото эталона"));
-    EXPECT_EQ(asked[0].filter, QStringLiteral("JPG, JPEG (*.jpg);;All (*)"));
+    EXPECT_EQ(asked[0].filter, QStringLiteral("JPG, JPEG, PNG (*.jpg *.jpeg *.png);;All (*)"));
     EXPECT_EQ(asked[0].defaultSuffix, QStringLiteral("jpg"));
     EXPECT_EQ(asked[0].folder, photoFolder);
     EXPECT_EQ(EtalonPhoto::fileRequest(photoFolder).filter, asked[0].filter);

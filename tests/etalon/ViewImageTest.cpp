@@ -108,6 +108,8 @@ TEST(PhotoFilter, PipeListBecomesDialogFilter)
 {
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("JPG, JPEG|*.jpg|All|*.*"), QStringLiteral("JPG, JPEG (*.jpg);;All (*)")},
+        {QStringLiteral("JPG, JPEG, PNG|*.jpg;*.jpeg;*.png|All|*.*"),
+         QStringLiteral("JPG, JPEG, PNG (*.jpg *.jpeg *.png);;All (*)")},
         {QStringLiteral("Pictures|*.jpg;*.png"), QStringLiteral("Pictures (*.jpg *.png)")},
         {QString(), QString()},
     };
@@ -130,7 +132,8 @@ TEST(PhotoFileDialog, OpensWithTheFixedSettingsAndGivesThePickedFileOrNothing)
             ASSERT_NE(d, nullptr);
             seen = true;
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Фото эталона"));
-            EXPECT_EQ(d->nameFilters(), QStringList({QStringLiteral("JPG, JPEG (*.jpg)"), QStringLiteral("All (*)")}));
+            EXPECT_EQ(d->nameFilters(),
+                      QStringList({QStringLiteral("JPG, JPEG, PNG (*.jpg *.jpeg *.png)"), QStringLiteral("All (*)")}));
             EXPECT_EQ(d->defaultSuffix(), QStringLiteral("jpg"));
             EXPECT_EQ(QDir(d->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
             EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
@@ -149,13 +152,27 @@ TEST(PhotoFileDialog, OpensWithTheFixedSettingsAndGivesThePickedFileOrNothing)
 }
 
 // The picture box as a widget: painting and the mouse.
+namespace {
+
+// A box of the page's size at 10, 10 on a white page.
+struct WhitePage {
+    QWidget page;
+    PhotoBox *box = new PhotoBox(&page);
+    WhitePage()
+    {
+        page.setStyleSheet(QStringLiteral("background: white"));
+        page.resize(200, 220);
+        box->setGeometry(10, 10, 180, 198);
+    }
+};
+
+} // namespace
+
 TEST(PhotoBoxWidget, PaintsThePictureFittedAndCentredOverTheBackground)
 {
-    QWidget page;
-    page.setStyleSheet(QStringLiteral("background: white"));
-    page.resize(200, 220);
-    auto *box = new PhotoBox(&page);
-    box->setGeometry(10, 10, 180, 198);
+    WhitePage white;
+    QWidget &page = white.page;
+    PhotoBox *box = white.box;
     EXPECT_TRUE(box->isEmpty());
     box->setPicture(twoHalves({640, 480}));
     EXPECT_FALSE(box->isEmpty());
@@ -174,6 +191,33 @@ TEST(PhotoBoxWidget, PaintsThePictureFittedAndCentredOverTheBackground)
     box->clear();
     EXPECT_TRUE(box->isEmpty());
     EXPECT_EQ(at(page.grab().toImage(), 5, 98), qRgb(255, 255, 255));
+}
+
+TEST(PhotoBoxWidget, AnEmptyBoxWithAHintShowsAFrameAndTheHintAndAPictureHidesThem)
+{
+    WhitePage white;
+    QWidget &page = white.page;
+    PhotoBox *box = white.box;
+    box->setEmptyHint(QStringLiteral("right button: load a photo"));
+    const auto dark = [](QRgb c) { return qGray(c) < 200; };
+    const auto darkIn = [&](const QImage &shot, const QRect &area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += dark(shot.pixel(10 + x, 10 + y));
+        return n;
+    };
+    const QRect middle(10, 60, 160, 78);
+    QImage shot = page.grab().toImage();
+    // The frame along each side, the hint in the middle.
+    for (const QPoint edge : {QPoint(90, 0), QPoint(90, 197), QPoint(0, 99), QPoint(179, 99)})
+        EXPECT_TRUE(dark(shot.pixel(10 + edge.x(), 10 + edge.y()))) << edge.x() << "," << edge.y();
+    EXPECT_GT(darkIn(shot, middle), 20) << "the hint's letters";
+
+    box->setPicture(twoHalves({640, 480}));
+    shot = page.grab().toImage();
+    EXPECT_EQ(shot.pixel(10 + 90, 10 + 0), qRgb(255, 255, 255)) << "no frame over a photo's margin";
+    EXPECT_EQ(hue(shot.pixel(10 + 150, 10 + 99)), 'b');
 }
 
 TEST(PhotoBoxWidget, ReportsEveryButtonReleasedOverItAndDoubleClicks)

@@ -1,6 +1,7 @@
 #include "device/UpdateRules.h"
 #include "view/IdlePass.h"
 #include "view/TerminalPage.h"
+#include "widgets/PageLayout.h"
 #include "widgets/Chart.h"
 #include "widgets/StringGrid.h"
 
@@ -190,13 +191,14 @@ std::string text(const QRect &r)
 TEST_F(TerminalPageTest, TheScopeFollowsThePageAndTheRightColumnKeepsItsSizeAtTheRightEdge)
 {
     tab.show();
-    const QSize sizes[] = {kDesignPage, {1600, 1000}, {1200, 700}, kDesignPage, {900, 500}};
+    const QSize sizes[] = {kDesignPage, {1600, 1000}, {1200, 700}, kDesignPage, kPageSmallest, {900, 500}};
     for (const QSize size : sizes) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         tab.resize(size);
-        // Smaller than the design (only while the window is being built): the design places.
-        const int dx = std::max(size.width() - kDesignPage.width(), 0);
-        const int dy = std::max(size.height() - kDesignPage.height(), 0);
+        // Narrower than the design the scope gives up the width; smaller than
+        // the smallest page (only while the window is being built): its places.
+        const int dx = std::max(size.width(), kPageSmallest.width()) - kDesignPage.width();
+        const int dy = std::max(size.height(), kPageSmallest.height()) - kDesignPage.height();
         EXPECT_EQ(page.PanelRx->geometry(), QRect(0, 3, 802 + dx, 550 + dy)) << text(page.PanelRx->geometry());
         EXPECT_EQ(page.ChartScope->geometry(), QRect(1, 0, 800 + dx, 550 + dy)) << text(page.ChartScope->geometry());
         EXPECT_EQ(page.PanelClean->geometry(), page.ChartScope->geometry());
@@ -286,25 +288,30 @@ TEST_F(TerminalPageTest, TheSettingsHeadingIsWholeAndClearOfTheGrid)
     }
 }
 
-TEST_F(TerminalPageTest, InjectorColumnsTakeTheGridWidthAlsoWhenTheCountStaysSix)
+TEST_F(TerminalPageTest, InjectorColumnsKeepTheirDesignWidthUntilTheCountChangesOrChannelEnableSpreadsThem)
 {
     StringGrid *grid = page.StringGridInj;
     ASSERT_EQ(grid->columnCount(), 6) << "the design grid has six columns already";
-    auto expectWidths = [grid](int columns) {
-        ASSERT_EQ(grid->columnCount(), columns);
-        for (int c = 0; c < columns; ++c)
-            EXPECT_EQ(grid->columnWidth(c), grid->width() / columns - 2) << "column " << c;
+    const int spread6 = grid->width() / 6 - 2;
+    const struct {
+        const char *what;
+        int mode, present;
+        int columns, width;
+    } steps[] = {
+        {"six present at start: the design width", ModeTest, 0b111111, 6, 35},
+        {"Channel enable spreads its six over the grid", ModeChannelEnable, 0b111111, 6, spread6},
+        {"four present: a new count, spread", ModeTest, 0b001111, 4, grid->width() / 4 - 2},
+        {"six again: a new count, spread", ModeTest, 0b111111, 6, spread6},
     };
-    state->mode = ModeChannelEnable;
-    pass();
-    expectWidths(6);
-    state->mode = ModeTest;
-    state->frame[5] = 0b001111;
-    pass();
-    expectWidths(4);
-    state->mode = ModeChannelEnable;
-    pass();
-    expectWidths(6);
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        state->mode = step.mode;
+        state->frame[5] = std::uint8_t(step.present);
+        pass();
+        ASSERT_EQ(grid->columnCount(), step.columns);
+        for (int c = 0; c < step.columns; ++c)
+            EXPECT_EQ(grid->columnWidth(c), step.width) << "column " << c;
+    }
 }
 
 TEST_F(TerminalPageTest, TheFixedHeadingRowTakesNoClick)

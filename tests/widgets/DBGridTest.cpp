@@ -2,6 +2,7 @@
 #include "widgets/DBGrid.h"
 #include "widgets/DBGridModel.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -75,6 +76,33 @@ TEST_F(DBGridTest, ShowsTheRecordsUnderCentredTitles)
     EXPECT_EQ(cell(1, 2), QStringLiteral("4"));
     EXPECT_EQ(cell(0, 1), QString()); // no value: an empty cell
     EXPECT_EQ(row(), 1);
+}
+
+TEST_F(DBGridTest, ColumnsShareTheWidthOfAWiderGridInProportionAndKeepTheirOwnInANarrowerOne)
+{
+    // Rows enough for a vertical scroll bar: the columns share what is left beside it.
+    addEtalons({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+    grid->setColumnsFillWidth(true);
+    grid->show();
+    const int own[] = {120, 150, 50};
+    for (const int width : {500, 1400, 250, 700}) {
+        SCOPED_TRACE(width);
+        grid->resize(width, 200);
+        QApplication::processEvents();
+        const int room = grid->viewport()->width();
+        const int sum = grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2);
+        if (room <= 320) {
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(grid->columnWidth(c), own[c]) << c;
+            continue;
+        }
+        EXPECT_EQ(sum, room) << "no empty strip, nothing cut off";
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(grid->columnWidth(c), own[c] * room / 320.0, 1.0) << c;
+    }
+    // Switched off, the columns have their own widths again.
+    grid->setColumnsFillWidth(false);
+    EXPECT_EQ(grid->columnWidth(1), 150);
 }
 
 TEST_F(DBGridTest, ShowsDatesDayFirstAndTakesThemTypedSo)

@@ -16,6 +16,28 @@ std::string text(const QRect &r)
            std::to_string(r.height());
 }
 
+// A page designed 400 x 300 with a panel that grows with it, a child of the
+// panel that grows with the panel, and a button at the right edge.
+struct PanelPage {
+    QWidget page;
+    QWidget *panel = new QWidget(&page);
+    QWidget *inside = new QWidget(panel);
+    QWidget *button = new QWidget(&page);
+    PageLayout layout{&page, {400, 300}};
+
+    explicit PanelPage(QSize smallest = {400, 300})
+    {
+        page.resize(400, 300);
+        panel->setGeometry(0, 0, 300, 300);
+        inside->setGeometry(10, 10, 280, 280);
+        button->setGeometry(310, 10, 80, 20);
+        layout.setSmallest(smallest);
+        layout.place(panel, kAllSides);
+        layout.place(inside, kAllSides);
+        layout.place(button, Anchor::Top | Anchor::Right);
+    }
+};
+
 } // namespace
 
 TEST(PageLayout, EachChildFollowsTheSidesItIsAnchoredToAndCentresWhereItHasNone)
@@ -59,24 +81,38 @@ TEST(PageLayout, EachChildFollowsTheSidesItIsAnchoredToAndCentresWhereItHasNone)
 
 TEST(PageLayout, AChildOfAPlacedPanelFollowsThePanelAndAMovedChildKeepsItsOwnSize)
 {
-    QWidget page;
-    page.resize(400, 300);
-    auto *panel = new QWidget(&page);
-    panel->setGeometry(0, 0, 300, 300);
-    auto *inside = new QWidget(panel);
-    inside->setGeometry(10, 10, 280, 280);
-    auto *button = new QWidget(&page);
-    button->setGeometry(310, 10, 80, 20);
-    PageLayout layout(&page, {400, 300});
-    layout.place(panel, kAllSides);
-    layout.place(inside, kAllSides);
-    layout.place(button, Anchor::Top | Anchor::Right);
-    page.show();
+    PanelPage p;
+    p.page.show();
 
     // The button was made larger after it was placed: it moves, and keeps that size.
-    button->resize(90, 20);
-    page.resize(600, 400);
-    EXPECT_EQ(panel->geometry(), QRect(0, 0, 500, 400)) << "placed at the resize of the page";
-    EXPECT_EQ(inside->geometry(), QRect(10, 10, 480, 380));
-    EXPECT_EQ(button->geometry(), QRect(510, 10, 90, 20));
+    p.button->resize(90, 20);
+    p.page.resize(600, 400);
+    EXPECT_EQ(p.panel->geometry(), QRect(0, 0, 500, 400)) << "placed at the resize of the page";
+    EXPECT_EQ(p.inside->geometry(), QRect(10, 10, 480, 380));
+    EXPECT_EQ(p.button->geometry(), QRect(510, 10, 90, 20));
+}
+
+TEST(PageLayout, APageAllowedSmallerThanItsDesignShrinksItsGrowingChildrenDownToItsSmallestSize)
+{
+    // Usable down to 340 x 280: the panel gives up that size, the button
+    // moves in with the edge, the panel's child follows the panel.
+    PanelPage p({340, 280});
+    const struct {
+        QSize page;
+        QRect panel, inside, button;
+    } cases[] = {
+        {{370, 290}, {0, 0, 270, 290}, {10, 10, 250, 270}, {280, 10, 80, 20}},
+        {{340, 280}, {0, 0, 240, 280}, {10, 10, 220, 260}, {250, 10, 80, 20}},
+        // Smaller still (only while a window is being built): the smallest places.
+        {{200, 100}, {0, 0, 240, 280}, {10, 10, 220, 260}, {250, 10, 80, 20}},
+        {{500, 300}, {0, 0, 400, 300}, {10, 10, 380, 280}, {410, 10, 80, 20}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(text(QRect({}, c.page)));
+        p.page.resize(c.page);
+        p.layout.apply();
+        EXPECT_EQ(p.panel->geometry(), c.panel) << text(p.panel->geometry());
+        EXPECT_EQ(p.inside->geometry(), c.inside) << text(p.inside->geometry());
+        EXPECT_EQ(p.button->geometry(), c.button) << text(p.button->geometry());
+    }
 }
