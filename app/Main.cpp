@@ -7,6 +7,7 @@
 #include "widgets/Messages.h"
 #include "clients/ClientPage.h"
 #include "clients/FlowGrid.h"
+#include "clients/VisitCurves.h"
 #include "device/session/BenchSession.h"
 #include "etalon/EtalonPage.h"
 #include "platform/Help.h"
@@ -14,6 +15,7 @@
 #include "platform/TerminateSignal.h"
 #include "report/ReportMail.h"
 #include "report/VisitReport.h"
+#include "store/Record.h"
 #include "store/StoreError.h"
 #include "view/IdlePass.h"
 #include "view/ScopeInteraction.h"
@@ -168,16 +170,13 @@ void FormMain::buildWindow()
     statusBar()->setSizeGripEnabled(true);
 
     m_terminal = new TerminalPage(
-        TabSheet1, [this](int code) { m_session->pressKey(code); }, [this] { m_session->releaseKey(); });
+        TabSheet1, m_scope, [this](int code) { m_session->pressKey(code); }, [this] { m_session->releaseKey(); });
     m_terminal->setObjectName(QStringLiteral("TerminalPage"));
     EtalonPageContext etalon;
     etalon.etalons = &m_store.TableEt;
     etalon.settings = &m_store.TableBrovo;
     etalon.messages = m_ctx.messages;
-    etalon.scope = m_terminal->ChartScope;
-    etalon.scopeEtalon = m_terminal->SeriesEtalon;
-    etalon.scopeEtalonName = m_terminal->LabelEtalonName;
-    etalon.channel1 = m_terminal->traces[0];
+    etalon.scope = &m_scope;
     // Never the installed program's folder: the user's own files are not there.
     etalon.photoFolder = m_paths.dataFolder;
     etalon.choosePhoto = m_ctx.choosePhoto;
@@ -186,22 +185,10 @@ void FormMain::buildWindow()
     client.clients = &m_store.TableKl;
     client.visits = &m_store.TableData;
     client.messages = m_ctx.messages;
-    for (int c = 0; c < 6; ++c)
-        client.curves.traces[std::size_t(c)] = m_terminal->traces[std::size_t(c)];
-    client.curves.etalon = m_terminal->SeriesEtalon;
-    client.curves.points = m_etalon->PointSeries1;
+    client.scope = &m_scope;
     client.device = [this]() -> const DeviceState & { return deviceState(); };
-    client.reportLines = [this] {
-        CurveLines lines;
-        for (int c = 0; c < 6; ++c)
-            lines.traces[std::size_t(c)] = seriesTable.reportTrace(c);
-        lines.etalon = seriesTable[SeriesSlot::ReportEtalon];
-        lines.points = seriesTable[SeriesSlot::ReportPoints];
-        return lines;
-    };
     client.pastDatesAllowed = [this] { return m_pastDatesAllowed && m_pastDatesAllowed(); };
     m_client = new ClientPage(TabSheet2, client);
-    m_terminal->setMarkedPoints(m_etalon->PointSeries1);
 
     connect(m_terminal->ChartScope, &Chart::mouseUp, this, [this](Qt::MouseButton b, QPointF at) {
         guarded(*m_ctx.messages, [&] { m_terminal->ChartScopeMouseUp(b, at, deviceState().mode); });
@@ -263,7 +250,10 @@ void FormMain::FormCreate()
     m_store.open(storeFolder());
     // From here on each page follows its table's current record.
     m_store.TableKl.afterScroll = [this](store::Table &) { m_client->clientSelection(); };
-    m_store.TableEt.afterScroll = [this](store::Table &) { m_etalon->showCurrentEtalon(); };
+    m_store.TableEt.afterScroll = [this](store::Table &) {
+        m_etalon->showCurrentEtalon();
+        m_terminal->showScope();
+    };
     m_store.TableData.afterScroll = [this](store::Table &) { m_client->visitSelection(); };
     m_store.TableKl.afterInsert = [this](store::Table &) { m_client->clientInsert(); };
     m_store.TableData.afterInsert = [this](store::Table &) { m_client->visitInsert(); };
@@ -271,13 +261,11 @@ void FormMain::FormCreate()
     m_client->clientSelection();
     PageControl1->setCurrentIndex(0);
     createChartReport();
-    // The report chart holds the current visit's curves from the start.
-    m_client->loadVisitCurves();
     VisitReportContext report;
     report.settings = &m_store.TableBrovo;
     report.clients = &m_store.TableKl;
     report.visits = &m_store.TableData;
-    report.loadVisitCurves = [this] { m_client->loadVisitCurves(); };
+    report.loadVisitCurves = [this] { loadReportCurves(); };
     report.fillFlowChart = [this] { m_client->Flows->fillFlowChart(); };
     report.chartReport = m_chartReport.get();
     report.chartBar = m_client->Flows->ChartBar;
@@ -321,14 +309,32 @@ void FormMain::createChartReport()
         m_chartReport->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeriesEtalon"));
     seriesTable[SeriesSlot::ReportPoints] =
         m_chartReport->addSeries(ChartSeries::Kind::Point, QStringLiteral("ReportPoints"));
-    seriesTable[SeriesSlot::ReportPoints]->assignFrom(*m_etalon->PointSeries1);
+    // The marks are kept with the visit but not drawn in its report.
+    seriesTable[SeriesSlot::ReportPoints]->setVisible(false);
+}
+
+void FormMain::loadReportCurves()
+{
+    store::Table &visits = m_store.TableData;
+    CurveSet set;
+    if (visits.isActive() && !visits.isEmpty() && visits.recordKey() != 0)
+        if (const auto visit = store::readRecord(m_store.db, store::visitTable(), visits.recordKey()))
+            set = readCurveSet(*visit);
+    const auto draw = [](ChartSeries *series, const Curve &curve) {
+        series->setPoints(curve.x.data(), curve.y.data(), curve.size());
+    };
+    for (int c = 0; c < 6; ++c)
+        draw(seriesTable.reportTrace(c), set.traces[std::size_t(c)]);
+    draw(seriesTable[SeriesSlot::ReportEtalon], set.etalon);
+    draw(seriesTable[SeriesSlot::ReportPoints], set.points);
 }
 
 void FormMain::FormActivate()
 {
     for (int c = 0; c < 6; ++c)
         seriesTable.trace(c) = m_terminal->traces[std::size_t(c)];
-    m_etalon->PointSeries1->clear();
+    m_scope.clearPoints();
+    m_terminal->showScope();
     if (!m_store.TableBrovo.isActive())
         return;
     applySettingsColours(settingsColours(m_store.TableBrovo), seriesTable, *m_etalon->SeriesExamleEtalon,
@@ -395,8 +401,8 @@ void FormMain::closeEvent(QCloseEvent *e)
 
 void FormMain::applicationIdle()
 {
-    const view::PageModel model = view::describePage(m_session->state(), m_traces);
-    m_terminal->apply(model, m_traces, PageControl1->currentIndex() == 0);
+    const view::PageModel model = view::describePage(m_session->state(), m_scope, m_work);
+    m_terminal->apply(model, PageControl1->currentIndex() == 0);
     showLinkStatus();
 }
 

@@ -4,6 +4,7 @@
 #include "app/Paths.h"
 #include "app/StoreSession.h"
 #include "app/SeriesTable.h"
+#include "scope/ScopeModel.h"
 #include "view/PageModel.h"
 
 #include <QMainWindow>
@@ -78,6 +79,8 @@ public:
     TerminalPage &terminalPage() { return *m_terminal; }
     EtalonPage &etalonPage() { return *m_etalon; }
     ClientPage &clientPage() { return *m_client; }
+    // What the scope shows: the live traces, the etalon, the marked points.
+    ScopeModel &scope() { return m_scope; }
 
     // The fifteen chart series shared by the live view, the visit curves and the report.
     SeriesTable seriesTable;
@@ -102,6 +105,7 @@ private:
     void FormKeyUp(int key);
     void PageControl1Change(int index);
     void createChartReport();
+    void loadReportCurves();
     QString storeFolder() const;
     void showLinkStatus();
 
@@ -123,7 +127,8 @@ private:
     std::function<bool()> m_pastDatesAllowed;
 
     std::unique_ptr<Timer> m_idle;
-    view::TraceSet m_traces;
+    ScopeModel m_scope;
+    view::SampleBuffer m_work{};
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;

@@ -35,8 +35,8 @@ Curve trace(int channel)
 {
     Curve c;
     for (int i = 0; i < kPoints; ++i) {
-        c.x << i * 0.0071420004;
-        c.y << (channel + 1) * 0.3 * (1 - std::exp(-i / 250.0)) + 0.02 * std::sin(i * 0.3);
+        c.x.push_back(i * 0.0071420004);
+        c.y.push_back((channel + 1) * 0.3 * (1 - std::exp(-i / 250.0)) + 0.02 * std::sin(i * 0.3));
     }
     return c;
 }

@@ -296,13 +296,12 @@ TEST_F(FormMainTest, ActivationFromAnotherProgramWindowAppliesTheColoursAndClear
     settings.edit();
     settings.setInteger(store::settings::color(1), 0x00FF00);
     settings.post();
-    auto *points = form->findChild<Chart *>(QStringLiteral("ChartEtalon"))->seriesByName(QStringLiteral("PointSeries1"));
-    points->addPoint(1.0, 2.0);
+    form->scope().addPoint(1.0, 2.0);
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(form->seriesTable.trace(0)->color(), colorFromValue(0x00FF00));
     EXPECT_EQ(form->seriesTable.reportTrace(0)->color(), colorFromValue(0x00FF00));
-    EXPECT_EQ(points->count(), 0);
+    EXPECT_EQ(form->scope().points().size(), 0);
 }
 
 TEST_F(FormMainTest, F1OpensTheHelpFileAtTopic100OrSaysWhyNot)

@@ -277,9 +277,8 @@ TEST_F(WindowTest, TheActivationThatFollowsTheFirstShowingIsNotASecondOne)
     form->show();
     // A point marked between the showing and the window manager's activation
     // of that same showing stays: only a return from another window clears it.
-    ChartSeries *points = form->etalonPage().PointSeries1;
-    points->addPoint(1.0, 2.0);
+    form->scope().addPoint(1.0, 2.0);
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_EQ(points->count(), 1);
+    EXPECT_EQ(form->scope().points().size(), 1);
 }

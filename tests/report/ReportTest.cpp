@@ -110,8 +110,8 @@ protected:
             }
             Curve curve;
             for (int i = 0; i < 200; ++i) {
-                curve.x << i * 0.05;
-                curve.y << (i < 40 ? i * 0.04 : 1.6 - (i - 40) * 0.005);
+                curve.x.push_back(i * 0.05);
+                curve.y.push_back(i < 40 ? i * 0.04 : 1.6 - (i - 40) * 0.005);
             }
             writeCurve(data, store::visits::channelCurve(1).x, store::visits::channelCurve(1).y, curve);
             data.post();
