@@ -1,10 +1,10 @@
 #include "view/TerminalPage.h"
 
+#include "view/ScopeChart.h"
 #include "view/ScopeInteraction.h"
 #include "widgets/Chart.h"
 #include "widgets/Fonts.h"
 #include "widgets/Make.h"
-#include "widgets/NumberFormats.h"
 #include "widgets/PageLayout.h"
 #include "widgets/StringGrid.h"
 
@@ -94,16 +94,8 @@ TerminalPage::TerminalPage(QWidget *page, ScopeModel &scope, std::function<void(
     // The scope, with the message panel and the cleaning chart over it.
     PanelRx = makeChild<QFrame>(page, "PanelRx", kPanelRx);
     ChartScope = makeChild<Chart>(PanelRx, "ChartScope", {1, 0, 800, 550});
-    ChartScope->setTitle(QStringLiteral("Ток форсунки"));
+    view::setUpScopeChart(*ChartScope);
     ChartScope->setCursor(Qt::CrossCursor);
-    ChartScope->setAxisTitle(Chart::Axis::Bottom, QStringLiteral("Время, ms"));
-    ChartScope->setAxisRange(Chart::Axis::Bottom, 0, 24);
-    ChartScope->setLabelFormat(Chart::Axis::Bottom, formatGrouped2, 0.5);
-    ChartScope->setAxisTitle(Chart::Axis::Left, QStringLiteral("Ток форсунки, A"));
-    ChartScope->setLabelFormat(Chart::Axis::Left, formatUpTo2);
-    ChartScope->setValueAxisAutomatic(true);
-    ChartScope->setAxisTitle(Chart::Axis::Top, QStringLiteral("Время чистки"));
-    ChartScope->setAxisVisible(Chart::Axis::Top, false);
     ChartScope->setZoomEnabled(true);
     // Antialiased wide lines cost ten times more to draw, fifty times a second.
     ChartScope->setSeriesAntialiased(false);
