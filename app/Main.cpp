@@ -6,8 +6,6 @@
 #include "app/Setup.h"
 #include "widgets/Messages.h"
 #include "clients/ClientPage.h"
-#include "clients/FlowGrid.h"
-#include "clients/VisitCurves.h"
 #include "device/session/BenchSession.h"
 #include "etalon/EtalonPage.h"
 #include "platform/Help.h"
@@ -15,12 +13,12 @@
 #include "platform/TerminateSignal.h"
 #include "report/ReportMail.h"
 #include "report/VisitReport.h"
-#include "store/Record.h"
 #include "store/StoreError.h"
 #include "view/IdlePass.h"
 #include "view/ScopeInteraction.h"
 #include "view/TerminalPage.h"
 #include "widgets/Chart.h"
+#include "widgets/Fonts.h"
 #include "widgets/Make.h"
 #include "widgets/PageLayout.h"
 
@@ -133,10 +131,7 @@ void FormMain::buildWindow()
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("BrovoX Terminal"));
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    font.setPointSize(8);
-    setFont(font);
+    setFont(windowFont());
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("FormMainClient"));
@@ -260,15 +255,10 @@ void FormMain::FormCreate()
     // The visits of the current client.
     m_client->clientSelection();
     PageControl1->setCurrentIndex(0);
-    createChartReport();
     VisitReportContext report;
-    report.settings = &m_store.TableBrovo;
+    report.db = &m_store.db;
     report.clients = &m_store.TableKl;
     report.visits = &m_store.TableData;
-    report.loadVisitCurves = [this] { loadReportCurves(); };
-    report.fillFlowChart = [this] { m_client->Flows->fillFlowChart(); };
-    report.chartReport = m_chartReport.get();
-    report.chartBar = m_client->Flows->ChartBar;
     report.window = this;
     report.messages = m_ctx.messages;
     m_report = std::make_unique<VisitReport>(report);
@@ -277,11 +267,7 @@ void FormMain::FormCreate()
     mail.settings = &m_store.TableBrovo;
     mail.clients = &m_store.TableKl;
     mail.visits = &m_store.TableData;
-    mail.produceReport = [this] {
-        m_report->skipPreview = true;
-        m_report->BitBtnPrintClick();
-    };
-    mail.reportFile = report.file;
+    mail.produceReport = [this] { return m_report->reportForMail(); };
     mail.device = [this]() -> DeviceState & { return deviceState(); };
     mail.accountFile = m_paths.mailFile;
     mail.transport = m_ctx.mailTransport;
@@ -293,40 +279,6 @@ void FormMain::FormCreate()
 QString FormMain::storeFolder() const
 {
     return m_ctx.databaseFolder.isEmpty() ? m_paths.databaseFolder : m_ctx.databaseFolder;
-}
-
-void FormMain::createChartReport()
-{
-    m_chartReport = std::make_unique<Chart>();
-    m_chartReport->setObjectName(QStringLiteral("ChartReport"));
-    m_chartReport->resize(400, 250);
-    m_chartReport->assignSettings(*m_terminal->ChartScope);
-    m_chartReport->setLegendVisible(false);
-    for (int c = 0; c < 6; ++c)
-        seriesTable.reportTrace(c) =
-            m_chartReport->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeries%1").arg(c + 1));
-    seriesTable[SeriesSlot::ReportEtalon] =
-        m_chartReport->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeriesEtalon"));
-    seriesTable[SeriesSlot::ReportPoints] =
-        m_chartReport->addSeries(ChartSeries::Kind::Point, QStringLiteral("ReportPoints"));
-    // The marks are kept with the visit but not drawn in its report.
-    seriesTable[SeriesSlot::ReportPoints]->setVisible(false);
-}
-
-void FormMain::loadReportCurves()
-{
-    store::Table &visits = m_store.TableData;
-    CurveSet set;
-    if (visits.isActive() && !visits.isEmpty() && visits.recordKey() != 0)
-        if (const auto visit = store::readRecord(m_store.db, store::visitTable(), visits.recordKey()))
-            set = readCurveSet(*visit);
-    const auto draw = [](ChartSeries *series, const Curve &curve) {
-        series->setPoints(curve.x.data(), curve.y.data(), curve.size());
-    };
-    for (int c = 0; c < 6; ++c)
-        draw(seriesTable.reportTrace(c), set.traces[std::size_t(c)]);
-    draw(seriesTable[SeriesSlot::ReportEtalon], set.etalon);
-    draw(seriesTable[SeriesSlot::ReportPoints], set.points);
 }
 
 void FormMain::FormActivate()

@@ -82,9 +82,8 @@ public:
     // What the scope shows: the live traces, the etalon, the marked points.
     ScopeModel &scope() { return m_scope; }
 
-    // The fifteen chart series shared by the live view, the visit curves and the report.
+    // The scope's six traces, which the settings colours go to.
     SeriesTable seriesTable;
-    Chart *chartReport() const { return m_chartReport.get(); }
     // The visit report behind the Report button; null until the store is open.
     VisitReport *visitReport() const { return m_report.get(); }
 
@@ -104,8 +103,6 @@ private:
     void FormClose();
     void FormKeyUp(int key);
     void PageControl1Change(int index);
-    void createChartReport();
-    void loadReportCurves();
     QString storeFolder() const;
     void showLinkStatus();
 
@@ -142,7 +139,6 @@ private:
     ClientPage *m_client = nullptr;
     std::unique_ptr<VisitReport> m_report;
     std::unique_ptr<ReportMail> m_mail;
-    std::unique_ptr<Chart> m_chartReport; // off-screen, never shown
 };
 
 } // namespace brx

@@ -65,7 +65,7 @@ public:
     QLabel *LabelComment;
     DBMemo *DBMemo2;
     QLabel *LabelFlow;
-    // The flow grid StringGrid1 and the hidden flow chart ChartBar.
+    // The flow grid StringGrid1.
     FlowGrid *Flows;
     QPushButton *BitBtnReport;
     QPushButton *BitBtnEmail;

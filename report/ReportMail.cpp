@@ -58,9 +58,9 @@ bool ReportMail::mailReport()
         account.requireUsable();
         {
             const BusyCursor busy;
-            m_ctx.produceReport();
+            const QByteArray report = m_ctx.produceReport();
             const QDate visit = m_ctx.visits->asDateTime(store::visits::Date).date();
-            transport().send(account, reportMessage(account.address, workshop, client, visit, m_ctx.reportFile));
+            transport().send(account, reportMessage(account.address, workshop, client, visit, report));
         }
         sent = true;
         m_ctx.messages->information(QStringLiteral("Report has been sent"));
@@ -104,14 +104,14 @@ QString requestCode(DeviceState &device)
 }
 
 MailMessage reportMessage(const QString &sender, const QString &workshopEmail, const QString &clientEmail,
-                          const QDate &visitDate, const QString &reportFile)
+                          const QDate &visitDate, const QByteArray &report)
 {
     MailMessage m;
     m.from = sender;
     m.to = recipientList(clientEmail);
     m.subject = QStringLiteral("\"BrovoX-Terminal\" report.pdf ") + workshopEmail;
     m.body = workshopEmail + QStringLiteral(" Report.pdf ") + report::shortDate(visitDate);
-    m.attachment = MailAttachment{reportFile, QStringLiteral("Report.pdf"), "application/pdf"};
+    m.attachment = MailAttachment{report, QStringLiteral("Report.pdf"), "application/pdf"};
     return m;
 }
 
