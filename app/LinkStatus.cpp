@@ -7,11 +7,15 @@
 
 namespace brx {
 
-QString linkStatusText(bool usbClaimed, bool usbFrames, bool wifi, int modelCode)
+QString linkStatusText(bool usbClaimed, bool usbFrames, bool wifi, int modelCode, bool simulated)
 {
     if (usbClaimed) {
         const char *model = modelName(modelCode);
         const QString name = QString::fromUtf8(model && usbFrames ? model : UsbLink::kProductName);
+        if (simulated)
+            return QCoreApplication::translate("LinkStatus",
+                                               "Demo bench %1: simulated by the program, no real bench is connected")
+                .arg(name);
         if (!usbFrames)
             return QCoreApplication::translate("LinkStatus", "Bench %1 on USB: no data from it").arg(name);
         return QCoreApplication::translate("LinkStatus", "Bench %1 on USB").arg(name);

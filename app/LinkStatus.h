@@ -6,7 +6,8 @@ namespace brx {
 
 // The status line's text about the bench's links: none, a bench on USB (with
 // its model name once the bench has told it, and whether frames flow), or only
-// the WiFi status link.
-QString linkStatusText(bool usbClaimed, bool usbFrames, bool wifi, int modelCode);
+// the WiFi status link. A simulated bench (--demo) is called so: nobody should
+// take it for a real bench on USB.
+QString linkStatusText(bool usbClaimed, bool usbFrames, bool wifi, int modelCode, bool simulated = false);
 
 } // namespace brx

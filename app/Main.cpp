@@ -367,7 +367,7 @@ void FormMain::showLinkStatus()
     if (link == m_shownLink)
         return;
     m_shownLink = link;
-    StatusLink->setText(linkStatusText(link[0], link[1], link[2], link[3]));
+    StatusLink->setText(linkStatusText(link[0], link[1], link[2], link[3], m_ctx.demoBench));
 }
 
 void FormMain::PageControl1Change(int index)

@@ -49,6 +49,7 @@ struct FormMainContext {
     QString databaseFolder;           // default: derived from executableFile and userDataFolder
     HidAccess *hid = nullptr;         // default: the HID access layer over hidBackend
     HidBackend *hidBackend = nullptr; // default: the system's HID devices
+    bool demoBench = false;           // hidBackend is the simulated bench of --demo
     int udpPort = 8080;               // the bench's status datagrams; 0: any free port
     // Asks for an etalon photo file (empty: cancelled); unset, a file dialog.
     std::function<QString(QWidget *, const PhotoFileRequest &)> choosePhoto;

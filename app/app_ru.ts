@@ -26,6 +26,10 @@
         <source>No bench: connect the bench by USB; the keys do nothing until then</source>
         <translation>Стенд не подключён: подключите стенд по USB; до тех пор клавиши не действуют</translation>
     </message>
+    <message>
+        <source>Demo bench %1: simulated by the program, no real bench is connected</source>
+        <translation>Демонстрационный стенд %1: его имитирует программа, настоящий стенд не подключён</translation>
+    </message>
 </context>
 <context>
     <name>StoreSession</name>

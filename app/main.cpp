@@ -3,6 +3,7 @@
 #include "widgets/Messages.h"
 #include "app/Setup.h"
 #include "app/Translations.h"
+#include "app/Demo.h"
 #include "device/demo/DemoBackend.h"
 #include "etalon/ViewImage.h"
 
@@ -27,8 +28,9 @@ int main(int argc, char **argv)
     brx::FormMainContext context;
     context.messages = &messages;
     if (QApplication::arguments().contains(QStringLiteral("--demo"))) {
-        demo = std::make_unique<brx::DemoBackend>();
+        demo = brx::makeDemoBackend();
         context.hidBackend = demo.get();
+        context.demoBench = true;
     }
     try {
         auto formMain = std::make_unique<brx::FormMain>(context);

@@ -152,6 +152,9 @@ bool FlowGrid::hasVisit() const
 
 void FlowGrid::visitSelection()
 {
+    // Without a visit there is nothing to store flows into: the cells take
+    // no typing at all rather than keep it unstored.
+    StringGrid1->setEditable(hasVisit());
     if (!hasVisit()) {
         m_editAllowed = false;
         for (int row = 1; row <= 2; ++row)

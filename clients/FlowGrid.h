@@ -60,7 +60,7 @@ public:
     StringGrid *StringGrid1;
 
     // The current visit changed: whether its flows may be typed, and its flows
-    // in the grid. With no visit the cells are empty and nothing may be typed.
+    // in the grid. With no visit the cells are empty and open no editor.
     void visitSelection();
     // The typed flows into the current visit, which is then posted. Runs at
     // every key release in the grid; with no current visit, or while typing

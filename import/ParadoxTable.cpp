@@ -1,5 +1,7 @@
 #include "import/ParadoxTable.h"
 
+#include "import/ParadoxLayout.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
@@ -26,6 +28,8 @@ namespace {
 
 // pxlib counts days from this serial day number on: day 1 is 1 January of the year 1.
 constexpr long kDayZero = 1721425;
+// 31 December 9999, the last day the tables hold.
+constexpr qint64 kLastDay = 3652059;
 constexpr qint64 kMsPerDay = 86400000;
 // The blob file is made of blocks of 4 KiB; a blob pointer in a record is the
 // last ten bytes of the field: offset (with the place in a shared block in its
@@ -79,13 +83,26 @@ SourceKind kindOf(char type)
     }
 }
 
-bool knownType(char type)
+// A field of a type we know, of the length its type has: pxlib copies a
+// number's bytes into a buffer of the number's size, and a blob field ends
+// in its pointer into the blob file.
+bool soundField(const pxfield_t &f)
 {
-    switch (type) {
-    case pxfAlpha: case pxfDate: case pxfShort: case pxfLong: case pxfCurrency: case pxfNumber:
-    case pxfLogical: case pxfMemoBLOb: case pxfBLOb: case pxfFmtMemoBLOb: case pxfOLE: case pxfGraphic:
-    case pxfTime: case pxfTimestamp: case pxfAutoInc: case pxfBCD: case pxfBytes:
-        return true;
+    switch (f.px_ftype) {
+    case pxfAlpha: case pxfBytes:
+        return f.px_flen >= 1 && f.px_flen <= 255;
+    case pxfShort:
+        return f.px_flen == 2;
+    case pxfDate: case pxfLong: case pxfTime: case pxfAutoInc:
+        return f.px_flen == 4;
+    case pxfCurrency: case pxfNumber: case pxfTimestamp:
+        return f.px_flen == 8;
+    case pxfLogical:
+        return f.px_flen == 1;
+    case pxfMemoBLOb: case pxfBLOb: case pxfFmtMemoBLOb: case pxfOLE: case pxfGraphic:
+        return f.px_flen >= kBlobPointer && f.px_flen <= 255;
+    case pxfBCD: // its length in the header is the count of decimals
+        return f.px_flen == 17 && f.px_fdc >= 0 && f.px_fdc <= 32;
     default:
         return false;
     }
@@ -96,6 +113,8 @@ bool knownType(char type)
 struct ParadoxTable::Impl {
     QString path;
     QString mbPath;
+    QFile dbFile;
+    ParadoxLayout layout;
     pxdoc_t *doc = nullptr;
     QStringList messages; // pxlib's words since the last operation began
     QList<SourceField> fields;
@@ -152,6 +171,38 @@ struct ParadoxTable::Impl {
     QByteArray readMbBlob(int index, const unsigned char *field, int length);
     QString decode(const char *bytes, size_t size, int field);
     QVariant blob(int index, int field, const unsigned char *data);
+
+    // Stored days and times that no calendar day or time of day matches
+    // (a damaged value) are no value, with a remark.
+    QVariant day(int field, qint64 days)
+    {
+        if (days >= 1 && days <= kLastDay)
+            return fromDayNumber(long(days));
+        remarks.append({field, QCoreApplication::translate("Import", "the stored date lies outside the years 1 to "
+                                                                     "9999: left empty")});
+        return {};
+    }
+
+    QVariant timeOfDay(int field, qint64 ms)
+    {
+        if (ms >= 0 && ms < kMsPerDay)
+            return QTime::fromMSecsSinceStartOfDay(int(ms));
+        remarks.append({field, QCoreApplication::translate("Import", "the stored time lies outside the day: left empty")});
+        return {};
+    }
+
+    QVariant stamp(int field, double ms)
+    {
+        // Also false for a value that is not a number.
+        if (ms >= double(kMsPerDay) && ms < double(kLastDay + 1) * double(kMsPerDay)) {
+            const qint64 whole = qint64(std::floor(ms));
+            return QDateTime(fromDayNumber(long(whole / kMsPerDay)),
+                             QTime::fromMSecsSinceStartOfDay(int(whole % kMsPerDay)), Qt::UTC);
+        }
+        remarks.append({field, QCoreApplication::translate("Import", "the stored time stamp lies outside the years 1 "
+                                                                     "to 9999: left empty")});
+        return {};
+    }
 };
 
 namespace {
@@ -171,7 +222,16 @@ void ParadoxTable::Impl::open(int codePageGiven)
     const QFileInfo info(path);
     if (!info.isFile())
         unreadable(QCoreApplication::translate("Import", "there is no such file"));
-    dbSize = info.size();
+    dbFile.setFileName(path);
+    if (!dbFile.open(QIODevice::ReadOnly))
+        unreadable(dbFile.errorString());
+    dbSize = dbFile.size();
+    // Before pxlib sees the file: it would follow a damaged chain of blocks
+    // for ever. A file cut off is found record by record (see record()), so
+    // that the message can name the first record lost.
+    const QString why = readParadoxLayout(dbFile, layout);
+    if (!why.isEmpty())
+        unreadable(why);
     doc = PX_new3(onPxlibError, nullptr, nullptr, nullptr, &messages);
     if (!doc)
         unreadable(QCoreApplication::translate("Import", "out of memory"));
@@ -179,17 +239,15 @@ void ParadoxTable::Impl::open(int codePageGiven)
         unreadable(pxlibSays());
 
     const pxhead_t *head = doc->px_head;
-    if (head->px_filetype != pxfFileTypIndexDB && head->px_filetype != pxfFileTypNonIndexDB)
-        unreadable(QCoreApplication::translate("Import", "it is not a table file (it may be one of its index files)"));
-    // A file cut off is found record by record (see record()), so that the
-    // message can name the first record lost.
-    if (head->px_recordsize <= 0 || head->px_headersize <= 0 || head->px_maxtablesize <= 0 || head->px_numrecords < 0)
+    if (head->px_encryption != 0)
+        unreadable(QCoreApplication::translate("Import", "it is protected by a password"));
+    if (head->px_recordsize != layout.recordSize)
         unreadable(QCoreApplication::translate("Import", "its header is damaged"));
 
     int offset = 0;
     for (int i = 0; i < PX_get_num_fields(doc); ++i) {
         const pxfield_t *f = PX_get_field(doc, i);
-        if (!f || !knownType(f->px_ftype) || f->px_flen <= 0)
+        if (!f || !soundField(*f))
             unreadable(QCoreApplication::translate("Import", "its header is damaged (field %1)").arg(i + 1));
         SourceField field;
         field.name = QString::fromLatin1(f->px_fname).trimmed();
@@ -205,7 +263,7 @@ void ParadoxTable::Impl::open(int codePageGiven)
     if (offset != head->px_recordsize)
         unreadable(QCoreApplication::translate("Import", "its header is damaged (the fields do not fill a record)"));
     record.resize(head->px_recordsize);
-    count = PX_get_num_records(doc);
+    count = int(layout.recordCount);
 
     // The header names the code page; a table made without one is taken to be
     // in the code page of a Russian Windows, where such tables were written.
@@ -385,14 +443,15 @@ QVariantList ParadoxTable::record(int index)
 {
     d->messages.clear();
     d->remarks.clear();
-    int deleted = 0;
-    pxdatablockinfo_t where{};
+    // Read from the place the chain of blocks gave, not by pxlib, which
+    // walks the chain again for every record.
     char *rec = d->record.data();
-    if (!PX_get_record2(d->doc, index, rec, &deleted, &where))
-        d->damaged(index, d->pxlibSays());
-    if (where.recordpos < 0 || where.recordpos + d->record.size() > d->dbSize)
+    const qint64 at = index >= 0 && index < d->layout.present ? d->layout.recordPosition(index) : -1;
+    if (at < 0 || at + d->record.size() > d->dbSize)
         d->damaged(index, QCoreApplication::translate("Import", "the record lies past the end of the file, which "
                                                                 "was cut off"));
+    if (!d->dbFile.seek(at) || d->dbFile.read(rec, d->record.size()) != d->record.size())
+        d->damaged(index, d->dbFile.errorString());
 
     QVariantList values;
     values.reserve(d->fields.size());
@@ -441,10 +500,10 @@ QVariantList ParadoxTable::record(int index)
             if (rc < 0)
                 failed();
             if (rc > 0) {
-                if (d->types[size_t(i)] == pxfDate)
-                    v = fromDayNumber(n);
-                else if (d->types[size_t(i)] == pxfTime)
-                    v = QTime::fromMSecsSinceStartOfDay(int(n % kMsPerDay));
+                if (type == pxfDate)
+                    v = d->day(i, n);
+                else if (type == pxfTime)
+                    v = d->timeOfDay(i, n);
                 else
                     v = qlonglong(n);
             }
@@ -457,16 +516,8 @@ QVariantList ParadoxTable::record(int index)
             const int rc = PX_get_data_double(d->doc, data, length, &x);
             if (rc < 0)
                 failed();
-            if (rc > 0) {
-                if (d->types[size_t(i)] == pxfTimestamp) {
-                    const qint64 ms = qint64(std::floor(x));
-                    const qint64 days = ms / kMsPerDay;
-                    v = QDateTime(fromDayNumber(long(days)), QTime::fromMSecsSinceStartOfDay(int(ms % kMsPerDay)),
-                                  Qt::UTC);
-                } else {
-                    v = x;
-                }
-            }
+            if (rc > 0)
+                v = type == pxfTimestamp ? d->stamp(i, x) : QVariant(x);
             break;
         }
         case pxfLogical: {

@@ -163,5 +163,65 @@
         <source>The folder &quot;%1&quot; holds no table file %2: the old data are not complete there.</source>
         <translation>В папке «%1» нет файла таблицы %2: старые данные там неполны.</translation>
     </message>
+    <message>
+        <source>its header is damaged (%1)</source>
+        <translation>его заголовок повреждён (%1)</translation>
+    </message>
+    <message>
+        <source>it is cut off within its header</source>
+        <translation>он обрывается внутри заголовка</translation>
+    </message>
+    <message>
+        <source>header size %1 in a file of %2 bytes</source>
+        <translation>размер заголовка %1 при размере файла %2 байт</translation>
+    </message>
+    <message>
+        <source>%1 fields do not fit in it</source>
+        <translation>в нём не помещаются поля, их %1</translation>
+    </message>
+    <message>
+        <source>it is protected by a password</source>
+        <translation>он защищён паролем</translation>
+    </message>
+    <message>
+        <source>block size %1 KiB</source>
+        <translation>размер блока %1 КиБ</translation>
+    </message>
+    <message>
+        <source>record size %1 in blocks of %2 KiB</source>
+        <translation>размер записи %1 при блоках по %2 КиБ</translation>
+    </message>
+    <message>
+        <source>its chain of record blocks is damaged (block %1 lies past its %2 blocks)</source>
+        <translation>его цепочка блоков записей повреждена (блок %1 лежит за пределами его блоков, которых %2)</translation>
+    </message>
+    <message>
+        <source>its chain of record blocks is damaged (it runs round a loop at block %1)</source>
+        <translation>его цепочка блоков записей повреждена (она замыкается в кольцо на блоке %1)</translation>
+    </message>
+    <message>
+        <source>its record block %1 is damaged (it says its last record begins at byte %2)</source>
+        <translation>его блок записей %1 повреждён (по нему последняя запись начинается с байта %2)</translation>
+    </message>
+    <message>
+        <source>it counts %1 records where its blocks hold %2 records</source>
+        <translation>в нём указано записей: %1, а в его блоках их %2</translation>
+    </message>
+    <message>
+        <source>it counts %1 records, which its %2 blocks cannot hold</source>
+        <translation>в нём указано записей: %1, столько не помещается в его блоках (их %2)</translation>
+    </message>
+    <message>
+        <source>the stored date lies outside the years 1 to 9999: left empty</source>
+        <translation>хранимая дата лежит вне годов с 1 по 9999: оставлено пустым</translation>
+    </message>
+    <message>
+        <source>the stored time lies outside the day: left empty</source>
+        <translation>хранимое время лежит вне суток: оставлено пустым</translation>
+    </message>
+    <message>
+        <source>the stored time stamp lies outside the years 1 to 9999: left empty</source>
+        <translation>хранимая метка времени лежит вне годов с 1 по 9999: оставлено пустым</translation>
+    </message>
 </context>
 </TS>

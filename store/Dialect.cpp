@@ -61,13 +61,17 @@ QString Dialect::columnType(const FieldDef &f) const
     case FieldType::Blob:
         return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
     case FieldType::String:
+        // The width is declared, so that a field made wider later still
+        // knows what an older store holds (see asStored). Text sorts by its
+        // bytes, as registration numbers always have.
+        return pg ? QStringLiteral("VARCHAR(%1) COLLATE \"C\"").arg(f.size) : QStringLiteral("VARCHAR(%1)").arg(f.size);
     case FieldType::Date:
     case FieldType::DateTime:
     case FieldType::Memo:
         break;
     }
     // Dates are text on purpose: the text form carries no fraction of a
-    // second. Text sorts by its bytes, as registration numbers always have.
+    // second. Text sorts by its bytes.
     return pg ? QStringLiteral("TEXT COLLATE \"C\"") : QStringLiteral("TEXT");
 }
 
@@ -101,6 +105,18 @@ QString Dialect::columnsQuery(const QString &table) const
                               "WHERE table_schema = current_schema() AND table_name = %1")
             .arg(literal(table));
     return QStringLiteral("SELECT name FROM pragma_table_info(%1)").arg(literal(table));
+}
+
+QString Dialect::columnWidthsQuery(const QString &table) const
+{
+    if (m_engine == Engine::Postgres)
+        return QStringLiteral("SELECT column_name, character_maximum_length FROM information_schema.columns "
+                              "WHERE table_schema = current_schema() AND table_name = %1")
+            .arg(literal(table));
+    // The declared type as written, "VARCHAR(254)": the number in brackets.
+    return QStringLiteral("SELECT name, CASE WHEN instr(type, '(') > 0 "
+                          "THEN CAST(substr(type, instr(type, '(') + 1) AS INTEGER) END FROM pragma_table_info(%1)")
+        .arg(literal(table));
 }
 
 QStringList Dialect::continueNumberingAfter(const TableDef &def, qint64 last) const

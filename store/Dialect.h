@@ -51,6 +51,9 @@ public:
     QStringList createStatements(const TableDef &def) const;
     // A query of one row per column of the table, the column's name first.
     QString columnsQuery(const QString &table) const;
+    // A query of one row per column of the table: its name, and the width it
+    // declares (NULL where it declares none, as a plain text column).
+    QString columnWidthsQuery(const QString &table) const;
 
     // Statements after which the engine numbers the next record of the table
     // (its AutoInc field) above `last` and above every number in the table,

@@ -7,8 +7,8 @@ namespace brx::store {
 
 namespace {
 
-FieldDef str(const QString &name, int size) { return {name, FieldType::String, size}; }
-FieldDef of(const QString &name, FieldType type) { return {name, type, 0}; }
+FieldDef str(const QString &name, int size, int legacySize = 0) { return {name, FieldType::String, size, legacySize}; }
+FieldDef of(const QString &name, FieldType type) { return {name, type, 0, 0}; }
 
 // The channels whose values a visit and the settings row keep, 1..6 as on screen.
 constexpr int kChannels = 6;
@@ -22,7 +22,8 @@ TableDef makeClients()
         of(clients::Nr, FieldType::AutoInc),
         str(clients::Car, 25),
         str(clients::Injector, 25),
-        str(clients::Email, 30),
+        // As long as a mail address may be; the first stores kept 30.
+        str(clients::Email, 254, 30),
         str(clients::Comment, 80),
         of(clients::Date, FieldType::Date),
     };
@@ -113,6 +114,19 @@ int TableDef::indexOf(const QString &name) const
         if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
+}
+
+TableDef asStored(const TableDef &def, const QHash<QString, int> &declaredWidths)
+{
+    TableDef stored = def;
+    for (FieldDef &f : stored.fields) {
+        if (f.type != FieldType::String)
+            continue;
+        const int declared = declaredWidths.value(f.name.toLower(), 0);
+        f.size = declared > 0 ? declared : (f.legacySize > 0 ? f.legacySize : f.size);
+        f.legacySize = 0;
+    }
+    return stored;
 }
 
 QString keyColumn(const TableDef &def)

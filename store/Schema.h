@@ -2,6 +2,7 @@
 
 #include "store/Fields.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -22,7 +23,10 @@ enum class FieldType {
 struct FieldDef {
     QString name;
     FieldType type;
-    int size = 0; // String only
+    int size = 0; // String only: the most characters a new store's field holds
+    // String only: what the field holds in a store made before text columns
+    // declared their width (plain text columns); 0: the same as `size`.
+    int legacySize = 0;
 };
 
 struct TableDef {
@@ -46,6 +50,12 @@ inline constexpr const char *kHiddenKeyColumn = "RecId";
 // The column that identifies a record: the AutoInc field where the table has
 // one, otherwise the hidden key column.
 QString keyColumn(const TableDef &def);
+
+// A table as a store holds it: each text field as wide as its column declares
+// (`declaredWidths` by lower-case column name; a column missing there
+// declares no width), else as wide as the field was in the stores made before
+// columns declared their width.
+TableDef asStored(const TableDef &def, const QHash<QString, int> &declaredWidths);
 
 // The seven tables of the workshop store.
 const TableDef &clientTable();   // dt_klient

@@ -6,7 +6,7 @@
 
 namespace brx::store {
 
-Table::Impl::Impl(Table *t, Database &d, const TableDef &df) : self(t), db(d), def(df), sql(d, df)
+Table::Impl::Impl(Table *t, Database &d, const TableDef &df) : self(t), db(d), schema(df), def(df), sql(d, def)
 {
     vals.resize(def.fields.size());
     dirty.resize(def.fields.size());
@@ -97,6 +97,8 @@ void Table::open()
         return;
     if (!d->db.isOpen())
         d->fail(QCoreApplication::translate("Table", "Table %1 cannot be opened: the store is not open.").arg(d->def.name));
+    // A store made before a text field was widened keeps its own width.
+    d->def = asStored(d->schema, d->sql.declaredWidths());
     d->state = TableState::Browse;
     d->restartView();
     // Controls made before the table opened show its records from here on.

@@ -21,7 +21,10 @@ namespace brx::store {
 struct Table::Impl {
     Table *self;
     Database &db;
-    const TableDef &def;
+    const TableDef &schema;
+    // The table as the open store holds it (its text fields' widths), the
+    // schema's layout while closed.
+    TableDef def;
     TableSql sql;
     TableState state = TableState::Inactive;
 

@@ -37,6 +37,16 @@ TableSql::TableSql(Database &db, const TableDef &def)
                                     : QStringLiteral(" ORDER BY %1, %2").arg(quoted(def.orderBy), m_key);
 }
 
+QHash<QString, int> TableSql::declaredWidths() const
+{
+    QHash<QString, int> widths;
+    Rows q = run(m_db.dialect().columnWidthsQuery(m_def.name));
+    while (q.next())
+        if (!q.value(1).isNull() && q.value(1).toInt() > 0)
+            widths.insert(q.value(0).toString().toLower(), q.value(1).toInt());
+    return widths;
+}
+
 // ---- statements ---------------------------------------------------------------
 
 void TableSql::fail(const QSqlError &e) const

@@ -5,6 +5,7 @@
 #include "store/StoreError.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -69,6 +70,10 @@ private:
 class TableSql {
 public:
     TableSql(Database &db, const TableDef &def);
+
+    // The width each column of the table declares, by lower-case name (a
+    // column that declares none is not there).
+    QHash<QString, int> declaredWidths() const;
 
     // ---- the view: ids in the table's order, of the records that meet `where` ----
     bool idsLoaded() const { return m_idsValid; }

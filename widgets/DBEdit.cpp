@@ -11,6 +11,8 @@ DBEdit::DBEdit(DataSource &source, QWidget *parent) : QLineEdit(parent), DBField
 {
     // Only the user's changes: setText() does not raise textEdited.
     connect(this, &QLineEdit::textEdited, this, [this] { typed(); });
+    // An opened table holds its text fields as wide as its store has them.
+    connect(&source, &DataSource::stateChanged, this, [this] { fieldChanged(); });
     load();
 }
 

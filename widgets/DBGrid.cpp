@@ -7,22 +7,31 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
+
+#include <limits>
 
 namespace brx {
 
-namespace {
-
 // Cell editors that put the record into edit state at the user's first
 // change, and keep what the user typed when the row is repainted meanwhile.
-class CellDelegate : public QStyledItemDelegate {
+// A text the record refuses stays in its editor (see DBGrid::closeEditor).
+class DBGridCellDelegate : public QStyledItemDelegate {
 public:
-    CellDelegate(DataSource &source, QObject *parent) : QStyledItemDelegate(parent), m_source(source) {}
+    DBGridCellDelegate(DataSource &source, DBGridModel &model, QObject *parent)
+        : QStyledItemDelegate(parent), m_source(source), m_model(model)
+    {
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
+        // The box would cut a longer text (a memo) to its default limit, and
+        // the cut text would be stored; a text too long for its field is
+        // refused when it is handed over, and kept here.
+        editor->setMaxLength(std::numeric_limits<int>::max());
         Q_UNUSED(option);
         Q_UNUSED(index);
         connect(editor, &QLineEdit::textEdited, editor, [this] { m_source.run([this] { m_source.beginEdit(); }); });
@@ -36,6 +45,33 @@ public:
             return;
         QStyledItemDelegate::setEditorData(editor, index);
     }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line)
+            return;
+        const QString text = line->text();
+        // One action of the user may offer the same text twice (the editor
+        // loses the focus to the grid, then the row is left): it is refused
+        // and said once.
+        if (m_refused == editor && m_refusedText == text && m_sameAction)
+            return;
+        if (model->setData(index, text, Qt::EditRole) || index.row() != m_model.currentRow()) {
+            // Taken, or a row that is no longer the record's: there is no
+            // buffer left to take it.
+            m_refused = nullptr;
+            return;
+        }
+        m_refused = editor;
+        m_refusedText = text;
+        m_sameAction = true;
+        auto *self = const_cast<DBGridCellDelegate *>(this);
+        QMetaObject::invokeMethod(self, [self] { self->m_sameAction = false; }, Qt::QueuedConnection);
+    }
+
+    // The last text this editor offered was refused.
+    bool refused(const QWidget *editor) const { return editor && m_refused == editor; }
 
     // Enter hands the text to the record at once rather than on the next pass
     // of the event loop, so that what follows the key sees it there.
@@ -55,15 +91,18 @@ public:
 
 private:
     DataSource &m_source;
+    DBGridModel &m_model;
+    mutable QPointer<QWidget> m_refused;
+    mutable QString m_refusedText;
+    mutable bool m_sameAction = false;
 };
 
-} // namespace
-
 DBGrid::DBGrid(DataSource &source, QWidget *parent)
-    : QTableView(parent), m_source(source), m_model(new DBGridModel(source, this))
+    : QTableView(parent), m_source(source), m_model(new DBGridModel(source, this)),
+      m_delegate(new DBGridCellDelegate(source, *m_model, this))
 {
     setModel(m_model);
-    setItemDelegate(new CellDelegate(source, this));
+    setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
@@ -74,6 +113,11 @@ DBGrid::DBGrid(DataSource &source, QWidget *parent)
         if (!m_moving)
             syncToTable();
     });
+    connect(&m_source, &DataSource::typingToCommit, this, [this](bool &taken) {
+        if (!commitTyping())
+            taken = false;
+    });
+    connect(&m_source, &DataSource::typingToDrop, this, &DBGrid::dropTyping);
     syncToTable();
 }
 
@@ -101,12 +145,54 @@ void DBGrid::syncToTable()
     scrollTo(target);
 }
 
+QWidget *DBGrid::openEditor() const
+{
+    if (state() != EditingState)
+        return nullptr;
+    QWidget *editor = indexWidget(currentIndex());
+    return editor && !editor->isHidden() ? editor : nullptr; // a closed one waits hidden for its deletion
+}
+
+bool DBGrid::commitTyping()
+{
+    QWidget *editor = openEditor();
+    if (!editor)
+        return true;
+    commitData(editor);
+    if (m_delegate->refused(editor))
+        return false;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void DBGrid::dropTyping()
+{
+    if (QWidget *editor = openEditor())
+        QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // A refused text stays in its editor with the message, to be put right,
+    // until Esc drops it: what was typed is never thrown away.
+    if (hint != QAbstractItemDelegate::RevertModelCache && m_delegate->refused(editor))
+        return;
+    QTableView::closeEditor(editor, hint);
+}
+
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     // The base class hands an open cell editor's text to the record first.
     m_moving = true;
     QTableView::currentChanged(current, previous);
     m_moving = false;
+    if (previous.isValid() && m_delegate->refused(indexWidget(previous))) {
+        // Refused: the grid stays on the cell, whose editor keeps the text.
+        m_syncing = true;
+        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
+        m_syncing = false;
+        return;
+    }
     if (current.isValid())
         m_column = current.column();
     if (m_syncing || !current.isValid())
@@ -137,6 +223,10 @@ void DBGrid::moveTableTo(int row)
 
 void DBGrid::insertRecord(bool append)
 {
+    // The key may come from an open editor that passed it on: its text
+    // belongs to the record that the insert stores.
+    if (!commitTyping())
+        return;
     m_model->setAppendNext(append);
     m_source.run([this] { m_source.insert(); });
     m_model->setAppendNext(false);

@@ -10,11 +10,16 @@ namespace brx {
 
 class DataSource;
 class DBGridModel;
+class DBGridCellDelegate;
 
 // A grid over a DataSource's table: a row per record, the current row and the
 // table's current record follow each other, cells are edited in place into
 // the record buffer, and leaving a changed row stores it (a refusal is shown
-// and the grid stays on the row).
+// and the grid stays on the row). A cell text the record refuses is shown
+// why and stays in its editor, and the grid on its cell, until it is put
+// right or dropped with Esc. A post or a move by another control of the
+// same table (a navigator), and an insert by a key the open editor passes
+// on, take the editor's text first.
 //
 // Keys: Enter, F2 or a typed character start a cell edit; Esc drops a cell
 // edit, or without one the record's changes; Ctrl+Delete deletes the record
@@ -35,8 +40,15 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    QWidget *openEditor() const;
+    // The open cell editor's text into the record (the editor closes), before
+    // a post or a move of another control; false when it was refused.
+    bool commitTyping();
+    // The open cell editor closes without handing its text over.
+    void dropTyping();
     void syncToTable();
     void moveTableTo(int row);
     void insertRecord(bool append);
@@ -44,6 +56,7 @@ private:
 
     DataSource &m_source;
     DBGridModel *m_model;
+    DBGridCellDelegate *m_delegate;
     bool m_editingOption = true;
     bool m_syncing = false; // the grid follows the table: no move back
     bool m_moving = false;  // the table follows the grid: no follow-up until it is done

@@ -16,6 +16,8 @@ using store::TableState;
 namespace {
 
 const QString kDayFormat = QStringLiteral("dd.MM.yyyy");
+// The most characters a cell or its tip shows of a text.
+constexpr qsizetype kShownLength = 1000;
 const QString kStampFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
 // A date or time stamp typed in the form the grid shows (the time may be
@@ -144,7 +146,14 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
     if (!known(column) || type(column) == FieldType::Blob)
         return {};
     try {
-        return displayText(type(column), cellValue(index.row(), m_columns[size_t(column)].field));
+        QString text = displayText(type(column), cellValue(index.row(), m_columns[size_t(column)].field));
+        // A cell or its tip shows far less than this; laying a much longer
+        // text out whole only to elide it takes seconds. Editing gets all of it.
+        if (role != Qt::EditRole && text.size() > kShownLength) {
+            text.truncate(text.at(kShownLength - 1).isHighSurrogate() ? kShownLength - 1 : kShownLength);
+            text += QChar(0x2026);
+        }
+        return text;
     } catch (const std::exception &) {
         // Painting is no place for a message box; the error shows where the
         // user acts on the table.

@@ -65,6 +65,15 @@ void DBNavigator::click(Button b)
 void DBNavigator::run(Button b)
 {
     store::Table &t = m_source.table();
+    // A cell still being typed in belongs to the record: a post or a move
+    // stores it with the rest, or, refused, stops the action there; a cancel
+    // drops it with the rest.
+    if (b == Button::Cancel) {
+        m_source.dropTyping();
+    } else if (!m_source.commitTyping()) {
+        updateButtons();
+        return;
+    }
     m_source.run([&] {
         switch (b) {
         case Button::First: t.first(); break;

@@ -78,9 +78,19 @@ bool DataSource::cancelEditing()
 {
     if (!isActive() || !isEditing())
         return false;
+    dropTyping();
     run([this] { m_table->cancel(); });
     return true;
 }
+
+bool DataSource::commitTyping()
+{
+    bool taken = true;
+    emit typingToCommit(taken);
+    return taken;
+}
+
+void DataSource::dropTyping() { emit typingToDrop(); }
 
 bool DataSource::removeAsked()
 {

@@ -58,8 +58,17 @@ public:
     // when the user acts on it).
     QString shownText(const QString &field) const;
     // Esc in a control: drops the changes of a record being edited or
-    // inserted. False when there was none, so the key can go on.
+    // inserted (and what the controls hold typed for it). False when there
+    // was none, so the key can go on.
     bool cancelEditing();
+
+    // Before an action that stores or leaves the record (a post, a move):
+    // what a control holds typed and not yet in the record buffer (an open
+    // cell editor) goes there. False when a control's text was refused: the
+    // control keeps it and the error was shown, so the action must not go on.
+    bool commitTyping();
+    // Before the record's changes are dropped: the controls forget such text.
+    void dropTyping();
 
     // Asks whether to delete the current record and deletes it on yes.
     // Returns whether it was deleted.
@@ -69,6 +78,9 @@ signals:
     void currentChanged();
     void recordsChanged();
     void stateChanged();
+    // commitTyping() asks each control; one whose text was refused clears `taken`.
+    void typingToCommit(bool &taken);
+    void typingToDrop();
 
 private:
     store::Table *m_table;

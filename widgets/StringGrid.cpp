@@ -96,6 +96,10 @@ void StringGrid::setFixedCols(int n)
 
 void StringGrid::setEditable(bool on)
 {
+    // An editor open now closes; what it holds is in its cell already.
+    if (!on && state() == QAbstractItemView::EditingState)
+        if (QWidget *editor = indexWidget(currentIndex()))
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
     m_editable = on;
     setEditTriggers(on ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                        : QAbstractItemView::NoEditTriggers);

@@ -43,7 +43,8 @@ public:
     // Cells that are not fixed are edited in place: typing on a cell opens its
     // editor with what was typed, as do a double click and F2. Every change in
     // the editor goes into the cell at once, so the cell always holds what the
-    // user sees, Enter pressed or not. Off at start.
+    // user sees, Enter pressed or not. Off at start; switched off, an open
+    // editor closes.
     void setEditable(bool on);
     bool isEditable() const { return m_editable; }
 

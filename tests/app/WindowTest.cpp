@@ -1,4 +1,6 @@
 #include "app/Colours.h"
+#include "app/Demo.h"
+#include "device/demo/DemoBackend.h"
 #include "app/LinkStatus.h"
 #include "app/SeriesTable.h"
 #include "etalon/EtalonPage.h"
@@ -236,6 +238,35 @@ TEST_F(WindowTest, TheStatusLineSaysWhichBenchIsConnected)
     // Frames stop: the bench is still claimed but silent.
     clock.advance(1000);
     EXPECT_EQ(statusText(*form), linkStatusText(true, false, false, 110));
+}
+
+TEST_F(WindowTest, TheStatusLineCallsTheDemoBenchSimulated)
+{
+    demoBench = true;
+    auto form = start();
+    hid.names = {"BrovoX HID"};
+    hid.change();
+    std::vector<std::uint8_t> frame(64, 0);
+    hid.claimed()->deliver(frame);
+    clock.advance(20);
+    EXPECT_EQ(statusText(*form), linkStatusText(true, true, false, 0, true));
+    EXPECT_FALSE(statusText(*form).contains(QStringLiteral("on USB"))) << statusText(*form).toStdString();
+    EXPECT_TRUE(statusText(*form).contains(QStringLiteral("Demo bench"))) << statusText(*form).toStdString();
+}
+
+TEST(DemoStart, TheProgramsDemoBenchShowsItsMessagesEveryFewSeconds)
+{
+    const auto messageAt = [](DemoBackend &demo, std::int64_t us) {
+        int code = -1;
+        demo.withBench([&](DemoBench &bench) { code = bench.messageCodeAt(us); });
+        return code;
+    };
+    auto demo = makeDemoBackend();
+    int shown = 0;
+    for (std::int64_t us = 0; us < 20'000'000; us += 250'000)
+        shown += messageAt(*demo, us) != 0;
+    EXPECT_GT(shown, 0) << "no message in 20 s";
+    EXPECT_LT(shown, 80) << "a message all the time";
 }
 
 TEST_F(WindowTest, TheDesignSizeIsTheMinimumAndTheContentFollowsALargerWindow)

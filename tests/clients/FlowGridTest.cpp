@@ -404,6 +404,52 @@ TEST_F(FlowGridTest, WithNoVisitTheCellsAreEmptyAndTypingDoesNothing)
     EXPECT_EQ(stored(1, store::visits::flowBefore(1)), 9);
 }
 
+// Clicked and typed through the window system, as a user does: with no
+// visit of the client a cell opens no editor, whether past dates are allowed
+// or not, and one being typed in closes when the last visit goes.
+TEST_F(FlowGridTest, WithNoVisitNoCellTakesTyping)
+{
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    QWindow *window = page.windowHandle();
+    const auto typeInto = [&](int r, int c, char key) {
+        const QRect cell = grid->visualRect(grid->model()->index(r, c));
+        QTest::mouseClick(window, Qt::LeftButton, {}, grid->viewport()->mapTo(&page, cell.center()));
+        QTest::keyClick(window, key);
+        QCoreApplication::processEvents();
+    };
+    const auto editorOpen = [&] {
+        for (QLineEdit *editor : grid->viewport()->findChildren<QLineEdit *>())
+            if (editor->isVisible())
+                return true;
+        return false;
+    };
+
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "past dates allowed" : "past dates not allowed");
+        pastDates = allowed;
+        flow->visitSelection();
+        typeInto(1, 2, '5');
+        EXPECT_FALSE(editorOpen());
+        EXPECT_EQ(row(1), QStringList({"", "", "", "", "", ""}));
+        EXPECT_EQ(visits.state(), TableState::Browse);
+    }
+
+    addVisit(at(kToday));
+    visits.first();
+    typeInto(1, 2, '5');
+    EXPECT_TRUE(editorOpen());
+    EXPECT_EQ(stored(1, store::visits::flowBefore(2)), 5);
+
+    visits.remove();
+    EXPECT_FALSE(editorOpen());
+    EXPECT_EQ(row(1), QStringList({"", "", "", "", "", ""}));
+    typeInto(1, 3, '7');
+    EXPECT_FALSE(editorOpen());
+    EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    EXPECT_EQ(store::test::rawValue(db, QStringLiteral("SELECT COUNT(*) FROM dt_data")).toInt(), 0);
+}
+
 TEST(FlowCellDrawing, HeadingsRaisedTheChosenCellGreyAndTheTwoRowsOnTheirOwnColours)
 {
     QPalette palette;

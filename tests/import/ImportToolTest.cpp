@@ -3,6 +3,7 @@
 
 #include "OldBase.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -93,6 +94,22 @@ TEST_F(ImportToolTest, ADamagedTableEndsWithCode1AndNamesIt)
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Nothing was imported")));
     EXPECT_TRUE(r.err.contains(QStringLiteral("dt_data.DB"))) << r.err.toStdString();
+}
+
+// A client table whose only block leads to itself: the import ends at once
+// instead of reading round the loop for ever.
+TEST_F(ImportToolTest, ATableWhoseBlocksLoopEndsWithCode1AtOnce)
+{
+    makeStore();
+    QFile clients(QDir(old).filePath(QStringLiteral("dt_klient.DB")));
+    ASSERT_TRUE(clients.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(clients.seek(2048));
+    ASSERT_EQ(clients.write(QByteArray("\x01\x00", 2)), 2);
+    clients.close();
+    const ToolRun r = run({old, base});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("dt_klient.DB"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("loop"))) << r.err.toStdString();
 }
 
 } // namespace

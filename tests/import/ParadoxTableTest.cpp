@@ -85,6 +85,62 @@ TEST(ParadoxTableTest, EveryKindOfFieldReadsAsWritten)
     EXPECT_EQ(t.lastAutoIncrement(), 9);
 }
 
+// A stored date, time or time stamp that no calendar day or time of day
+// matches is left empty with a remark; the last day and the last
+// millisecond the tables can hold are kept.
+TEST(ParadoxTableTest, DatesAndTimesNoCalendarHasAreLeftEmptyWithARemark)
+{
+    struct Case {
+        const char *name;
+        QVariantList stored; // time stamp, date, time: one of them set
+        bool kept;
+    };
+    constexpr double kMsPerDay = 86400000.0;
+    constexpr int kDaysTo10000 = 3652059; // 1 January of the year 1 is day 1
+    const std::vector<Case> cases = {
+        {"StampBeyondAnyInteger", {1e300, {}, {}}, false},
+        {"StampBelowAnyInteger", {-1e300, {}, {}}, false},
+        {"StampBeforeDayOne", {-1.0, {}, {}}, false},
+        {"StampInTheYear10000", {(kDaysTo10000 + 1) * kMsPerDay, {}, {}}, false},
+        {"StampNotANumber", {qQNaN(), {}, {}}, false},
+        {"StampInfinite", {qInf(), {}, {}}, false},
+        {"LastStamp", {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC), {}, {}}, true},
+        {"DateBeyondAnyCalendar", {{}, 0x7FFFFFFF, {}}, false},
+        {"DateBeforeDayOne", {{}, -5, {}}, false},
+        {"DayZero", {{}, 0, {}}, false},
+        {"DateInTheYear10000", {{}, kDaysTo10000 + 1, {}}, false},
+        {"LastDate", {{}, QDate(9999, 12, 31), {}}, true},
+        {"TimeBeforeMidnight", {{}, {}, -1}, false},
+        {"TimePastTheDay", {{}, {}, int(kMsPerDay)}, false},
+        {"LastTime", {{}, {}, QTime(23, 59, 59, 999)}, true},
+    };
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("times.DB"));
+    {
+        brx::test::ParadoxWriter w(path, {{"TS", pxfTimestamp, 8}, {"D", pxfDate, 4}, {"T", pxfTime, 4}});
+        for (const Case &c : cases)
+            w.add(c.stored);
+    }
+    ParadoxTable t(path);
+    ASSERT_EQ(t.recordCount(), int(cases.size()));
+    for (int i = 0; i < t.recordCount(); ++i) {
+        const Case &c = cases[size_t(i)];
+        SCOPED_TRACE(c.name);
+        const int field = c.stored[0].isValid() ? 0 : c.stored[1].isValid() ? 1 : 2;
+        const QVariantList r = t.record(i);
+        const QList<std::pair<int, QString>> remarks = t.takeRemarks();
+        if (c.kept) {
+            EXPECT_EQ(r[field], c.stored[field]);
+            EXPECT_TRUE(remarks.isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(r[field].isValid()) << r[field].toString().toStdString();
+        ASSERT_EQ(remarks.size(), 1);
+        EXPECT_EQ(remarks[0].first, field);
+        EXPECT_TRUE(remarks[0].second.contains(QStringLiteral("left empty"))) << remarks[0].second.toStdString();
+    }
+}
+
 TEST(ParadoxTableTest, BlobsOfEverySizeComeBackByteForByte)
 {
     // Kept in the record, sharing a block with others, a block of their own,

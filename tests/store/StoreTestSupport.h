@@ -3,6 +3,7 @@
 #include "PgServer.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "store/Sql.h"
 #include "store/StoreError.h"
 #include "store/Table.h"
 
@@ -67,6 +68,23 @@ inline void rawUpdate(Database &db, const QString &sql)
 {
     QSqlQuery q(db.sql());
     ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+// Makes a table of the open store as the first stores had it, every text
+// column plain text without a declared width, and opens the store again so
+// that it is checked as any store at open. The table's records go.
+inline void remakeWithoutWidths(Database &db, const TableDef &def)
+{
+    TableDef old = def;
+    for (FieldDef &f : old.fields)
+        if (f.type == FieldType::String)
+            f.type = FieldType::Memo;
+    rawUpdate(db, QStringLiteral("DROP TABLE ") + quoted(def.name));
+    for (const QString &sql : db.dialect().createStatements(old))
+        rawUpdate(db, sql);
+    const QString folder = db.folder();
+    db.close();
+    db.open(folder);
 }
 
 // The values of one field down the current view, read record by record.

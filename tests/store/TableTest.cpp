@@ -293,6 +293,46 @@ TEST_P(StoreClientTable, FieldMisuseIsRefusedAndChangesNothing)
     EXPECT_EQ(kl.asString(NrAvto), QStringLiteral("123456789012"));
 }
 
+TEST_P(StoreClientTable, TheEmailTakesAWholeAddressInANewStoreAndItsOwnWidthInAnOldOne)
+{
+    struct Case {
+        const char *name;
+        bool old; // a store made before text columns declared their width
+        int emailWidth;
+    };
+    const Case cases[] = {
+        {"new store", false, 254},
+        {"old store", true, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.old) {
+            kl.close();
+            remakeWithoutWidths(db, clientTable());
+            kl.open();
+        }
+        addClients(kl, {QStringLiteral("A")});
+        kl.edit();
+        kl.setString(clients::Email, QString(c.emailWidth, QLatin1Char('m')));
+        kl.post();
+        EXPECT_EQ(kl.asString(clients::Email), QString(c.emailWidth, QLatin1Char('m')));
+        EXPECT_EQ(kl.def().field(clients::Email)->size, c.emailWidth);
+
+        // One more is refused by name and width, and the record keeps its value.
+        kl.edit();
+        const QString tooLong(c.emailWidth + 1, QLatin1Char('m'));
+        const QString text = errorOf([&] { kl.setString(clients::Email, tooLong); });
+        EXPECT_TRUE(text.contains(clients::Email)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("longer than %1").arg(c.emailWidth))) << text.toStdString();
+        EXPECT_EQ(kl.asString(clients::Email), QString(c.emailWidth, QLatin1Char('m')));
+        // The other text fields keep their widths either way.
+        EXPECT_TRUE(errorOf([&] { kl.setString(NrAvto, QStringLiteral("1234567890123")); })
+                        .contains(QLatin1String("longer than 12")));
+        kl.cancel();
+        kl.remove();
+    }
+}
+
 TEST_P(StoreClientTable, ClosingDropsWhatWasNotPostedAndBarsFieldAccess)
 {
     addClients(kl, {QStringLiteral("A")});

@@ -21,6 +21,7 @@ struct FormMainHarness {
     ManualClock clock;
     RecordedMessages messages;
     FakeHidAccess hid;
+    bool demoBench = false; // the HID layer stands for the simulated bench of --demo
 
     // udpPort 0: any free port, for tests that do not listen for the bench.
     std::unique_ptr<FormMain> start(int udpPort = 0)
@@ -33,6 +34,7 @@ struct FormMainHarness {
         ctx.messages = &messages;
         ctx.hid = &hid;
         ctx.udpPort = udpPort;
+        ctx.demoBench = demoBench;
         ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
         return std::make_unique<FormMain>(ctx);
     }

@@ -133,16 +133,21 @@ void ParadoxWriter::add(const QVariantList &values)
         case pxfLogical:
             PX_put_data_byte(d->doc, data, f.length, v.toBool() ? 1 : 0);
             break;
+        // A plain number is stored as it is: the day number, the milliseconds.
         case pxfDate:
-            PX_put_data_long(d->doc, data, f.length, int(dayNumber(v.toDate())));
+            PX_put_data_long(d->doc, data, f.length,
+                             v.typeId() == QMetaType::QDate ? int(dayNumber(v.toDate())) : v.toInt());
             break;
         case pxfTime:
-            PX_put_data_long(d->doc, data, f.length, v.toTime().msecsSinceStartOfDay());
+            PX_put_data_long(d->doc, data, f.length,
+                             v.typeId() == QMetaType::QTime ? v.toTime().msecsSinceStartOfDay() : v.toInt());
             break;
         case pxfTimestamp: {
             const QDateTime t = v.toDateTime();
             PX_put_data_double(d->doc, data, f.length,
-                               double(dayNumber(t.date())) * 86400000.0 + t.time().msecsSinceStartOfDay());
+                               v.typeId() == QMetaType::QDateTime
+                                   ? double(dayNumber(t.date())) * 86400000.0 + t.time().msecsSinceStartOfDay()
+                                   : v.toDouble());
             break;
         }
         default:

@@ -36,7 +36,9 @@ public:
     // One record, a value per field; an invalid QVariant leaves it empty.
     // Texts and memos: QString (encoded in the code page) or QByteArray (as
     // is); integers: int; numbers: double; dates: QDate; time stamps:
-    // QDateTime (its day and time as they read); blobs: QByteArray.
+    // QDateTime (its day and time as they read); blobs: QByteArray. Dates,
+    // times and time stamps may also be given as the plain number the file
+    // keeps (days, milliseconds), to write values no calendar has.
     void add(const QVariantList &values);
     // The header's counter of the last auto-increment number given.
     void setLastAutoIncrement(int last);

@@ -72,6 +72,19 @@ TEST_F(DBEditTest, TakesNoMoreCharactersThanTheFieldHolds)
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
+TEST_F(DBEditTest, TakesAsManyCharactersAsTheOpenStoreHolds)
+{
+    store::Table clients(db, store::clientTable());
+    DataSource clientSource(clients, messages);
+    DBEdit email(clientSource);
+    email.setField(store::clients::Email);
+    EXPECT_EQ(email.maxLength(), 254);
+    // A store made before the e-mail was widened, opened after the box was made.
+    store::test::remakeWithoutWidths(db, store::clientTable());
+    clients.open();
+    EXPECT_EQ(email.maxLength(), 30);
+}
+
 TEST_F(DBEditTest, EscDropsTheRecordsChanges)
 {
     QTest::keyClicks(edit.get(), QStringLiteral("xyz"));

@@ -318,6 +318,28 @@ TEST_F(DBGridTest, AppendingRowsByKeyboard)
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
+TEST_F(DBGridTest, AKeyThatInsertsFromAnOpenEditorStoresItsTextFirst)
+{
+    for (const int insertKey : {int(Qt::Key_Down), int(Qt::Key_Insert)}) {
+        SCOPED_TRACE(insertKey);
+        etalons.close();
+        etalons.open();
+        while (!etalons.isEmpty())
+            etalons.remove();
+        addEtalons({QStringLiteral("a"), QStringLiteral("b")});
+        etalons.last();
+        QTest::keyClick(grid.get(), 'n');
+        ASSERT_NE(editor(), nullptr);
+        QTest::keyClicks(editor(), QStringLiteral("ew"));
+        // The editor does not take the key: the grid inserts.
+        QTest::keyClick(editor(), Qt::Key(insertKey));
+        EXPECT_EQ(etalons.state(), TableState::Insert);
+        EXPECT_EQ(storedInjectors(), (QStringList{QStringLiteral("a"), QStringLiteral("new")}));
+        EXPECT_EQ(editor(), nullptr);
+    }
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
 TEST_F(DBGridTest, ANewRowLeftIsKeptOnlyWhenSomethingWasPutIntoIt)
 {
     addEtalons({QStringLiteral("a"), QStringLiteral("b")});
@@ -395,6 +417,47 @@ TEST_F(DBGridTest, ManyRecordsAreReadOnlyWhereShownAndMovesDoNotReloadThem)
     EXPECT_EQ(cell(4999, 0), QStringLiteral("inj5000"));
     EXPECT_EQ(cell(9999, 2), QStringLiteral("10000"));
     EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(DBGridTest, AVeryLongTextIsShownCutAndEditedWhole)
+{
+    addEtalons({QStringLiteral("a")});
+    grid->setColumns({{store::etalons::Comment, QStringLiteral("Comment"), 200}});
+    const QString pair = QStringLiteral("\U0001F600");
+    struct Case {
+        const char *name;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"as long as a cell shows", QString(1000, QLatin1Char('x')), QString(1000, QLatin1Char('x'))},
+        {"one more", QString(1001, QLatin1Char('x')), QString(1000, QLatin1Char('x')) + QChar(0x2026)},
+        {"a pair of surrogates at the cut", QString(999, QLatin1Char('x')) + pair + QStringLiteral("yz"),
+         QString(999, QLatin1Char('x')) + QChar(0x2026)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        etalons.edit();
+        etalons.setString(store::etalons::Comment, c.text);
+        etalons.post();
+        EXPECT_EQ(cell(0, 0), c.shown);
+        EXPECT_EQ(model().index(0, 0).data(Qt::ToolTipRole).toString(), c.shown);
+        EXPECT_EQ(model().index(0, 0).data(Qt::EditRole).toString(), c.text);
+    }
+
+    // The editor takes the whole text, beyond what a one-line box takes by default.
+    const QString memo = QString(40000, QLatin1Char('m'));
+    etalons.edit();
+    etalons.setString(store::etalons::Comment, memo);
+    etalons.post();
+    key(Qt::Key_F2);
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_End);
+    QTest::keyClicks(editor(), QStringLiteral("!"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    etalons.post();
+    EXPECT_EQ(rawValue(db, QStringLiteral("SELECT Comment FROM dt_etalon")).toString(), memo + QLatin1Char('!'));
+    EXPECT_TRUE(messages.errors.isEmpty());
 }
 
 TEST_F(DBGridTest, AClosedTableHasNoRows)
