@@ -114,10 +114,14 @@ QImage ReportCharts::curvesImage(const CurveSet &curves, const CurveColours &col
     series[kScopeChannels]->setColor(colours.etalon);
     draw(*series[kScopeChannels], curves.etalon);
     draw(*series[kScopeChannels + 1], curves.points);
-    // The current axis follows the curves, as on the scope, so that no curve
-    // is cut off; without any it shows the chart's first range.
+    // The current axis shows the scope's first range, 0 to 5 A, which holds
+    // the curves of most injectors; it widens to hold a curve beyond it
+    // rather than cut the curve off.
     m_curves->setAxisRange(Chart::Axis::Left, kCurrentAxis.lower, kCurrentAxis.upper);
     m_curves->fitValueAxis();
+    const Chart::Range fitted = m_curves->axisRange(Chart::Axis::Left);
+    m_curves->setAxisRange(Chart::Axis::Left, std::min(fitted.lower, kCurrentAxis.lower),
+                           std::max(fitted.upper, kCurrentAxis.upper));
     return m_curves->toImage(kChartSize);
 }
 

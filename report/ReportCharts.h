@@ -43,7 +43,8 @@ public:
     ~ReportCharts();
 
     // A visit's current curves as the scope shows them (the marked points are
-    // kept with the visit but not drawn), in the settings' colours.
+    // kept with the visit but not drawn), in the settings' colours, on a
+    // current axis from 0 to 5 A or wider where a curve goes beyond it.
     QImage curvesImage(const CurveSet &curves, const CurveColours &colours);
     // The flows before (blue) and after (green) cleaning: a bar for each
     // measured one, labelled with its channel, a channel's two side by side.

@@ -85,31 +85,35 @@ TEST(ReportCharts, TheCurvesTakeTheSettingsColoursAndTheMarksAreNotDrawn)
     EXPECT_FALSE(series[7]->isVisible());
 }
 
-TEST(ReportCharts, TheCurrentAxisFollowsTheCurvesSoThatNoneIsCutOff)
+TEST(ReportCharts, TheCurrentAxisIsZeroToFiveAmpsAndWidensSoThatNoCurveIsCutOff)
 {
     ReportCharts charts;
     Chart &chart = charts.curvesChart();
     const struct {
         const char *what;
-        double peak; // of channel 1's trace; 0: no curve at all
-        double lowest, highest; // what the axis must at least show
+        double earlier; // channel 1's peak in the report made before; 0: none
+        double peak;    // channel 1's peak; 0: no curve at all
+        double lower, upper; // the axis shown
     } cases[] = {
-        {"a common-rail injector's 18 A", 18.0, 0.0, 18.0},
-        {"a small current", 1.6, 0.0, 1.6},
-        {"no curve: the first range", 0.0, 0.0, 5.0},
+        {"a common-rail injector's 18 A", 0, 18.0, 0.0, 18.0},
+        {"a small current", 0, 1.6, 0.0, 5.0},
+        {"no curve", 0, 0, 0.0, 5.0},
+        {"a small current after a large one", 18.0, 1.6, 0.0, 5.0},
+    };
+    const auto withPeak = [](double peak) {
+        CurveSet set;
+        if (peak > 0)
+            set.traces[0] = trace(peak);
+        return set;
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        CurveSet set;
-        if (c.peak > 0)
-            set.traces[0] = trace(c.peak);
-        charts.curvesImage(set, colours());
+        if (c.earlier > 0)
+            charts.curvesImage(withPeak(c.earlier), colours());
+        charts.curvesImage(withPeak(c.peak), colours());
         const Chart::Range axis = chart.axisRange(Chart::Axis::Left);
-        EXPECT_LE(axis.lower, c.lowest);
-        EXPECT_GE(axis.upper, c.highest);
-        if (c.peak > 0) {
-            EXPECT_LE(axis.upper, c.peak * 1.1) << "the axis fits the curve";
-        }
+        EXPECT_DOUBLE_EQ(axis.lower, c.lower);
+        EXPECT_DOUBLE_EQ(axis.upper, c.upper);
     }
 }
 
