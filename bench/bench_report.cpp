@@ -7,6 +7,8 @@
 //                     page filled, its PDF bytes made and written as
 //                     Data/Report.pdf (target <= 15 ms); the counter
 //                     pdf_bytes is the file's size.
+//   BM_ReportPage     its page alone: the store read and both charts drawn.
+//   BM_ReportPdfBytes its PDF bytes alone, from a page made once.
 //
 // No window: the report is made from the store alone.
 
@@ -110,6 +112,27 @@ void BM_ProduceReport(benchmark::State &state)
     state.counters["pdf_bytes"] = double(QFileInfo(file).size());
 }
 BENCHMARK(BM_ProduceReport)->Unit(benchmark::kMillisecond);
+
+// Its parts: the page alone (the store read, both charts drawn), and the
+// page's PDF bytes alone.
+void BM_ReportPage(benchmark::State &state)
+{
+    if (!program)
+        program = std::make_unique<Program>();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(program->maker->page(program->visit));
+}
+BENCHMARK(BM_ReportPage)->Unit(benchmark::kMillisecond);
+
+void BM_ReportPdfBytes(benchmark::State &state)
+{
+    if (!program)
+        program = std::make_unique<Program>();
+    const report::ReportPage page = program->maker->page(program->visit);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(report::ReportMaker::pdf(page));
+}
+BENCHMARK(BM_ReportPdfBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
