@@ -1,6 +1,8 @@
 #include "view/Traces.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace brx::view {
 
@@ -70,15 +72,20 @@ bool plotChannel(const DeviceState &state, int channel, int count, SampleBuffer 
     double *xs = trace.x.data();
     double *ys = trace.y.data();
     const std::int16_t *smoothed = work.data();
-    bool moved = false;
+    // Compared as bit patterns, which the compiler runs several points at a
+    // time, as it does the plain writing; a comparison of the values it would
+    // run one by one. They differ only for a zero of the other sign, which
+    // counts as a change and costs no more than a redraw.
+    std::uint64_t moved = 0;
     for (int i = 0; i < n; ++i) {
         const double x = i * period;
         const double y = float(smoothed[i] * gain / divisor);
-        moved |= (xs[i] != x) | (ys[i] != y);
+        moved |= (std::bit_cast<std::uint64_t>(xs[i]) ^ std::bit_cast<std::uint64_t>(x)) |
+                 (std::bit_cast<std::uint64_t>(ys[i]) ^ std::bit_cast<std::uint64_t>(y));
         xs[i] = x;
         ys[i] = y;
     }
-    return changed || moved;
+    return changed || moved != 0;
 }
 
 void plotTestTraces(const DeviceState &state, ScopeModel &scope, SampleBuffer &work)
