@@ -25,11 +25,6 @@ void applySettingsColours(const SettingsColours &c, SeriesTable &series, ChartSe
             t->setColor(c.channel[std::size_t(ch)]);
     exampleEtalon.setColor(c.etalon);
     scopeEtalon.setColor(c.etalon);
-    for (int ch = 0; ch < 6; ++ch)
-        if (ChartSeries *r = series.reportTrace(ch); r && series.trace(ch))
-            r->setColor(series.trace(ch)->color());
-    if (ChartSeries *r = series[SeriesSlot::ReportEtalon])
-        r->setColor(exampleEtalon.color());
 }
 
 } // namespace brx

@@ -20,9 +20,8 @@ struct SettingsColours {
 SettingsColours settingsColours(const store::Table &settingsRow);
 
 // What an activation of the main window does with them: the scope's traces take
-// the channel colours, the etalon chart's curve and the scope's etalon trace the
-// etalon colour, and the report chart's lines follow the scope's traces and the
-// etalon curve (its slots only where the report chart exists).
+// the channel colours (those of its slots that are filled), the etalon chart's
+// curve and the scope's etalon trace the etalon colour.
 void applySettingsColours(const SettingsColours &colours, SeriesTable &series, ChartSeries &exampleEtalon,
                           ChartSeries &scopeEtalon);
 

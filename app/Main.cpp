@@ -6,7 +6,6 @@
 #include "app/Setup.h"
 #include "widgets/Messages.h"
 #include "clients/ClientPage.h"
-#include "clients/FlowGrid.h"
 #include "device/session/BenchSession.h"
 #include "etalon/EtalonPage.h"
 #include "platform/Help.h"
@@ -19,6 +18,7 @@
 #include "view/ScopeInteraction.h"
 #include "view/TerminalPage.h"
 #include "widgets/Chart.h"
+#include "widgets/Fonts.h"
 #include "widgets/Make.h"
 #include "widgets/PageLayout.h"
 
@@ -133,10 +133,7 @@ void FormMain::buildWindow()
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("BrovoX Terminal"));
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    font.setPointSize(8);
-    setFont(font);
+    setFont(windowFont());
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("FormMainClient"));
@@ -170,16 +167,13 @@ void FormMain::buildWindow()
     statusBar()->setSizeGripEnabled(true);
 
     m_terminal = new TerminalPage(
-        TabSheet1, [this](int code) { m_session->pressKey(code); }, [this] { m_session->releaseKey(); });
+        TabSheet1, m_scope, [this](int code) { m_session->pressKey(code); }, [this] { m_session->releaseKey(); });
     m_terminal->setObjectName(QStringLiteral("TerminalPage"));
     EtalonPageContext etalon;
     etalon.etalons = &m_store.TableEt;
     etalon.settings = &m_store.TableBrovo;
     etalon.messages = m_ctx.messages;
-    etalon.scope = m_terminal->ChartScope;
-    etalon.scopeEtalon = m_terminal->SeriesEtalon;
-    etalon.scopeEtalonName = m_terminal->LabelEtalonName;
-    etalon.channel1 = m_terminal->traces[0];
+    etalon.scope = &m_scope;
     // Never the installed program's folder: the user's own files are not there.
     etalon.photoFolder = m_paths.dataFolder;
     etalon.choosePhoto = m_ctx.choosePhoto;
@@ -188,22 +182,10 @@ void FormMain::buildWindow()
     client.clients = &m_store.TableKl;
     client.visits = &m_store.TableData;
     client.messages = m_ctx.messages;
-    for (int c = 0; c < 6; ++c)
-        client.curves.traces[std::size_t(c)] = m_terminal->traces[std::size_t(c)];
-    client.curves.etalon = m_terminal->SeriesEtalon;
-    client.curves.points = m_etalon->PointSeries1;
+    client.scope = &m_scope;
     client.device = [this]() -> const DeviceState & { return deviceState(); };
-    client.reportLines = [this] {
-        CurveLines lines;
-        for (int c = 0; c < 6; ++c)
-            lines.traces[std::size_t(c)] = seriesTable.reportTrace(c);
-        lines.etalon = seriesTable[SeriesSlot::ReportEtalon];
-        lines.points = seriesTable[SeriesSlot::ReportPoints];
-        return lines;
-    };
     client.pastDatesAllowed = [this] { return m_pastDatesAllowed && m_pastDatesAllowed(); };
     m_client = new ClientPage(TabSheet2, client);
-    m_terminal->setMarkedPoints(m_etalon->PointSeries1);
 
     connect(m_terminal->ChartScope, &Chart::mouseUp, this, [this](Qt::MouseButton b, QPointF at) {
         guarded(*m_ctx.messages, [&] { m_terminal->ChartScopeMouseUp(b, at, deviceState().mode); });
@@ -270,24 +252,20 @@ void FormMain::FormCreate()
         m_ctx.messages->warning(notice);
     // From here on each page follows its table's current record.
     m_store.TableKl.afterScroll = [this](store::Table &) { m_client->clientSelection(); };
-    m_store.TableEt.afterScroll = [this](store::Table &) { m_etalon->showCurrentEtalon(); };
+    m_store.TableEt.afterScroll = [this](store::Table &) {
+        m_etalon->showCurrentEtalon();
+        m_terminal->showScope();
+    };
     m_store.TableData.afterScroll = [this](store::Table &) { m_client->visitSelection(); };
     m_store.TableKl.afterInsert = [this](store::Table &) { m_client->clientInsert(); };
     m_store.TableData.afterInsert = [this](store::Table &) { m_client->visitInsert(); };
     // The visits of the current client.
     m_client->clientSelection();
     PageControl1->setCurrentIndex(0);
-    createChartReport();
-    // The report chart holds the current visit's curves from the start.
-    m_client->loadVisitCurves();
     VisitReportContext report;
-    report.settings = &m_store.TableBrovo;
+    report.db = &m_store.db;
     report.clients = &m_store.TableKl;
     report.visits = &m_store.TableData;
-    report.loadVisitCurves = [this] { m_client->loadVisitCurves(); };
-    report.fillFlowChart = [this] { m_client->Flows->fillFlowChart(); };
-    report.chartReport = m_chartReport.get();
-    report.chartBar = m_client->Flows->ChartBar;
     report.window = this;
     report.messages = m_ctx.messages;
     m_report = std::make_unique<VisitReport>(report);
@@ -296,11 +274,7 @@ void FormMain::FormCreate()
     mail.settings = &m_store.TableBrovo;
     mail.clients = &m_store.TableKl;
     mail.visits = &m_store.TableData;
-    mail.produceReport = [this] {
-        m_report->skipPreview = true;
-        m_report->BitBtnPrintClick();
-    };
-    mail.reportFile = report.file;
+    mail.produceReport = [this] { return m_report->reportForMail(); };
     mail.device = [this]() -> DeviceState & { return deviceState(); };
     mail.accountFile = m_paths.mailFile;
     mail.transport = m_ctx.mailTransport;
@@ -315,28 +289,12 @@ QString FormMain::storeFolder() const
     return m_ctx.databaseFolder.isEmpty() ? m_paths.databaseFolder : m_ctx.databaseFolder;
 }
 
-void FormMain::createChartReport()
-{
-    m_chartReport = std::make_unique<Chart>();
-    m_chartReport->setObjectName(QStringLiteral("ChartReport"));
-    m_chartReport->resize(400, 250);
-    m_chartReport->assignSettings(*m_terminal->ChartScope);
-    m_chartReport->setLegendVisible(false);
-    for (int c = 0; c < 6; ++c)
-        seriesTable.reportTrace(c) =
-            m_chartReport->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeries%1").arg(c + 1));
-    seriesTable[SeriesSlot::ReportEtalon] =
-        m_chartReport->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeriesEtalon"));
-    seriesTable[SeriesSlot::ReportPoints] =
-        m_chartReport->addSeries(ChartSeries::Kind::Point, QStringLiteral("ReportPoints"));
-    seriesTable[SeriesSlot::ReportPoints]->assignFrom(*m_etalon->PointSeries1);
-}
-
 void FormMain::FormActivate()
 {
     for (int c = 0; c < 6; ++c)
         seriesTable.trace(c) = m_terminal->traces[std::size_t(c)];
-    m_etalon->PointSeries1->clear();
+    m_scope.clearPoints();
+    m_terminal->showScope();
     if (!m_store.TableBrovo.isActive())
         return;
     applySettingsColours(settingsColours(m_store.TableBrovo), seriesTable, *m_etalon->SeriesExamleEtalon,
@@ -403,8 +361,8 @@ void FormMain::closeEvent(QCloseEvent *e)
 
 void FormMain::applicationIdle()
 {
-    const view::PageModel model = view::describePage(m_session->state(), m_traces);
-    m_terminal->apply(model, m_traces, PageControl1->currentIndex() == 0);
+    const view::PageModel model = view::describePage(m_session->state(), m_scope, m_work);
+    m_terminal->apply(model, PageControl1->currentIndex() == 0);
     showLinkStatus();
 }
 

@@ -4,6 +4,7 @@
 #include "app/Paths.h"
 #include "app/StoreSession.h"
 #include "app/SeriesTable.h"
+#include "scope/ScopeModel.h"
 #include "view/PageModel.h"
 
 #include <QMainWindow>
@@ -79,10 +80,11 @@ public:
     TerminalPage &terminalPage() { return *m_terminal; }
     EtalonPage &etalonPage() { return *m_etalon; }
     ClientPage &clientPage() { return *m_client; }
+    // What the scope shows: the live traces, the etalon, the marked points.
+    ScopeModel &scope() { return m_scope; }
 
-    // The fifteen chart series shared by the live view, the visit curves and the report.
+    // The scope's six traces, which the settings colours go to.
     SeriesTable seriesTable;
-    Chart *chartReport() const { return m_chartReport.get(); }
     // The visit report behind the Report button; null until the store is open.
     VisitReport *visitReport() const { return m_report.get(); }
 
@@ -102,7 +104,6 @@ private:
     void FormClose();
     void FormKeyUp(int key);
     void PageControl1Change(int index);
-    void createChartReport();
     QString storeFolder() const;
     void showLinkStatus();
 
@@ -124,7 +125,8 @@ private:
     std::function<bool()> m_pastDatesAllowed;
 
     std::unique_ptr<Timer> m_idle;
-    view::TraceSet m_traces;
+    ScopeModel m_scope;
+    view::SampleBuffer m_work{};
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
@@ -138,7 +140,6 @@ private:
     ClientPage *m_client = nullptr;
     std::unique_ptr<VisitReport> m_report;
     std::unique_ptr<ReportMail> m_mail;
-    std::unique_ptr<Chart> m_chartReport; // off-screen, never shown
 };
 
 } // namespace brx

@@ -7,12 +7,11 @@
 // first benchmark runs.
 //
 //   BM_SwitchToBigClient  moving to the client with 500 visits: its visits
-//                         listed in the grid, the first one's curves loaded
-//                         into the report chart, the page repainted (target <= 30 ms)
+//                         listed in the grid, the page repainted (target <= 30 ms)
 //   BM_VisitInsert        a new visit with a full curve set of the scope,
 //                         stored durably (target <= 20 ms; 30 ms on PostgreSQL)
-//   BM_LoadVisitCurves    the current visit's curve set into the report chart
-//                         (target <= 5 ms)
+//   BM_ReadVisitCurves    the current visit's curve set read on its own, as
+//                         its report reads it (target <= 5 ms)
 
 #include "bench/StoreBench.h"
 #include "bench/WidgetBench.h"
@@ -21,11 +20,12 @@
 #include "device/DeviceState.h"
 #include "etalon/Waveform.h"
 #include "etalon/WaveformCodec.h"
+#include "scope/ScopeModel.h"
 #include "store/Database.h"
+#include "store/Record.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/Table.h"
-#include "widgets/Chart.h"
 #include "widgets/DBNavigator.h"
 
 #include <QApplication>
@@ -55,16 +55,16 @@ Curve trace(int channel)
 {
     Curve c;
     for (int i = 0; i < kPoints; ++i) {
-        c.x << i * 0.0071420004;
-        c.y << (channel + 1) * 0.3 * (1 - std::exp(-i / 250.0));
+        c.x.push_back(i * 0.0071420004);
+        c.y.push_back((channel + 1) * 0.3 * (1 - std::exp(-i / 250.0)));
     }
     return c;
 }
 
-QByteArray stored(const QVector<double> &values)
+QByteArray stored(const std::vector<double> &values)
 {
-    QByteArray bytes(values.size() * 8, Qt::Uninitialized);
-    waveform::encodeValues(values.constData(), std::size_t(values.size()), reinterpret_cast<unsigned char *>(bytes.data()));
+    QByteArray bytes(qsizetype(values.size() * 8), Qt::Uninitialized);
+    waveform::encodeValues(values.data(), values.size(), reinterpret_cast<unsigned char *>(bytes.data()));
     return bytes;
 }
 
@@ -127,8 +127,7 @@ struct Page {
     bench::SilentMessages messages;
     DeviceState state;
     QWidget window;
-    Chart scope, report;
-    CurveLines lines; // the report chart's
+    ScopeModel scope;
     std::unique_ptr<ClientPage> page;
 
     explicit Page(Engine engine) : db(QStringLiteral("bench_clients_") + QLatin1String(bench::engineName(engine)))
@@ -142,23 +141,15 @@ struct Page {
         ctx.clients = clients.get();
         ctx.visits = visits.get();
         ctx.messages = &messages;
-        for (int c = 0; c < 6; ++c) {
-            ChartSeries *t = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series%1").arg(c + 1));
-            const Curve points = trace(c);
-            t->setPoints(points.x, points.y);
-            ctx.curves.traces[std::size_t(c)] = t;
-            lines.traces[std::size_t(c)] = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("R%1").arg(c + 1));
-        }
-        ChartSeries *etalon = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
-        const Curve e = trace(5);
-        etalon->setPoints(e.x, e.y);
-        ChartSeries *points = scope.addSeries(ChartSeries::Kind::Point, QStringLiteral("PointSeries1"));
-        points->setPoints({1.0, 2.0, 3.0, 4.0, 5.0}, {0.5, 0.6, 0.7, 0.8, 0.9});
-        ctx.curves.etalon = etalon;
-        ctx.curves.points = points;
-        lines.etalon = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("RE"));
-        lines.points = report.addSeries(ChartSeries::Kind::Point, QStringLiteral("RP"));
-        ctx.reportLines = [this] { return lines; };
+        for (int c = 0; c < 6; ++c)
+            scope.rewriteTrace(c, [c](Curve &t) {
+                t = trace(c);
+                return true;
+            });
+        scope.setEtalon(trace(5), "Эталон: E");
+        for (int i = 1; i <= 5; ++i)
+            scope.addPoint(i, 0.4 + i * 0.1);
+        ctx.scope = &scope;
         state.presentMask = 0x3F;
         state.presentCount = 6;
         ctx.device = [this]() -> const DeviceState & { return state; };
@@ -198,8 +189,8 @@ void BM_SwitchToBigClient(benchmark::State &state, Engine engine)
         p.clients->setRecNo(kBigClientNr);
         QApplication::processEvents(); // the grids repaint
     }
-    if (p.visits->recordCount() != kBigVisits || p.lines.traces[5]->count() != kPoints)
-        state.SkipWithError("the switch did not list the big client's visits with their curves");
+    if (p.visits->recordCount() != kBigVisits)
+        state.SkipWithError("the switch did not list the big client's visits");
 }
 BENCHMARK_CAPTURE(BM_SwitchToBigClient, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SwitchToBigClient, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMillisecond);
@@ -222,20 +213,24 @@ void BM_VisitInsert(benchmark::State &state, Engine engine)
 BENCHMARK_CAPTURE(BM_VisitInsert, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_VisitInsert, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMillisecond);
 
-void BM_LoadVisitCurves(benchmark::State &state, Engine engine)
+void BM_ReadVisitCurves(benchmark::State &state, Engine engine)
 {
     Page *found = page(engine, state);
     if (!found)
         return;
     Page &p = *found;
     p.clients->setRecNo(kBigClientNr);
-    for (auto _ : state)
-        p.page->loadVisitCurves();
-    if (p.lines.traces[0]->count() != kPoints)
-        state.SkipWithError("no curves loaded");
+    const qint64 key = p.visits->recordKey();
+    CurveSet set;
+    for (auto _ : state) {
+        const auto visit = store::readRecord(p.db, store::visitTable(), key);
+        set = visit ? readCurveSet(*visit) : CurveSet{};
+    }
+    if (set.traces[0].size() != kPoints)
+        state.SkipWithError("no curves read");
 }
-BENCHMARK_CAPTURE(BM_LoadVisitCurves, SQLite, Engine::Sqlite)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LoadVisitCurves, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadVisitCurves, SQLite, Engine::Sqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadVisitCurves, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

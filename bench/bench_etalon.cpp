@@ -1,8 +1,8 @@
 // Showing an etalon as a technician steps through the library: the move to
 // the next etalon and everything its after-scroll reaction does (photo from
-// the store through the working file into the picture box, both name labels,
-// the 2500-point curve read and drawn on the etalon chart and copied to the
-// scope), rendered. Two etalons of the same size, each with a photo of about
+// the store through the working file into the picture box, the name label,
+// the 2500-point curve read into the scope model and drawn on the etalon
+// chart), and the scope drawing it from the model, rendered. Two etalons of the same size, each with a photo of about
 // 2 MB, visited in turn, so every step really reads and decodes. Target: at
 // most 30 ms per step.
 //
@@ -18,6 +18,7 @@
 #include "etalon/Photo.h"
 #include "etalon/PhotoBox.h"
 #include "etalon/Waveform.h"
+#include "scope/ScopeModel.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Table.h"
@@ -80,8 +81,12 @@ struct Library {
     std::unique_ptr<store::Table> etalons, settings;
     bench::SilentMessages messages;
     QWidget window;
+    ScopeModel model;
+    // The scope as it draws the model's etalon and its name.
     Chart *scope = nullptr;
+    ChartSeries *scopeEtalon = nullptr;
     QLabel *scopeName = nullptr;
+    std::uint64_t drawnEtalon = 0;
     std::unique_ptr<EtalonPage> page;
     qint64 photoBytes = 0;
 
@@ -98,8 +103,8 @@ struct Library {
         for (int e = 0; e < 2; ++e) {
             Curve curve;
             for (int i = 0; i < 2500; ++i) {
-                curve.x << i * 0.0096;
-                curve.y << 2.0 * (1 - std::exp(-i / (300.0 + e * 50))) + 0.02 * std::sin(i * 0.3);
+                curve.x.push_back(i * 0.0096);
+                curve.y.push_back(2.0 * (1 - std::exp(-i / (300.0 + e * 50))) + 0.02 * std::sin(i * 0.3));
             }
             const QByteArray jpeg = photo(e);
             photoBytes = jpeg.size();
@@ -116,18 +121,28 @@ struct Library {
         // As the scope is set up for its traces.
         scope->setSeriesAntialiased(false);
         scopeName = new QLabel(scope);
+        scopeEtalon = scope->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
         EtalonPageContext ctx;
         ctx.etalons = etalons.get();
         ctx.settings = settings.get();
         ctx.messages = &messages;
-        ctx.scope = scope;
-        ctx.scopeEtalon = scope->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
-        ctx.scopeEtalonName = scopeName;
+        ctx.scope = &model;
         ctx.photoFolder = dir.path();
         page = std::make_unique<EtalonPage>(&window, ctx);
         etalons->afterScroll = [this](store::Table &) { page->showCurrentEtalon(); };
         window.show();
         QApplication::processEvents();
+    }
+
+    // What the Terminal page does with a changed etalon of the model.
+    void drawScopeEtalon()
+    {
+        if (model.revisions().etalon == drawnEtalon)
+            return;
+        drawnEtalon = model.revisions().etalon;
+        const Curve &curve = model.etalon();
+        scopeEtalon->setPoints(curve.x.data(), curve.y.data(), curve.size());
+        scopeName->setText(QString::fromStdString(model.etalonLabel()));
     }
 };
 
@@ -160,6 +175,7 @@ void BM_ShowCurrentEtalon(benchmark::State &state)
         reaction += clock.nsecsElapsed();
         // What the screen does with it: both charts drawn, the box painted.
         clock.start();
+        lib.drawScopeEtalon();
         for (Chart *chart : {lib.page->ChartEtalon, lib.scope}) {
             chart->replot();
             chart->repaint();

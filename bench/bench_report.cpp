@@ -2,15 +2,19 @@
 // curve set (six 2500-point channel traces and the etalon) and all twelve
 // flow figures:
 //
-//   BM_ProduceReport  the visit's curves and flows loaded into the two charts,
-//                     both charts rendered, the page filled and written as
-//                     Data/Report.pdf (target <= 150 ms); the counter
+//   BM_ProduceReport  the visit, its client, curves and flows and the workshop
+//                     read from the store, both charts drawn off-screen, the
+//                     page filled, its PDF bytes made and written as
+//                     Data/Report.pdf (target <= 15 ms); the counter
 //                     pdf_bytes is the file's size.
+//   BM_ReportPage     its page alone: the store read and both charts drawn.
+//   BM_ReportPdfBytes its PDF bytes alone, from a page made once.
+//
+// No window: the report is made from the store alone.
 
-#include "app/Main.h"
 #include "bench/WidgetBench.h"
-#include "clients/VisitCurves.h"
 #include "etalon/Waveform.h"
+#include "report/ReportMaker.h"
 #include "report/VisitReport.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -35,17 +39,15 @@ Curve trace(int channel)
 {
     Curve c;
     for (int i = 0; i < kPoints; ++i) {
-        c.x << i * 0.0071420004;
-        c.y << (channel + 1) * 0.3 * (1 - std::exp(-i / 250.0)) + 0.02 * std::sin(i * 0.3);
+        c.x.push_back(i * 0.0071420004);
+        c.y.push_back((channel + 1) * 0.3 * (1 - std::exp(-i / 250.0)) + 0.02 * std::sin(i * 0.3));
     }
     return c;
 }
 
-void fill(const QString &base)
+// The visit's key.
+qint64 fill(store::Database &db)
 {
-    store::Database::create(base);
-    store::Database db(QStringLiteral("bench_fill"));
-    db.open(base);
     store::Table kl(db, store::clientTable());
     kl.open();
     kl.insert();
@@ -68,28 +70,30 @@ void fill(const QString &base)
         writeCurve(data, store::visits::channelCurve(c + 1).x, store::visits::channelCurve(c + 1).y, trace(c));
     writeCurve(data, store::visits::etalonCurve.x, store::visits::etalonCurve.y, trace(6));
     data.post();
+    const qint64 visit = data.recordKey();
     store::Table settings(db, store::settingsTable());
     settings.open();
     settings.edit();
     settings.setString(store::settings::Privat,
                        QStringLiteral("СТО «Форсаж»\r\nг. Тверь, ул. Заводская, 7\r\nтел. +7 900 123-45-67"));
     settings.post();
+    return visit;
 }
 
 struct Program {
     QTemporaryDir dir;
-    bench::SilentMessages messages;
-    std::unique_ptr<FormMain> form;
+    store::Database db{QStringLiteral("bench_report")};
+    qint64 visit = 0;
+    std::unique_ptr<report::ReportMaker> maker;
 
     Program()
     {
-        fill(dir.filePath(QStringLiteral("Base/")));
+        const QString base = dir.filePath(QStringLiteral("Base/"));
+        store::Database::create(base);
+        db.open(base);
+        visit = fill(db);
         QDir::setCurrent(dir.path());
-        FormMainContext ctx;
-        ctx.messages = &messages;
-        ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
-        ctx.udpPort = 0;
-        form = std::make_unique<FormMain>(ctx);
+        maker = std::make_unique<report::ReportMaker>(db);
     }
 };
 
@@ -99,14 +103,36 @@ void BM_ProduceReport(benchmark::State &state)
 {
     if (!program)
         program = std::make_unique<Program>();
-    VisitReport &report = *program->form->visitReport();
+    const QString file = report::defaultReportFile();
     for (auto _ : state) {
-        report.skipPreview = true;
-        report.BitBtnPrintClick();
+        // As the mail makes it: the page, its bytes, the file rewritten.
+        const QByteArray pdf = report::ReportMaker::pdf(program->maker->page(program->visit));
+        report::savePdf(pdf, file);
     }
-    state.counters["pdf_bytes"] = double(QFileInfo(report::defaultReportFile()).size());
+    state.counters["pdf_bytes"] = double(QFileInfo(file).size());
 }
 BENCHMARK(BM_ProduceReport)->Unit(benchmark::kMillisecond);
+
+// Its parts: the page alone (the store read, both charts drawn), and the
+// page's PDF bytes alone.
+void BM_ReportPage(benchmark::State &state)
+{
+    if (!program)
+        program = std::make_unique<Program>();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(program->maker->page(program->visit));
+}
+BENCHMARK(BM_ReportPage)->Unit(benchmark::kMillisecond);
+
+void BM_ReportPdfBytes(benchmark::State &state)
+{
+    if (!program)
+        program = std::make_unique<Program>();
+    const report::ReportPage page = program->maker->page(program->visit);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(report::ReportMaker::pdf(page));
+}
+BENCHMARK(BM_ReportPdfBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

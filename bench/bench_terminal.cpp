@@ -4,6 +4,7 @@
 #include "bench/WidgetBench.h"
 #include "device/DeviceState.h"
 #include "device/UpdateRules.h"
+#include "scope/ScopeModel.h"
 #include "view/IdlePass.h"
 #include "view/TerminalPage.h"
 #include "widgets/Chart.h"
@@ -45,17 +46,18 @@ void BM_TestPassWithRender(benchmark::State &bs)
 {
     QWidget tab;
     tab.resize(1047, 564); // the page the design window gives
-    brx::TerminalPage page(&tab, [](int) {}, [] {});
+    brx::ScopeModel scope;
+    brx::TerminalPage page(&tab, scope, [](int) {}, [] {});
     auto s = std::make_unique<brx::DeviceState>(testState());
-    brx::view::TraceSet traces;
+    brx::view::SampleBuffer work{};
     QImage image(800, 550, QImage::Format_ARGB32_Premultiplied);
     int phase = 0;
     for (auto _ : bs) {
         bs.PauseTiming();
         fillSamples(*s, ++phase); // a bench that streams: every pass sees new samples
         bs.ResumeTiming();
-        const auto model = brx::view::describePage(*s, traces);
-        page.apply(model, traces, true);
+        const auto model = brx::view::describePage(*s, scope, work);
+        page.apply(model, true);
         page.ChartScope->renderInto(image);
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -66,10 +68,11 @@ void BM_RenderOnly(benchmark::State &bs)
 {
     QWidget tab;
     tab.resize(1047, 564); // the page the design window gives
-    brx::TerminalPage page(&tab, [](int) {}, [] {});
+    brx::ScopeModel scope;
+    brx::TerminalPage page(&tab, scope, [](int) {}, [] {});
     auto s = std::make_unique<brx::DeviceState>(testState());
-    brx::view::TraceSet traces;
-    page.apply(brx::view::describePage(*s, traces), traces, true);
+    brx::view::SampleBuffer work{};
+    page.apply(brx::view::describePage(*s, scope, work), true);
     QImage image(800, 550, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : bs) {
         page.ChartScope->renderInto(image);
@@ -80,9 +83,10 @@ BENCHMARK(BM_RenderOnly)->Unit(benchmark::kMillisecond);
 void BM_TestPassLogicOnly(benchmark::State &bs)
 {
     auto s = std::make_unique<brx::DeviceState>(testState());
-    brx::view::TraceSet traces;
+    brx::ScopeModel scope;
+    brx::view::SampleBuffer work{};
     for (auto _ : bs) {
-        auto model = brx::view::describePage(*s, traces);
+        auto model = brx::view::describePage(*s, scope, work);
         benchmark::DoNotOptimize(model);
     }
 }

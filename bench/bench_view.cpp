@@ -5,6 +5,7 @@
 #include "device/DeviceState.h"
 #include "device/UpdateRules.h"
 #include "view/IdlePass.h"
+#include "scope/ScopeModel.h"
 #include "view/Traces.h"
 
 #include <benchmark/benchmark.h>
@@ -41,9 +42,10 @@ std::unique_ptr<DeviceState> testState()
 void BM_TestPass(benchmark::State &bm)
 {
     auto s = testState();
-    TraceSet traces;
+    ScopeModel scope;
+    SampleBuffer work{};
     for (auto _ : bm) {
-        PageModel m = describePage(*s, traces);
+        PageModel m = describePage(*s, scope, work);
         benchmark::DoNotOptimize(m);
         benchmark::ClobberMemory();
     }
@@ -73,12 +75,13 @@ void BM_SettingsPass(benchmark::State &bm)
     for (int i = 8; i < 48; ++i)
         s->frame[std::size_t(i)] = std::uint8_t(0xC0 + i);
     applyUpdateRules(*s);
-    TraceSet traces;
+    ScopeModel scope;
+    SampleBuffer work{};
     int page = 0;
     for (auto _ : bm) {
         s->page = page;
         page ^= 1;
-        PageModel m = describePage(*s, traces);
+        PageModel m = describePage(*s, scope, work);
         benchmark::DoNotOptimize(m);
         benchmark::ClobberMemory();
     }

@@ -2,6 +2,8 @@
 
 #include "clients/ClientSelection.h"
 #include "clients/FlowGrid.h"
+#include "clients/VisitCurves.h"
+#include "scope/ScopeModel.h"
 #include "widgets/StringGrid.h"
 #include "device/DeviceState.h"
 #include "store/Table.h"
@@ -169,7 +171,7 @@ void ClientPage::visitInsert()
         mask = state.presentMask;
         count = state.presentCount;
     }
-    captureCurveSet(visits, m_ctx.curves, mask, count);
+    captureCurveSet(visits, m_ctx.scope ? m_ctx.scope->curveSet() : CurveSet{}, mask, count);
     visits.post();
 }
 
@@ -179,13 +181,6 @@ void ClientPage::visitSelection()
     // New visits come from the navigator, which keeps the scope's curves with them.
     DBGridData->setEditingOption(false);
     Flows->visitSelection();
-    loadVisitCurves();
-}
-
-void ClientPage::loadVisitCurves()
-{
-    if (m_ctx.reportLines)
-        brx::loadVisitCurves(*m_ctx.visits, m_ctx.reportLines());
 }
 
 } // namespace brx

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "clients/VisitCurves.h"
-
 #include <QObject>
 
 #include <functional>
@@ -18,6 +16,7 @@ class DBGrid;
 class DBMemo;
 class DBNavigator;
 class Messages;
+class ScopeModel;
 struct DeviceState;
 namespace store { class Table; }
 
@@ -26,20 +25,18 @@ struct ClientPageContext {
     store::Table *clients = nullptr; // TableKl
     store::Table *visits = nullptr;  // TableData
     Messages *messages = nullptr;
-    // The curves a new visit keeps, and the bench's channels they belong to.
-    CurveSources curves;
+    // What the scope shows, which a new visit keeps, and the bench's
+    // channels the traces belong to.
+    const ScopeModel *scope = nullptr;
     std::function<const DeviceState &()> device;
-    // The lines that show the current visit's curves (the report chart's),
-    // asked for at each load: the report chart is made after the page.
-    std::function<CurveLines()> reportLines;
     // Whether visits of earlier days may be changed (the settings dialog says).
     std::function<bool()> pastDatesAllowed;
 };
 
 // The Client page: the clients (one per car) with their visits, the visit's
 // comment and flow figures. Choosing a client lists its visits; choosing a
-// visit shows its figures and loads its curves into the report chart; a new
-// visit keeps the curves on the scope at that moment.
+// visit shows its figures; a new visit keeps the curves on the scope at that
+// moment.
 class ClientPage : public QObject {
     Q_OBJECT
 public:
@@ -57,8 +54,6 @@ public:
     void visitInsert();
     // The current visit changed.
     void visitSelection();
-    // The current visit's curves into the report chart (also before a report).
-    void loadVisitCurves();
 
     DataSource *DataSourceKl;
     DataSource *DataSourceData;
@@ -70,7 +65,7 @@ public:
     QLabel *LabelComment;
     DBMemo *DBMemo2;
     QLabel *LabelFlow;
-    // The flow grid StringGrid1 and the hidden flow chart ChartBar.
+    // The flow grid StringGrid1.
     FlowGrid *Flows;
     QPushButton *BitBtnReport;
     QPushButton *BitBtnEmail;

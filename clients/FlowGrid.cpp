@@ -1,19 +1,16 @@
 #include "clients/FlowGrid.h"
 
 #include "store/Table.h"
-#include "widgets/Chart.h"
 #include "widgets/Make.h"
 #include "widgets/Messages.h"
 #include "widgets/StringGrid.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -24,8 +21,6 @@ namespace {
 constexpr int kChannels = 6;
 constexpr int kColumnWidth = 45;
 constexpr int kRowHeight = 24;
-const QColor kBeforeColour(0, 0, 255);
-const QColor kAfterColour(0, 128, 0);
 
 // The visit fields of a grid row: before cleaning in row 1, after in row 2.
 QString flowField(int row, int channel)
@@ -34,15 +29,6 @@ QString flowField(int row, int channel)
 }
 
 bool blank(QChar c) { return c.unicode() <= ' '; }
-
-QFont chartFont()
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("Arial")});
-    f.setPointSize(8);
-    return f;
-}
 
 } // namespace
 
@@ -77,15 +63,6 @@ CellValue parseCell(const QString &text)
             return refused;
     }
     return {int(negative ? -magnitude : magnitude), {}};
-}
-
-QString markText(double value)
-{
-    // Flows are whole millilitres; a value beyond the int range has no mark worth reading.
-    const double cut = std::trunc(value);
-    if (!(std::abs(cut) <= double(std::numeric_limits<int>::max())))
-        return QString::number(cut, 'f', 0);
-    return QString::asprintf("%2d", int(cut));
 }
 
 bool editAllowed(const QDateTime &visitDate, const QDate &today, bool pastDatesAllowed)
@@ -166,34 +143,6 @@ FlowGrid::FlowGrid(QWidget *page, store::Table &visits, Messages &messages, std:
     // The cells are a copy of the visit's flows: another workplace may have
     // changed them (also when it refused a post of ours for that).
     connect(&m_visits, &store::Table::readAgain, this, [this] { guarded(m_messages, [this] { visitSelection(); }); });
-
-    ChartBar = makeChild<Chart>(page, "ChartBar", {0, 0, 400, 250});
-    const QFont font = chartFont();
-    ChartBar->setFont(font);
-    for (const Chart::Axis axis : {Chart::Axis::Bottom, Chart::Axis::Left})
-        ChartBar->setAxisFont(axis, font);
-    ChartBar->setLegendFont(font);
-    ChartBar->setLegendVisible(false);
-    ChartBar->setTitle(QStringLiteral("TChart"));
-    SeriesFlowBefore = ChartBar->addBarSeries(QStringLiteral("SeriesFlowBefore"));
-    SeriesFlowAfter = ChartBar->addBarSeries(QStringLiteral("SeriesFlowAfter"));
-    for (ChartBarSeries *series : {SeriesFlowBefore, SeriesFlowAfter})
-        series->setMarkText([series](int i) { return flow::markText(series->value(i)); });
-    ChartBar->setAxisRange(Chart::Axis::Left, 0, 1);
-    // Only the report shows it: a light grey fading to white upward behind
-    // the chart and its plot, dark axes, grey grid and ticks inside.
-    QLinearGradient shade(0, 1, 0, 0);
-    shade.setCoordinateMode(QGradient::ObjectMode);
-    shade.setColorAt(0, QColor(234, 234, 234));
-    shade.setColorAt(1, Qt::white);
-    ChartBar->setBackground(QBrush(shade));
-    ChartBar->setPlotBackground(QBrush(shade));
-    const QPen grey(QColor(169, 169, 169));
-    for (const Chart::Axis axis : {Chart::Axis::Bottom, Chart::Axis::Left}) {
-        ChartBar->setAxisLook(axis, {QPen(QColor(64, 64, 64)), grey, grey, 4, 2});
-        ChartBar->setGridPen(axis, QPen(QColor(169, 169, 169), 0, Qt::DotLine));
-    }
-    ChartBar->hide();
 }
 
 bool FlowGrid::hasVisit() const
@@ -234,34 +183,6 @@ void FlowGrid::storeFlows()
         }
     m_visits.post();
     StringGrid1->viewport()->update();
-}
-
-void FlowGrid::fillFlowChart()
-{
-    SeriesFlowBefore->clear();
-    SeriesFlowAfter->clear();
-    double low = 0, high = 0;
-    // The two bars of a channel stand side by side at the channel's place,
-    // also when only one of them was measured; channels without either get
-    // no place.
-    int place = 0;
-    for (int c = 1; hasVisit() && c <= kChannels; ++c) {
-        const int before = m_visits.asInteger(flowField(1, c));
-        const int after = m_visits.asInteger(flowField(2, c));
-        if (before == 0 && after == 0)
-            continue;
-        ++place;
-        if (before != 0)
-            SeriesFlowBefore->addBar(before, QString::number(c), kBeforeColour, place);
-        if (after != 0)
-            SeriesFlowAfter->addBar(after, QString::number(c), kAfterColour, place);
-        low = std::min<double>({low, double(before), double(after)});
-        high = std::max<double>({high, double(before), double(after)});
-    }
-    // From zero to the longest bar, with room beyond it for the marks.
-    const double room = std::max(1.0, (high - low) * 0.15);
-    ChartBar->setAxisRange(Chart::Axis::Left, low < 0 ? low - room : 0, high > 0 ? high + room : (low < 0 ? 0 : 1));
-    ChartBar->queueReplot();
 }
 
 } // namespace brx

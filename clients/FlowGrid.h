@@ -15,8 +15,6 @@ class QWidget;
 
 namespace brx {
 
-class Chart;
-class ChartBarSeries;
 class Messages;
 class StringGrid;
 namespace store { class Table; }
@@ -37,9 +35,6 @@ struct CellValue {
 // skipped, anything after it (a blank too) makes it no integer.
 CellValue parseCell(const QString &text);
 
-// The mark of a flow bar: the value cut toward zero, two places wide.
-QString markText(double value);
-
 // Flows may be typed for a visit of today, or of any day while the user allows it.
 bool editAllowed(const QDateTime &visitDate, const QDate &today, bool pastDatesAllowed);
 
@@ -53,8 +48,7 @@ void drawCell(QPainter &p, const QPalette &palette, const QRect &rect, int row, 
 
 // The flow measurements of the current visit on the Client page: the grid
 // StringGrid1 (six channels across, before and after cleaning down), in which
-// the flows are typed and stored into the visit at every key release, and the
-// hidden chart ChartBar that the report draws from the same values.
+// the flows are typed and stored into the visit at every key release.
 class FlowGrid : public QObject {
     Q_OBJECT
 public:
@@ -64,9 +58,6 @@ public:
              QObject *parent = nullptr);
 
     StringGrid *StringGrid1;
-    Chart *ChartBar;
-    ChartBarSeries *SeriesFlowBefore;
-    ChartBarSeries *SeriesFlowAfter;
 
     // The current visit changed: whether its flows may be typed, and its flows
     // in the grid. With no visit the cells are empty and open no editor.
@@ -76,9 +67,6 @@ public:
     // is not allowed, it does nothing. A cell that is no integer throws, with
     // the fields before it set in the visit's pending edit and nothing posted.
     void storeFlows();
-    // The flow chart from the current visit: a bar for each measured channel,
-    // labelled with its number, before and after cleaning side by side.
-    void fillFlowChart();
 
     bool isEditAllowed() const { return m_editAllowed; }
 

@@ -2,47 +2,42 @@
 
 #include "device/Channels.h"
 #include "etalon/Waveform.h"
+#include "store/Record.h"
 #include "store/Table.h"
-#include "widgets/Chart.h"
 
 namespace brx {
 
 namespace {
 
-void write(store::Table &visits, const store::CurveFields &fields, const ChartSeries *series)
+void write(store::Table &visits, const store::CurveFields &fields, const Curve &curve)
 {
-    writeCurve(visits, fields.x, fields.y, series ? curveOf(*series) : Curve{});
+    writeCurve(visits, fields.x, fields.y, curve);
 }
 
-void load(const store::Table &visits, bool any, const store::CurveFields &fields, ChartSeries *series)
+Curve read(const store::Record &visit, const store::CurveFields &fields)
 {
-    if (!series)
-        return;
-    if (any)
-        readCurve(visits, fields.x, fields.y, *series);
-    else
-        series->clear();
+    return decodeCurve(visit.blob(fields.x), visit.blob(fields.y));
 }
 
 } // namespace
 
-void captureCurveSet(store::Table &visits, const CurveSources &from, int presentMask, int presentCount)
+void captureCurveSet(store::Table &visits, const CurveSet &curves, int presentMask, int presentCount)
 {
     if (presentCount > 0)
         for (const PresentChannel p : PresentChannels(presentMask))
-            write(visits, store::visits::channelCurve(p.channel + 1), from.traces[std::size_t(p.channel)]);
-    write(visits, store::visits::etalonCurve, from.etalon);
-    write(visits, store::visits::pointsCurve, from.points);
+            write(visits, store::visits::channelCurve(p.channel + 1), curves.traces[std::size_t(p.channel)]);
+    write(visits, store::visits::etalonCurve, curves.etalon);
+    write(visits, store::visits::pointsCurve, curves.points);
 }
 
-void loadVisitCurves(const store::Table &visits, const CurveLines &into)
+CurveSet readCurveSet(const store::Record &visit)
 {
-    // An empty visit list has no record to read: the lines are emptied.
-    const bool any = visits.isActive() && (visits.state() == store::TableState::Insert || !visits.isEmpty());
-    for (int c = 0; c < 6; ++c)
-        load(visits, any, store::visits::channelCurve(c + 1), into.traces[std::size_t(c)]);
-    load(visits, any, store::visits::etalonCurve, into.etalon);
-    load(visits, any, store::visits::pointsCurve, into.points);
+    CurveSet set;
+    for (int c = 0; c < kScopeChannels; ++c)
+        set.traces[std::size_t(c)] = read(visit, store::visits::channelCurve(c + 1));
+    set.etalon = read(visit, store::visits::etalonCurve);
+    set.points = read(visit, store::visits::pointsCurve);
+    return set;
 }
 
 } // namespace brx

@@ -4,6 +4,7 @@
 #include "etalon/Photo.h"
 #include "etalon/PhotoBox.h"
 #include "etalon/Waveform.h"
+#include "scope/ScopeModel.h"
 #include "store/Table.h"
 #include "widgets/Chart.h"
 #include "widgets/DBGrid.h"
@@ -75,9 +76,6 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
     SeriesExamleEtalon = ChartEtalon->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesExamleEtalon"));
     SeriesExamleEtalon->setTitle(QStringLiteral("Etalon"));
     SeriesExamleEtalon->setLineWidth(2);
-    // The marked points live here, never drawn; the scope shows them through Series7.
-    PointSeries1 = ChartEtalon->addSeries(ChartSeries::Kind::Point, QStringLiteral("PointSeries1"));
-    PointSeries1->setVisible(false);
 
     Label2EtalonName = makeChild<QLabel>(ChartEtalon, "Label2EtalonName", kName);
     Label2EtalonName->setFont(nameFont());
@@ -172,18 +170,17 @@ void EtalonPage::showCurrentEtalon()
         photoProblem = std::current_exception();
     }
 
+    // Into the scope model, which the scope draws, and drawn here from it.
+    ScopeModel &scope = *m_ctx.scope;
+    scope.setEtalon(readCurve(etalons, store::etalons::curve.x, store::etalons::curve.y),
+                    etalon::nameLabel(etalons.asString(store::etalons::Injector)).toStdString());
     showName();
-
-    readCurve(etalons, store::etalons::curve.x, store::etalons::curve.y, *SeriesExamleEtalon);
+    const Curve &curve = scope.etalon();
+    SeriesExamleEtalon->setPoints(curve.x.data(), curve.y.data(), curve.size());
     fitTimeAxis();
     ChartEtalon->fitValueAxis();
     ChartEtalon->queueReplot();
 
-    if (m_ctx.scopeEtalon) {
-        m_ctx.scopeEtalon->assignFrom(*SeriesExamleEtalon);
-        if (m_ctx.scope)
-            m_ctx.scope->queueReplot();
-    }
     if (photoProblem)
         std::rethrow_exception(photoProblem);
 }
@@ -194,8 +191,8 @@ void EtalonPage::showName()
         return;
     m_name = etalon::nameLabel(m_ctx.etalons->asString(store::etalons::Injector));
     fitName();
-    if (m_ctx.scopeEtalonName)
-        m_ctx.scopeEtalonName->setText(m_name);
+    // A rename shows over the scope at once too; the curve stays as it is.
+    m_ctx.scope->setEtalonLabel(m_name.toStdString());
 }
 
 void EtalonPage::fitName()
@@ -227,12 +224,10 @@ bool EtalonPage::eventFilter(QObject *watched, QEvent *event)
 
 void EtalonPage::AddEtalonClick()
 {
-    Curve curve;
-    if (m_ctx.channel1)
-        curve = curveOf(*m_ctx.channel1);
     if (m_ctx.settings && m_ctx.settings->isActive())
         SeriesExamleEtalon->setColor(colorFromValue(m_ctx.settings->asInteger(store::settings::ColorEt)));
-    etalon::createEtalon(*m_ctx.etalons, curve, store::nowToSecond());
+    // Channel 1's trace as the scope shows it now.
+    etalon::createEtalon(*m_ctx.etalons, m_ctx.scope->trace(0), store::nowToSecond());
 }
 
 void EtalonPage::setTimeAxisEnd(double ms)
@@ -246,12 +241,8 @@ void EtalonPage::fitTimeAxis()
 {
     // The end of the time axis is fixed; its start follows the curve.
     const double end = ChartEtalon->axisRange(Chart::Axis::Bottom).upper;
-    double start = 0;
-    if (SeriesExamleEtalon->count() > 0) {
-        start = SeriesExamleEtalon->x(0);
-        for (int i = 1; i < SeriesExamleEtalon->count(); ++i)
-            start = std::min(start, SeriesExamleEtalon->x(i));
-    }
+    const std::vector<double> &times = m_ctx.scope->etalon().x;
+    double start = times.empty() ? 0 : *std::min_element(times.begin(), times.end());
     if (!(start < end))
         start = std::min(0.0, end - 1);
     ChartEtalon->setAxisLower(Chart::Axis::Bottom, start);

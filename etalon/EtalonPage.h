@@ -23,6 +23,7 @@ class EtalonPhoto;
 class FormImage;
 class Messages;
 class PhotoBox;
+class ScopeModel;
 struct PhotoFileRequest;
 namespace store { class Table; }
 
@@ -31,12 +32,9 @@ struct EtalonPageContext {
     store::Table *etalons = nullptr;  // TableEt
     store::Table *settings = nullptr; // TableBrovo: the etalon colour
     Messages *messages = nullptr;
-    // The etalon trace and name label on the scope, and its chart.
-    Chart *scope = nullptr;
-    ChartSeries *scopeEtalon = nullptr;
-    QLabel *scopeEtalonName = nullptr;
-    // The trace of injector channel 1, which a new etalon is made of.
-    const ChartSeries *channel1 = nullptr;
+    // What the scope shows: the etalon shown goes there with its name label,
+    // and a new etalon is made of the trace of injector channel 1 there.
+    ScopeModel *scope = nullptr;
     // Where the photo file dialog starts.
     QString photoFolder;
     // Asks for a photo file (empty: cancelled); unset, a file dialog.
@@ -44,10 +42,9 @@ struct EtalonPageContext {
 };
 
 // The Etalon page: the library of reference curves in a grid with its
-// navigator, the current etalon's curve on the etalon chart and on the scope,
-// its comment, injector type and photo; "Новый эталон" makes an etalon of the
-// trace of channel 1. The marked points of the scope are kept here too (never
-// drawn on this page; the scope shows them through its own point series).
+// navigator, the current etalon's curve on the etalon chart and in the scope
+// model (which the scope draws), its comment, injector type and photo;
+// "Новый эталон" makes an etalon of the trace of channel 1.
 class EtalonPage : public QObject {
     Q_OBJECT
 public:
@@ -55,7 +52,7 @@ public:
     ~EtalonPage() override;
 
     // The current etalon changed (the etalon table's after-scroll reaction):
-    // the photo, both name labels, the curve here and on the scope. A photo
+    // the photo, the name label and the curve here and in the scope model. A photo
     // that cannot be shown is reported after the rest was shown, so that the
     // name and curve never stay those of the etalon before.
     void showCurrentEtalon();
@@ -70,7 +67,6 @@ public:
 
     Chart *ChartEtalon;
     ChartSeries *SeriesExamleEtalon;
-    ChartSeries *PointSeries1;
     QLabel *Label2EtalonName;
     DataSource *DataSourceEt;
     DBGrid *DBGridEt;

@@ -1,32 +1,23 @@
 #pragma once
 
+#include "scope/Curve.h"
+
+#include <QByteArray>
 #include <QString>
-#include <QVector>
 
 namespace brx {
 
-class ChartSeries;
 namespace store { class Table; }
 
-// A curve as it is stored and read: its points in stored order.
-struct Curve {
-    QVector<double> x, y;
-    int size() const { return int(x.size()); }
-    bool operator==(const Curve &) const = default;
-};
+// A curve from its stored form, an X blob and a Y blob: only the points
+// present whole in both, in stored order, without sorting or merging.
+Curve decodeCurve(const QByteArray &xBlob, const QByteArray &yBlob);
 
-// The curve held in a field pair of the current record (X field, Y field).
-// Only the points present whole in both fields are read, in stored order,
-// without sorting or merging; a field without a value gives no points.
+// The curve held in a field pair of the current record (X field, Y field),
+// read as decodeCurve reads it; a field without a value gives no points.
 Curve readCurve(const store::Table &table, const QString &xField, const QString &yField);
 // Replaces the field pair's content with the curve (the record must be in edit
 // or insert state; it is stored when the record is posted).
 void writeCurve(store::Table &table, const QString &xField, const QString &yField, const Curve &curve);
-
-// Between a chart series and a field pair.
-Curve curveOf(const ChartSeries &series);
-void showCurve(const Curve &curve, ChartSeries &series);
-void readCurve(const store::Table &table, const QString &xField, const QString &yField, ChartSeries &series);
-void writeCurve(store::Table &table, const QString &xField, const QString &yField, const ChartSeries &series);
 
 } // namespace brx

@@ -47,7 +47,7 @@ QString defaultMailConfigFile();
 MailAccount readMailAccount(const QString &configFile);
 
 struct MailAttachment {
-    QString file; // read when the mail is sent
+    QByteArray data;
     QString name; // the name the recipient sees
     QByteArray type = "application/octet-stream";
 };

@@ -61,7 +61,7 @@ bool ReportMail::mailReport()
         const MailAccount account = readMailAccount(m_ctx.accountFile);
         account.requireUsable();
         const QDate visit = m_ctx.visits->asDateTime(store::visits::Date).date();
-        const MailMessage message = reportMessage(account.address, workshop, client, visit, m_ctx.reportFile);
+        MailMessage message = reportMessage(account.address, workshop, client, visit, QByteArray());
         checkAddresses(message.to, QStringLiteral("Email"));
         if (!m_ctx.messages->confirm(
                 QCoreApplication::translate("Mail", "Send the report of the visit of %1 (Report.pdf) to %2?")
@@ -69,7 +69,7 @@ bool ReportMail::mailReport()
             return;
         {
             const BusyCursor busy;
-            m_ctx.produceReport();
+            message.attachment->data = m_ctx.produceReport();
         }
         {
             const BusyCursor sending(Qt::BusyCursor);
@@ -123,14 +123,14 @@ QString requestCode(DeviceState &device)
 }
 
 MailMessage reportMessage(const QString &sender, const QString &workshopEmail, const QString &clientEmail,
-                          const QDate &visitDate, const QString &reportFile)
+                          const QDate &visitDate, const QByteArray &report)
 {
     MailMessage m;
     m.from = sender;
     m.to = recipientList(clientEmail);
     m.subject = QStringLiteral("\"BrovoX-Terminal\" report.pdf ") + workshopEmail;
     m.body = workshopEmail + QStringLiteral(" Report.pdf ") + report::shortDate(visitDate);
-    m.attachment = MailAttachment{reportFile, QStringLiteral("Report.pdf"), "application/pdf"};
+    m.attachment = MailAttachment{report, QStringLiteral("Report.pdf"), "application/pdf"};
     return m;
 }
 

@@ -23,9 +23,9 @@ struct ReportMailContext {
     store::Table *settings = nullptr; // TableBrovo: the workshop's e-mail
     store::Table *clients = nullptr;  // TableKl: the current client's e-mail
     store::Table *visits = nullptr;   // TableData: the current visit's date
-    // Writes a fresh report file without showing the preview.
-    std::function<void()> produceReport;
-    QString reportFile; // what produceReport writes (the program's: Data/Report.pdf)
+    // A fresh report of the current visit, without a preview: written as the
+    // report file, and its bytes, which the mail attaches.
+    std::function<QByteArray()> produceReport;
     std::function<DeviceState &()> device;
     // The account's configuration file; empty: mail.ini in the program's folder.
     QString accountFile;
@@ -72,7 +72,7 @@ inline constexpr int kMinRecipientLength = 6;
 QString requestCode(DeviceState &device);
 
 MailMessage reportMessage(const QString &sender, const QString &workshopEmail, const QString &clientEmail,
-                          const QDate &visitDate, const QString &reportFile);
+                          const QDate &visitDate, const QByteArray &report);
 MailMessage updateRequestMessage(const QString &sender, const QString &workshopEmail, const QString &code);
 
 } // namespace brx

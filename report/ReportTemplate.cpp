@@ -185,11 +185,8 @@ void applyLayout(QPagedPaintDevice &device, const ReportPage &page)
     device.setPageLayout(page.layout);
 }
 
-void writePdf(const ReportPage &page, const QString &file)
+QByteArray pdfBytes(const ReportPage &page)
 {
-    const QFileInfo info(file);
-    if (!QDir().mkpath(info.absolutePath()))
-        cannotWrite(file, QCoreApplication::translate("VisitReport", "its folder cannot be made."));
     // Made in memory first: the pictures are then stored as JPEG of quality
     // 95, which the writer does not offer.
     QByteArray pdf;
@@ -201,7 +198,9 @@ void writePdf(const ReportPage &page, const QString &file)
         applyLayout(writer, page);
         QPainter painter;
         if (!painter.begin(&writer))
-            cannotWrite(file, QCoreApplication::translate("VisitReport", "the PDF writer did not start."));
+            throw std::runtime_error(
+                QCoreApplication::translate("VisitReport", "The report cannot be made: the PDF writer did not start.")
+                    .toStdString());
         paintPage(painter, page, writer.resolution());
         painter.end();
     }
@@ -209,13 +208,24 @@ void writePdf(const ReportPage &page, const QString &file)
     for (const ReportObject &o : page.objects)
         if (o.kind == ObjectKind::Picture && !o.picture.isNull())
             pictures << o.picture;
-    pdf = withJpegQuality(pdf, pictures, kJpegQuality);
+    return withJpegQuality(pdf, pictures, kJpegQuality);
+}
 
+void savePdf(const QByteArray &pdf, const QString &file)
+{
+    const QFileInfo info(file);
+    if (!QDir().mkpath(info.absolutePath()))
+        cannotWrite(file, QCoreApplication::translate("VisitReport", "its folder cannot be made."));
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
         cannotWrite(file, out.errorString());
     if (!out.commit())
         cannotWrite(file, out.errorString());
+}
+
+void writePdf(const ReportPage &page, const QString &file)
+{
+    savePdf(pdfBytes(page), file);
 }
 
 } // namespace brx::report

@@ -70,9 +70,14 @@ void paintPage(QPainter &painter, const ReportPage &page, double dotsPerInch);
 // The page's paper and margins on a printer or PDF writer.
 void applyLayout(QPagedPaintDevice &device, const ReportPage &page);
 
-// Writes the page as a one-page PDF file, replacing the file only once the new
-// one is complete. The folder is made when it is missing. Throws, naming the
-// file, when it cannot be written.
+// The page as a one-page PDF, made in memory, its pictures stored as JPEG of
+// quality 95. Throws when the PDF writer does not start.
+QByteArray pdfBytes(const ReportPage &page);
+// Writes a PDF as the file, replacing the file only once the new one is
+// complete. The folder is made when it is missing. Throws, naming the file,
+// when it cannot be written.
+void savePdf(const QByteArray &pdf, const QString &file);
+// Both: the page as a PDF file.
 void writePdf(const ReportPage &page, const QString &file);
 
 } // namespace brx::report

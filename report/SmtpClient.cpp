@@ -244,10 +244,6 @@ void SmtpClient::send(const MailAccount &account, const MailMessage &message, Ma
     account.requireUsable();
     if (message.to.isEmpty())
         throw MailError(QCoreApplication::translate("Mail", "The mail has no recipient."));
-    QByteArray attachment;
-    if (message.attachment)
-        attachment = readFile(message.attachment->file,
-                              QCoreApplication::translate("Mail", "The file \"%1\" cannot be read: %2"));
     QByteArray trusted;
     if (!account.caFile.isEmpty())
         trusted = readFile(account.caFile,
@@ -316,7 +312,8 @@ void SmtpClient::send(const MailAccount &account, const MailMessage &message, Ma
     x.check(curl_mime_encoder(text, "quoted-printable"));
     if (message.attachment) {
         curl_mimepart *file = x.addEntity();
-        x.check(curl_mime_data(file, attachment.constData(), size_t(attachment.size())));
+        const QByteArray &data = message.attachment->data;
+        x.check(curl_mime_data(file, data.constData(), size_t(data.size())));
         x.check(curl_mime_filename(file, message.attachment->name.toUtf8().constData()));
         x.check(curl_mime_type(file, message.attachment->type.constData()));
         x.check(curl_mime_encoder(file, "base64"));

@@ -2,10 +2,8 @@
 
 #include "report/ReportPreview.h"
 #include "store/Table.h"
-#include "widgets/Chart.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QProgressDialog>
 
@@ -18,27 +16,20 @@ QString defaultReportFile()
     return QDir::current().filePath(QStringLiteral("Data/Report.pdf"));
 }
 
-void fillTexts(ReportPage &page, const store::Table &settings, const store::Table &clients,
-               const store::Table &visits)
-{
-    const auto field = [](const store::Table &table, const QString &name) {
-        return table.isEmpty() ? QString() : table.asString(name);
-    };
-    // The page's objects are named after the fields they show.
-    page.object(QStringLiteral("Privat")).text = field(settings, store::settings::Privat);
-    page.object(QStringLiteral("NrAvto")).text = field(clients, store::clients::NrAvto);
-    page.object(QStringLiteral("Car")).text = field(clients, store::clients::Car);
-    page.object(QStringLiteral("Date")).text =
-        visits.isEmpty() ? QString() : shortDate(visits.asDateTime(store::visits::Date).date());
-    page.object(QStringLiteral("Odometr")).text = field(visits, store::visits::Odometr);
-    page.object(QStringLiteral("Injector")).text = field(clients, store::clients::Injector);
-    page.object(QStringLiteral("Comment")).text = field(visits, store::visits::Comment);
-}
-
 } // namespace report
 
+namespace {
+
+// The key of the current record, or 0 when there is none.
+qint64 currentKey(const store::Table &table)
+{
+    return table.isActive() && !table.isEmpty() ? table.recordKey() : 0;
+}
+
+} // namespace
+
 VisitReport::VisitReport(const VisitReportContext &context)
-    : m_ctx(context), m_page(report::visitReportTemplate())
+    : m_ctx(context), m_maker(*context.db), m_page(report::visitReportTemplate())
 {
 }
 
@@ -49,28 +40,28 @@ VisitReport::~VisitReport()
 
 void VisitReport::BitBtnPrintClick()
 {
-    // Clear the flag whatever happens below, so the next press previews again.
-    const bool withPreview = !skipPreview;
-    skipPreview = false;
-
-    if (m_ctx.loadVisitCurves)
-        m_ctx.loadVisitCurves();
-    if (m_ctx.fillFlowChart)
-        m_ctx.fillFlowChart();
-    report::fillTexts(m_page, *m_ctx.settings, *m_ctx.clients, *m_ctx.visits);
-    // Each chart drawn whole at its own size on white.
-    m_page.object(QStringLiteral("Picture1")).picture = m_ctx.chartReport->toImage(m_ctx.chartReport->size());
-    m_page.object(QStringLiteral("Picture2")).picture = m_ctx.chartBar->toImage(m_ctx.chartBar->size());
-
-    if (withPreview) {
-        if (!m_preview)
-            m_preview = new ReportPreview(*m_ctx.messages, m_ctx.window);
-        m_preview->showPage(m_page);
-    }
+    makePage();
+    if (!m_preview)
+        m_preview = new ReportPreview(*m_ctx.messages, m_ctx.window);
+    m_preview->showPage(m_page);
     writeFile();
 }
 
-void VisitReport::writeFile()
+QByteArray VisitReport::reportForMail()
+{
+    makePage();
+    return writeFile();
+}
+
+void VisitReport::makePage()
+{
+    for (store::Table *table : {m_ctx.clients, m_ctx.visits})
+        if (table->isActive() && table->state() != store::TableState::Browse)
+            table->post();
+    m_page = m_maker.page(currentKey(*m_ctx.visits), currentKey(*m_ctx.clients));
+}
+
+QByteArray VisitReport::writeFile()
 {
     QProgressDialog progress(QCoreApplication::translate("VisitReport", "Writing the report to PDF…"), QString(), 0,
                              1, m_ctx.window);
@@ -79,8 +70,10 @@ void VisitReport::writeFile()
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setValue(0);
-    report::writePdf(m_page, m_ctx.file);
+    const QByteArray pdf = report::pdfBytes(m_page);
+    report::savePdf(pdf, m_ctx.file);
     progress.setValue(1);
+    return pdf;
 }
 
 } // namespace brx

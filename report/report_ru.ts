@@ -28,10 +28,6 @@
         <translation>У письма нет получателя.</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; cannot be read: %2</source>
-        <translation>Не удаётся прочитать файл &quot;%1&quot;: %2</translation>
-    </message>
-    <message>
         <source>The certificate file &quot;%1&quot; cannot be read: %2</source>
         <translation>Не удаётся прочитать файл сертификатов &quot;%1&quot;: %2</translation>
     </message>
@@ -119,8 +115,12 @@
         <translation>Отчёт</translation>
     </message>
     <message>
-        <source>the PDF writer did not start.</source>
-        <translation>не запускается запись PDF.</translation>
+        <source>The visit is no longer in the store: another workplace may have deleted it.</source>
+        <translation>Визита больше нет в базе: возможно, его удалили на другом рабочем месте.</translation>
+    </message>
+    <message>
+        <source>The report cannot be made: the PDF writer did not start.</source>
+        <translation>Отчёт не создан: запись PDF не запустилась.</translation>
     </message>
 </context>
 <context>

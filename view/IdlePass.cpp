@@ -63,7 +63,7 @@ std::string modeText(const DeviceState &s)
     }
 }
 
-PageModel describePage(const DeviceState &s, TraceSet &traces)
+PageModel describePage(const DeviceState &s, ScopeModel &scope, SampleBuffer &work)
 {
     PageModel m;
     const bool running = s.runFlag == 1;
@@ -86,7 +86,7 @@ PageModel describePage(const DeviceState &s, TraceSet &traces)
         m.injVisible = true;
         m.plotTraces = true;
         m.timeAxisMax = s.pulseWidth / 10.0;
-        plotTestTraces(s, traces);
+        plotTestTraces(s, scope, work);
         break;
     case ModeFlow:
         m.prmVisible = true;

@@ -3,12 +3,14 @@
 // One idle pass of the Terminal page as a plain function: describePage says
 // what the page shows, reading the device state only. The bench session has
 // already brought the state's derived fields up to date with every frame, so
-// the pass sees them whole. The caller pauses before it, applies the returned
-// PageModel and the traces to the widgets, and does the work that needs the
-// rest of the program (the link status, and the LPG key only while the
-// Terminal page is shown).
+// the pass sees them whole. In Test mode it writes the traces into the scope
+// model. The caller pauses before it, applies the returned PageModel and the
+// scope model to the widgets, and does the work that needs the rest of the
+// program (the link status, and the LPG key only while the Terminal page is
+// shown).
 
 #include "device/DeviceState.h"
+#include "scope/ScopeModel.h"
 #include "view/PageModel.h"
 
 #include <string>
@@ -23,8 +25,9 @@ const char *runStateName(int runFlag);
 // The mode text before the mode-specific work (Cleaning then adds its step).
 std::string modeText(const DeviceState &state);
 
-// What the page shows for the state. In Test mode the traces are replaced
-// (smoothed in traces.work); in other modes they are left as they are.
-PageModel describePage(const DeviceState &state, TraceSet &traces);
+// What the page shows for the state. In Test mode the traces of the scope
+// model are rewritten (smoothed in `work`); in other modes they are left as
+// they are.
+PageModel describePage(const DeviceState &state, ScopeModel &scope, SampleBuffer &work);
 
 } // namespace brx::view

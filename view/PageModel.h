@@ -64,8 +64,9 @@ struct PageModel {
     bool channelEnable = false;      // the injector grid highlights cursorChannel
     int cursorChannel = 0;
 
-    // Test mode: the scope's time axis runs 0..timeAxisMax and every trace is
-    // replaced by the one in the trace set (an empty trace for a channel not plotted).
+    // Test mode: the scope's time axis runs 0..timeAxisMax, and the pass has
+    // written every trace into the scope model (an empty one for a channel not
+    // plotted).
     bool plotTraces = false;
     double timeAxisMax = 24.0;
 
@@ -77,15 +78,8 @@ struct PageModel {
     bool operator==(const PageModel &) const = default;
 };
 
+// Where a channel's samples are smoothed before they are plotted, so that
+// describing the page only reads the device state.
 using SampleBuffer = std::array<std::int16_t, kSamplesPerChannel>;
-
-// The six current traces of a Test pass; the vectors keep their capacity
-// between passes, so a pass allocates nothing once they have grown.
-struct TraceSet {
-    std::array<std::vector<double>, kChannels> x, y;
-    // Where a channel's samples are smoothed before they are plotted, so that
-    // describing the page only reads the device state.
-    SampleBuffer work{};
-};
 
 } // namespace brx::view

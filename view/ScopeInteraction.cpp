@@ -13,6 +13,16 @@ PointAction scopeMouseUp(MouseButton button, int mode, double t, int markedCount
     }
 }
 
+bool scopeMouseUp(ScopeModel &scope, MouseButton button, int mode, double t, double current)
+{
+    switch (scopeMouseUp(button, mode, t, scope.points().size())) {
+    case PointAction::Add: scope.addPoint(t, current); return true;
+    case PointAction::RemoveLast: scope.removeLastPoint(); return true;
+    case PointAction::None: break;
+    }
+    return false;
+}
+
 std::string markText(double t)
 {
     char buf[64];
@@ -24,6 +34,13 @@ void clearSamples(DeviceState &state)
 {
     for (auto &buffer : state.samples)
         buffer.fill(0);
+}
+
+void clearScope(DeviceState &state, ScopeModel &scope)
+{
+    clearSamples(state);
+    scope.clearTraces();
+    scope.clearPoints();
 }
 
 double etalonAxisMax(int pulseWidth) { return pulseWidth / 10.0 + 1.0; }

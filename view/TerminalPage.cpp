@@ -1,10 +1,10 @@
 #include "view/TerminalPage.h"
 
+#include "view/ScopeChart.h"
 #include "view/ScopeInteraction.h"
 #include "widgets/Chart.h"
 #include "widgets/Fonts.h"
 #include "widgets/Make.h"
-#include "widgets/NumberFormats.h"
 #include "widgets/PageLayout.h"
 #include "widgets/StringGrid.h"
 
@@ -87,22 +87,15 @@ constexpr int kPrmColumnWidth = 110;
 
 } // namespace
 
-TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std::function<void()> keyUp)
-    : QObject(page)
+TerminalPage::TerminalPage(QWidget *page, ScopeModel &scope, std::function<void(int)> keyDown,
+                           std::function<void()> keyUp)
+    : QObject(page), m_scope(scope)
 {
     // The scope, with the message panel and the cleaning chart over it.
     PanelRx = makeChild<QFrame>(page, "PanelRx", kPanelRx);
     ChartScope = makeChild<Chart>(PanelRx, "ChartScope", {1, 0, 800, 550});
-    ChartScope->setTitle(QStringLiteral("Ток форсунки"));
+    view::setUpScopeChart(*ChartScope);
     ChartScope->setCursor(Qt::CrossCursor);
-    ChartScope->setAxisTitle(Chart::Axis::Bottom, QStringLiteral("Время, ms"));
-    ChartScope->setAxisRange(Chart::Axis::Bottom, 0, 24);
-    ChartScope->setLabelFormat(Chart::Axis::Bottom, formatGrouped2, 0.5);
-    ChartScope->setAxisTitle(Chart::Axis::Left, QStringLiteral("Ток форсунки, A"));
-    ChartScope->setLabelFormat(Chart::Axis::Left, formatUpTo2);
-    ChartScope->setValueAxisAutomatic(true);
-    ChartScope->setAxisTitle(Chart::Axis::Top, QStringLiteral("Время чистки"));
-    ChartScope->setAxisVisible(Chart::Axis::Top, false);
     ChartScope->setZoomEnabled(true);
     // Antialiased wide lines cost ten times more to draw, fifty times a second.
     ChartScope->setSeriesAntialiased(false);
@@ -119,6 +112,10 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     SeriesEtalon->setTitle(QStringLiteral("Etalon"));
     Series7 = ChartScope->addSeries(ChartSeries::Kind::Point, QStringLiteral("Series7"));
     Series7->setTitle(QStringLiteral("DataPoints"));
+    Series7->setMarkText([this](int i) {
+        const Curve &points = m_scope.points();
+        return i < points.size() ? QString::fromStdString(view::markText(points.x[std::size_t(i)])) : QString();
+    });
 
     LabelEtalonName = makeChild<QLabel>(ChartScope, "LabelEtalonName", {60, 4, 500, 20});
     QFont nameFont = tahoma(16);
@@ -244,7 +241,7 @@ TerminalPage::TerminalPage(QWidget *page, std::function<void(int)> keyDown, std:
     layout->apply();
 }
 
-void TerminalPage::apply(const view::PageModel &m, const view::TraceSet &traceSet, bool pageShown)
+void TerminalPage::apply(const view::PageModel &m, bool pageShown)
 {
     const QColor windowText = PanelMode->palette().color(QPalette::Active, QPalette::WindowText);
     setLabel(lbMode, m.lbMode, windowText);
@@ -269,8 +266,13 @@ void TerminalPage::apply(const view::PageModel &m, const view::TraceSet &traceSe
     if (highlightMoved)
         StringGridInj->viewport()->update();
 
-    if (m.plotTraces)
-        applyTraces(m, traceSet);
+    // Only a Test pass fits the value axis to what it drew.
+    const bool axisMoved = m.plotTraces && applyTimeAxis(m.timeAxisMax);
+    const Drawn drawn = drawScope();
+    if (m.plotTraces && (axisMoved || drawn.traces))
+        ChartScope->fitValueAxis();
+    if (axisMoved || drawn.traces || drawn.rest)
+        ChartScope->queueReplot();
     if (m.bars)
         applyBars(*m.bars);
     if (pageShown && BitBtn6->isHidden() == m.lpgKeyVisible)
@@ -360,33 +362,50 @@ void TerminalPage::applyInj(const view::InjGridModel &inj)
         StringGridInj->setCell(0, c, QString::fromStdString(inj.cells[c]));
 }
 
-void TerminalPage::applyTraces(const view::PageModel &m, const view::TraceSet &t)
+bool TerminalPage::applyTimeAxis(double max)
 {
-    bool changed = false;
     // The chart keeps its range when asked for an empty one (no pulse width yet),
     // so compare with the range the request left, which a zoom also changes.
-    if (m.timeAxisMax != m_axisMax || ChartScope->axisRange(Chart::Axis::Bottom) != m_axisRange) {
-        m_axisMax = m.timeAxisMax;
-        ChartScope->setAxisRange(Chart::Axis::Bottom, 0, m.timeAxisMax);
-        m_axisRange = ChartScope->axisRange(Chart::Axis::Bottom);
-        changed = true;
-    }
-    for (int c = 0; c < 6; ++c) {
-        if (m_tracesValid && t.x[c] == m_drawn.x[c] && t.y[c] == m_drawn.y[c])
-            continue;
-        traces[c]->setPoints(t.x[c].data(), t.y[c].data(), int(t.x[c].size()));
-        m_drawn.x[c] = t.x[c];
-        m_drawn.y[c] = t.y[c];
-        changed = true;
-    }
-    m_tracesValid = true;
-    if (changed) {
-        ChartScope->fitValueAxis();
-        ChartScope->queueReplot();
-    }
+    if (max == m_axisMax && ChartScope->axisRange(Chart::Axis::Bottom) == m_axisRange)
+        return false;
+    m_axisMax = max;
+    ChartScope->setAxisRange(Chart::Axis::Bottom, 0, max);
+    m_axisRange = ChartScope->axisRange(Chart::Axis::Bottom);
+    return true;
 }
 
-void TerminalPage::invalidateTraces() { m_tracesValid = false; }
+TerminalPage::Drawn TerminalPage::drawScope()
+{
+    const auto draw = [](ChartSeries &series, const Curve &curve) {
+        series.setPoints(curve.x.data(), curve.y.data(), curve.size());
+    };
+    const ScopeModel::Revisions &now = m_scope.revisions();
+    Drawn drawn;
+    for (int c = 0; c < 6; ++c)
+        if (!m_drawnOnce || now.traces[c] != m_drawn.traces[c]) {
+            draw(*traces[c], m_scope.trace(c));
+            drawn.traces = true;
+        }
+    if (!m_drawnOnce || now.etalon != m_drawn.etalon) {
+        draw(*SeriesEtalon, m_scope.etalon());
+        LabelEtalonName->setText(QString::fromStdString(m_scope.etalonLabel()));
+        drawn.rest = true;
+    }
+    if (!m_drawnOnce || now.points != m_drawn.points) {
+        draw(*Series7, m_scope.points());
+        drawn.rest = true;
+    }
+    m_drawn = now;
+    m_drawnOnce = true;
+    return drawn;
+}
+
+void TerminalPage::showScope()
+{
+    const Drawn drawn = drawScope();
+    if (drawn.traces || drawn.rest)
+        ChartScope->queueReplot();
+}
 
 void TerminalPage::applyBars(const std::vector<view::CleaningBar> &bars)
 {
@@ -403,37 +422,22 @@ void TerminalPage::applyBars(const std::vector<view::CleaningBar> &bars)
     ChartBarClean->queueReplot();
 }
 
-void TerminalPage::setMarkedPoints(ChartSeries *points)
-{
-    m_points = points;
-    Series7->shareDataWith(*points);
-    Series7->setMarkText([points](int i) { return QString::fromStdString(view::markText(points->x(i))); });
-}
-
 void TerminalPage::ChartScopeMouseUp(Qt::MouseButton button, QPointF pixel, int mode)
 {
-    if (!m_points)
-        return;
     const QPointF at = ChartScope->toAxes(pixel);
     const auto b = button == Qt::LeftButton    ? view::MouseButton::Left
                    : button == Qt::RightButton ? view::MouseButton::Right
                                                : view::MouseButton::Other;
-    switch (view::scopeMouseUp(b, mode, at.x(), m_points->count())) {
-    case view::PointAction::Add: m_points->addPoint(at.x(), at.y()); break;
-    case view::PointAction::RemoveLast: m_points->removeLast(); break;
-    case view::PointAction::None: return;
-    }
+    if (!view::scopeMouseUp(m_scope, b, mode, at.x(), at.y()))
+        return;
+    drawScope();
     ChartScope->replot();
 }
 
 void TerminalPage::ClearButtonClick(DeviceState &state)
 {
-    view::clearSamples(state);
-    for (ChartSeries *t : traces)
-        t->clear();
-    if (m_points)
-        m_points->clear();
-    invalidateTraces();
+    view::clearScope(state, m_scope);
+    drawScope();
     ChartScope->replot();
 }
 

@@ -3,6 +3,7 @@
 #include "view/KeypadPanel.h"
 #include "view/PageModel.h"
 #include "device/DeviceState.h"
+#include "scope/ScopeModel.h"
 #include "widgets/Chart.h"
 
 #include <QObject>
@@ -20,20 +21,21 @@ class StringGrid;
 
 // The widgets of the Terminal page: the scope with the message panel and the
 // cleaning chart over it, the keypad panel with the link indicators, and the
-// mode panel with its labels and grids. apply() shows what an idle pass computed;
-// it touches only what changed, so a pass over an unchanged bench costs little.
+// mode panel with its labels and grids. The scope draws the scope model: the
+// six traces, the etalon with its name label, and the marked points (Series7).
+// apply() shows what an idle pass computed; it touches only what changed, so
+// a pass over an unchanged bench costs little.
 class TerminalPage : public QObject {
     Q_OBJECT
 public:
-    TerminalPage(QWidget *page, std::function<void(int)> keyDown, std::function<void()> keyUp);
+    TerminalPage(QWidget *page, ScopeModel &scope, std::function<void(int)> keyDown, std::function<void()> keyUp);
 
-    void apply(const view::PageModel &model, const view::TraceSet &traces, bool pageShown);
-    // The traces were changed outside the passes (cleared): the next pass draws them anew.
-    void invalidateTraces();
+    void apply(const view::PageModel &model, bool pageShown);
+    // Draws the parts of the scope model that changed since they were last
+    // drawn (the passes do it too; this is for changes between them).
+    void showScope();
 
-    // The marked points, held elsewhere (PointSeries1) and shown here by Series7.
-    void setMarkedPoints(ChartSeries *points);
-    // A mouse button went up over the scope, in that bench mode.
+    // A mouse button went up over the scope, in that bench mode: the marks.
     void ChartScopeMouseUp(Qt::MouseButton button, QPointF pixel, int mode);
     // Zero the sample buffers, empty the traces, drop the marked points.
     void ClearButtonClick(DeviceState &state);
@@ -76,7 +78,12 @@ private:
 
     void applyPrm(const view::PageModel &m);
     void applyInj(const view::InjGridModel &inj);
-    void applyTraces(const view::PageModel &m, const view::TraceSet &traces);
+    bool applyTimeAxis(double max);
+    // What drawing the scope model's changes touched.
+    struct Drawn {
+        bool traces = false, rest = false;
+    };
+    Drawn drawScope();
     void applyBars(const std::vector<view::CleaningBar> &bars);
 
     std::optional<view::PrmLayout> m_layout;
@@ -85,13 +92,14 @@ private:
     int m_scrolledTo = -1;
     bool m_channelEnable = false;
     int m_cursorChannel = 0;
-    view::TraceSet m_drawn;
-    bool m_tracesValid = false;
+    ScopeModel &m_scope;
+    // The model's counts as last drawn; none drawn yet.
+    ScopeModel::Revisions m_drawn;
+    bool m_drawnOnce = false;
     double m_axisMax = -1;
     Chart::Range m_axisRange;
     std::vector<view::CleaningBar> m_bars;
     std::array<QColor, 6> m_barColours;
-    ChartSeries *m_points = nullptr;
 };
 
 } // namespace brx

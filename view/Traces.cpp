@@ -1,6 +1,8 @@
 #include "view/Traces.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace brx::view {
 
@@ -41,12 +43,11 @@ int plottedLength(const DeviceState &state)
     return std::clamp(state.traceLength, 0, kSamplesPerChannel);
 }
 
-void plotChannel(const DeviceState &state, int channel, int count, SampleBuffer &work, std::vector<double> &x,
-                 std::vector<double> &y)
+bool plotChannel(const DeviceState &state, int channel, int count, SampleBuffer &work, Curve &trace)
 {
     const int r = state.resistor;
     if (r == 0 || channel < 0 || channel >= kChannels)
-        return;
+        return false;
     const int n = std::clamp(count, 0, kSamplesPerChannel);
 
     std::copy_n(state.samples[std::size_t(channel)].data(), n, work.data());
@@ -63,32 +64,39 @@ void plotChannel(const DeviceState &state, int channel, int count, SampleBuffer 
     const double divisor = float(r / 100.0);
     const double period = kSamplePeriodMs;
 
-    x.resize(std::size_t(n));
-    y.resize(std::size_t(n));
-    double *xs = x.data();
-    double *ys = y.data();
+    // Overwritten point by point; whether a point moved is seen on the way,
+    // in the same pass over the memory.
+    bool changed = trace.x.size() != std::size_t(n);
+    trace.x.resize(std::size_t(n));
+    trace.y.resize(std::size_t(n));
+    double *xs = trace.x.data();
+    double *ys = trace.y.data();
     const std::int16_t *smoothed = work.data();
+    // Compared as bit patterns, which the compiler runs several points at a
+    // time, as it does the plain writing; a comparison of the values it would
+    // run one by one. They differ only for a zero of the other sign, which
+    // counts as a change and costs no more than a redraw.
+    std::uint64_t moved = 0;
     for (int i = 0; i < n; ++i) {
-        xs[i] = i * period;
-        ys[i] = float(smoothed[i] * gain / divisor);
+        const double x = i * period;
+        const double y = float(smoothed[i] * gain / divisor);
+        moved |= (std::bit_cast<std::uint64_t>(xs[i]) ^ std::bit_cast<std::uint64_t>(x)) |
+                 (std::bit_cast<std::uint64_t>(ys[i]) ^ std::bit_cast<std::uint64_t>(y));
+        xs[i] = x;
+        ys[i] = y;
     }
+    return changed || moved != 0;
 }
 
-void plotTestTraces(const DeviceState &state, TraceSet &traces)
+void plotTestTraces(const DeviceState &state, ScopeModel &scope, SampleBuffer &work)
 {
     const int n = plottedLength(state);
     const int plotted = state.resistor != 0 ? PresentChannels(state.presentMask).enabledChannels(state.enabledMask) : 0;
     for (int c = 0; c < kChannels; ++c) {
-        auto &x = traces.x[std::size_t(c)];
-        auto &y = traces.y[std::size_t(c)];
-        // A plotted trace is overwritten point by point; clearing it first would
-        // only make the resize fill it with zeros again on every pass.
-        if ((plotted >> c) & 1) {
-            plotChannel(state, c, n, traces.work, x, y);
-        } else {
-            x.clear();
-            y.clear();
-        }
+        if ((plotted >> c) & 1)
+            scope.rewriteTrace(c, [&](Curve &trace) { return plotChannel(state, c, n, work, trace); });
+        else
+            scope.clearTrace(c);
     }
 }
 

@@ -8,6 +8,11 @@
 #include "widgets/DBRadioGroup.h"
 #include "platform/Help.h"
 #include "platform/ManualClock.h"
+#include "report/Mail.h"
+#include "report/ReportPreview.h"
+#include "report/VisitReport.h"
+#include "clients/ClientPage.h"
+#include "view/TerminalPage.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "store/Table.h"
@@ -96,9 +101,10 @@ protected:
         settings.post();
     }
 
-    std::unique_ptr<FormMain> start()
+    std::unique_ptr<FormMain> start(MailTransport *mail = nullptr)
     {
         FormMainContext ctx;
+        ctx.mailTransport = mail;
         ctx.timers = &clock;
         ctx.messages = &messages;
         ctx.help = &help;
@@ -224,21 +230,82 @@ TEST_F(FormMainTest, TheWindowHasItsCaptionPagesAndButtons)
     EXPECT_FALSE(form->store().TableWork.isActive());
 }
 
-TEST_F(FormMainTest, TheReportChartIsOffScreenWithItsSeriesInTheSeriesTable)
+// The mail server replaced by one that takes notes.
+struct NotedTransport : MailTransport {
+    QList<MailMessage> sent;
+    void send(const MailAccount &, const MailMessage &m) override { sent << m; }
+};
+
+TEST_F(FormMainTest, TheReportAndMailButtonsAndTheUpdateRequestAreWired)
 {
     makeStore(1, 1, 0, 0);
-    auto form = start();
-    Chart *report = form->chartReport();
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->size(), QSize(400, 250));
-    EXPECT_FALSE(report->legendVisible());
-    EXPECT_FALSE(report->isVisible());
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(form->seriesTable.reportTrace(c)->kind(), ChartSeries::Kind::FastLine) << c;
-    EXPECT_EQ(form->seriesTable[SeriesSlot::ReportEtalon]->kind(), ChartSeries::Kind::FastLine);
-    EXPECT_EQ(form->seriesTable[SeriesSlot::ReportPoints]->kind(), ChartSeries::Kind::Point);
-    EXPECT_EQ(form->seriesTable[SeriesSlot::Unused], nullptr);
-    EXPECT_EQ(report->series().size(), 8);
+    {
+        store::Database db(QStringLiteral("fixture"));
+        db.open(base());
+        store::Table kl(db, store::clientTable());
+        kl.open();
+        kl.edit();
+        kl.setString(store::clients::Email, QStringLiteral("client@brx.test"));
+        kl.post();
+        store::Table data(db, store::visitTable());
+        data.open();
+        data.insert();
+        data.setInteger(store::visits::Nr, kl.asInteger(store::clients::Nr));
+        data.setString(store::visits::Comment, QStringLiteral("Первый визит"));
+        data.post();
+        store::Table settings(db, store::settingsTable());
+        settings.open();
+        settings.edit();
+        settings.setString(store::settings::Email, QStringLiteral("forsazh@workshop.test"));
+        settings.post();
+    }
+    {
+        QFile ini(dir->filePath(QStringLiteral("mail.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[account]\naddress=service@brx.test\npassword=secret\n");
+    }
+    // The report lands in Data/ of the working folder.
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(dir->path());
+    struct Back {
+        QString folder;
+        ~Back() { QDir::setCurrent(folder); }
+    } back{previousFolder};
+    NotedTransport transport;
+    auto form = start(&transport);
+    ASSERT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
+
+    form->clientPage().BitBtnEmail->click();
+    ASSERT_EQ(transport.sent.size(), 1) << messages.all().join('|').toStdString();
+    EXPECT_EQ(messages.infos, QStringList({QStringLiteral("Report has been sent")}));
+    const MailMessage &mail = transport.sent[0];
+    EXPECT_EQ(mail.to, QStringList({QStringLiteral("client@brx.test")}));
+    EXPECT_EQ(mail.subject, QStringLiteral("\"BrovoX-Terminal\" report.pdf forsazh@workshop.test"));
+    // The report just written is attached, and no preview opened.
+    ASSERT_TRUE(mail.attachment.has_value());
+    QFile written(dir->filePath(QStringLiteral("Data/Report.pdf")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mail.attachment->data, written.readAll());
+    EXPECT_EQ(form->visitReport()->preview(), nullptr);
+    EXPECT_EQ(form->visitReport()->page().find(QStringLiteral("Comment"))->text, QStringLiteral("Первый визит"));
+    // The next press of "Report" previews again.
+    form->clientPage().BitBtnReport->click();
+    ASSERT_NE(form->visitReport()->preview(), nullptr);
+
+    // The settings dialog's "Update", once the bench has given its info block.
+    test::RecordedMessages setupMessages;
+    FormSetup setup(form->store().TableBrovo, setupMessages);
+    form->connectSetup(&setup);
+    for (int i = 0; i < 15; ++i)
+        form->deviceState().info[std::size_t(i)] = std::uint8_t(i + 1);
+    messages.infos.clear();
+    setup.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    ASSERT_EQ(transport.sent.size(), 2) << messages.all().join('|').toStdString();
+    EXPECT_EQ(transport.sent[1].subject, QStringLiteral("\"BrovoX-Teminal\" request update"));
+    EXPECT_EQ(transport.sent[1].body, QStringLiteral("forsazh@workshop.test 0102030405060708090A0B0C0D0E0F007800"));
+    EXPECT_EQ(messages.infos, QStringList({QStringLiteral("Request has been sent")}));
+    // The main window holds no hidden chart for the report.
+    EXPECT_EQ(form->findChild<Chart *>(QStringLiteral("ChartBar")), nullptr);
 }
 
 TEST_F(FormMainTest, SavedPositionsAreRestoredWithTheirReactions)
@@ -323,9 +390,9 @@ TEST_F(FormMainTest, ActivationFromAnotherProgramWindowAppliesTheColoursAndClear
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ASSERT_NE(form->seriesTable.trace(2), nullptr);
     EXPECT_EQ(form->seriesTable.trace(2)->color(), colorFromValue(0x123456));
-    EXPECT_EQ(form->seriesTable.reportTrace(2)->color(), colorFromValue(0x123456));
     EXPECT_EQ(form->seriesTable.trace(0)->color(), colorFromValue(0x0000FF));
-    EXPECT_EQ(form->seriesTable[SeriesSlot::ReportEtalon]->color(), colorFromValue(0x00AA00));
+    EXPECT_EQ(form->terminalPage().SeriesEtalon->color(), colorFromValue(0x00AA00));
+    EXPECT_EQ(form->etalonPage().SeriesExamleEtalon->color(), colorFromValue(0x00AA00));
 
     // The user changes a colour in the settings dialog and returns.
     child<QPushButton>(*form, "BitBtnSetup")->click();
@@ -334,13 +401,11 @@ TEST_F(FormMainTest, ActivationFromAnotherProgramWindowAppliesTheColoursAndClear
     settings.edit();
     settings.setInteger(store::settings::color(1), 0x00FF00);
     settings.post();
-    auto *points = form->findChild<Chart *>(QStringLiteral("ChartEtalon"))->seriesByName(QStringLiteral("PointSeries1"));
-    points->addPoint(1.0, 2.0);
+    form->scope().addPoint(1.0, 2.0);
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(form->seriesTable.trace(0)->color(), colorFromValue(0x00FF00));
-    EXPECT_EQ(form->seriesTable.reportTrace(0)->color(), colorFromValue(0x00FF00));
-    EXPECT_EQ(points->count(), 0);
+    EXPECT_EQ(form->scope().points().size(), 0);
 }
 
 TEST_F(FormMainTest, F1OpensTheHelpFileAtTopic100OrSaysWhyNot)

@@ -18,7 +18,6 @@ class ScopeTest : public ::testing::Test, protected test::FormMainHarness {
 protected:
     std::unique_ptr<FormMain> form;
     Chart *scope = nullptr;
-    ChartSeries *points = nullptr;
 
     void SetUp() override
     {
@@ -26,7 +25,6 @@ protected:
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         scope = form->findChild<Chart *>(QStringLiteral("ChartScope"));
-        points = form->findChild<Chart *>(QStringLiteral("ChartEtalon"))->seriesByName(QStringLiteral("PointSeries1"));
         setMode(0);
     }
 
@@ -45,13 +43,9 @@ protected:
         QTest::mouseClick(scope, button, {}, at);
     }
 
-    std::vector<double> times() const
-    {
-        std::vector<double> v;
-        for (int i = 0; i < points->count(); ++i)
-            v.push_back(points->x(i));
-        return v;
-    }
+    // The marked points as the scope model holds them.
+    const Curve &points() const { return form->scope().points(); }
+    std::vector<double> times() const { return points().x; }
 };
 
 } // namespace
@@ -60,34 +54,34 @@ TEST_F(ScopeTest, ALeftClickInTestModeMarksTheTimeUnderIt)
 {
     ASSERT_DOUBLE_EQ(scope->axisRange(Chart::Axis::Bottom).upper, 4.0);
     click(Qt::LeftButton, 1.25, scope->axisRange(Chart::Axis::Left).center());
-    ASSERT_EQ(points->count(), 1);
-    EXPECT_NEAR(points->x(0), 1.25, 0.01);
+    ASSERT_EQ(points().size(), 1);
+    EXPECT_NEAR(points().x[0], 1.25, 0.01);
     auto *marks = scope->seriesByName(QStringLiteral("Series7"));
     EXPECT_EQ(marks->count(), 1) << "the scope shows the marked points";
     EXPECT_EQ(view::markText(1.25), "1.25");
 
     // Left of time 0, on the axis labels: nothing.
     QTest::mouseClick(scope, Qt::LeftButton, {}, QPoint(int(scope->toPixel({0, 0}).x()) - 10, 200));
-    EXPECT_EQ(points->count(), 1);
+    EXPECT_EQ(points().size(), 1);
 }
 
 TEST_F(ScopeTest, TheRightButtonTakesBackTheLastMarkInAnyModeAndOtherModesMarkNothing)
 {
     for (double t : {2.0, 1.0, 3.0})
         click(Qt::LeftButton, t, 1.0);
-    ASSERT_EQ(points->count(), 3);
+    ASSERT_EQ(points().size(), 3);
 
     setMode(1); // Flow
     click(Qt::LeftButton, 2.5, 1.0);
-    EXPECT_EQ(points->count(), 3);
+    EXPECT_EQ(points().size(), 3);
     click(Qt::RightButton, 0.5, 1.0);
-    ASSERT_EQ(points->count(), 2);
+    ASSERT_EQ(points().size(), 2);
     EXPECT_NEAR(times()[0], 2.0, 0.01);
     EXPECT_NEAR(times()[1], 1.0, 0.01) << "the last added goes, not the right-most";
     click(Qt::RightButton, 0.5, 1.0);
     click(Qt::RightButton, 0.5, 1.0);
     click(Qt::RightButton, 0.5, 1.0); // on an empty list: nothing
-    EXPECT_EQ(points->count(), 0);
+    EXPECT_EQ(points().size(), 0);
 }
 
 TEST_F(ScopeTest, TheClearButtonZeroesBuffersTracesAndMarksButKeepsEtalonAndBars)
@@ -101,7 +95,9 @@ TEST_F(ScopeTest, TheClearButtonZeroesBuffersTracesAndMarksButKeepsEtalonAndBars
     s.traceLength = 100;
     clock.advance(20);
     auto *etalon = scope->seriesByName(QStringLiteral("SeriesEtalon"));
-    etalon->addPoint(1.0, 1.0);
+    form->scope().setEtalon(Curve{{1.0}, {1.0}}, "Эталон: A");
+    clock.advance(20);
+    ASSERT_EQ(etalon->count(), 1);
     click(Qt::LeftButton, 1.0, 1.0);
     ASSERT_EQ(scope->seriesByName(QStringLiteral("Series3"))->count(), 100);
     auto *bars = form->findChild<Chart *>(QStringLiteral("ChartBarClean"));
@@ -113,7 +109,7 @@ TEST_F(ScopeTest, TheClearButtonZeroesBuffersTracesAndMarksButKeepsEtalonAndBars
             ASSERT_EQ(v, 0);
     for (int c = 1; c <= 6; ++c)
         EXPECT_EQ(scope->seriesByName(QStringLiteral("Series%1").arg(c))->count(), 0) << c;
-    EXPECT_EQ(points->count(), 0);
+    EXPECT_EQ(points().size(), 0);
     EXPECT_EQ(etalon->count(), 1);
 
     // The next Test pass draws the enabled channel as a flat line at zero.
@@ -152,7 +148,7 @@ TEST_F(ScopeTest, ALegendCheckBoxHidesItsTraceWithoutMarkingAPoint)
     const QPoint box = scope->legendEntryRect(0).center();
     QTest::mouseClick(scope, Qt::LeftButton, {}, box);
     EXPECT_FALSE(first->isVisible());
-    EXPECT_EQ(points->count(), 0);
+    EXPECT_EQ(points().size(), 0);
     QTest::mouseClick(scope, Qt::LeftButton, {}, box);
     EXPECT_TRUE(first->isVisible());
 }

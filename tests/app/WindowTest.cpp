@@ -63,7 +63,7 @@ protected:
 
 } // namespace
 
-TEST(Colours, TheSettingsRowColoursTheTracesTheEtalonCurvesAndTheReportLines)
+TEST(Colours, TheSettingsRowColoursTheTracesAndTheEtalonCurves)
 {
     QTemporaryDir dir;
     store::Database::create(dir.path());
@@ -82,32 +82,25 @@ TEST(Colours, TheSettingsRowColoursTheTracesTheEtalonCurvesAndTheReportLines)
     EXPECT_EQ(c.channel[5], QColor(0, 0, 255));
     EXPECT_EQ(c.etalon, QColor(0, 0xAA, 0));
 
-    Chart scope, report, etalonChart;
+    Chart scope, etalonChart;
     SeriesTable table;
-    for (int ch = 0; ch < 6; ++ch) {
+    for (int ch = 0; ch < 6; ++ch)
         table.trace(ch) = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series%1").arg(ch + 1));
-        table.reportTrace(ch) = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("R%1").arg(ch + 1));
-    }
     ChartSeries *scopeEtalon = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
     ChartSeries *example = etalonChart.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesExamleEtalon"));
 
-    // Before the report chart exists its slots are empty and are left alone.
+    // Before the activation fills the table its slots are empty and are left alone.
     SeriesTable early = table;
-    for (int ch = 0; ch < 6; ++ch)
-        early.reportTrace(ch) = nullptr;
+    early.trace(1) = nullptr;
+    const QColor untouched = table.trace(1)->color();
     applySettingsColours(c, early, *example, *scopeEtalon);
-    EXPECT_EQ(table.reportTrace(0)->color(), ChartSeries(&report, ChartSeries::Kind::FastLine, {}).color())
-        << "untouched while not in the table";
+    EXPECT_EQ(table.trace(1)->color(), untouched) << "untouched while not in the table";
 
-    table[SeriesSlot::ReportEtalon] = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("RE"));
     applySettingsColours(c, table, *example, *scopeEtalon);
-    for (int ch = 0; ch < 6; ++ch) {
+    for (int ch = 0; ch < 6; ++ch)
         EXPECT_EQ(table.trace(ch)->color(), c.channel[std::size_t(ch)]) << ch;
-        EXPECT_EQ(table.reportTrace(ch)->color(), c.channel[std::size_t(ch)]) << ch;
-    }
     EXPECT_EQ(scopeEtalon->color(), c.etalon);
     EXPECT_EQ(example->color(), c.etalon);
-    EXPECT_EQ(table[SeriesSlot::ReportEtalon]->color(), c.etalon);
 }
 
 TEST_F(WindowTest, TheTraceColoursAreRightFromTheFirstShowingWithoutAnyActivation)
@@ -120,7 +113,6 @@ TEST_F(WindowTest, TheTraceColoursAreRightFromTheFirstShowingWithoutAnyActivatio
     EXPECT_EQ(form->seriesTable.trace(2)->color(), colorFromValue(0x123456));
     EXPECT_EQ(form->seriesTable.trace(0)->color(), colorFromValue(0x0000FF));
     EXPECT_EQ(form->terminalPage().SeriesEtalon->color(), colorFromValue(0x00AA00));
-    EXPECT_EQ(form->seriesTable.reportTrace(2)->color(), colorFromValue(0x123456));
     EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join('\n').toStdString();
 }
 
@@ -308,9 +300,8 @@ TEST_F(WindowTest, TheActivationThatFollowsTheFirstShowingIsNotASecondOne)
     form->show();
     // A point marked between the showing and the window manager's activation
     // of that same showing stays: only a return from another window clears it.
-    ChartSeries *points = form->etalonPage().PointSeries1;
-    points->addPoint(1.0, 2.0);
+    form->scope().addPoint(1.0, 2.0);
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_EQ(points->count(), 1);
+    EXPECT_EQ(form->scope().points().size(), 1);
 }

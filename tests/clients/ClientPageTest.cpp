@@ -7,8 +7,9 @@
 #include "clients/VisitCurves.h"
 #include "device/DeviceState.h"
 #include "etalon/Waveform.h"
+#include "scope/ScopeModel.h"
+#include "store/Record.h"
 #include "tests/support/RecordedMessages.h"
-#include "widgets/Chart.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
 #include "widgets/PageLayout.h"
@@ -31,8 +32,8 @@ Curve traceOf(int c)
 {
     Curve t;
     for (int i = 0; i < 50; ++i) {
-        t.x << i * 0.1;
-        t.y << c + 1 + i * 0.001;
+        t.x.push_back(i * 0.1);
+        t.y.push_back(c + 1 + i * 0.001);
     }
     return t;
 }
@@ -42,25 +43,12 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        for (int c = 0; c < 6; ++c) {
-            traces[c] = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series%1").arg(c + 1));
-            lines.traces[std::size_t(c)] = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("R%1").arg(c + 1));
-        }
-        etalon = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
-        points = scope.addSeries(ChartSeries::Kind::Point, QStringLiteral("PointSeries1"));
-        lines.etalon = report.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("RE"));
-        lines.points = report.addSeries(ChartSeries::Kind::Point, QStringLiteral("RP"));
-
         ClientPageContext ctx;
         ctx.clients = &clients;
         ctx.visits = &visits;
         ctx.messages = &messages;
-        for (int c = 0; c < 6; ++c)
-            ctx.curves.traces[std::size_t(c)] = traces[c];
-        ctx.curves.etalon = etalon;
-        ctx.curves.points = points;
+        ctx.scope = &scope;
         ctx.device = [this]() -> const DeviceState & { return *state; };
-        ctx.reportLines = [this] { return lines; };
         ctx.pastDatesAllowed = [this] { return pastDates; };
         page = std::make_unique<ClientPage>(&pageWidget, ctx);
         clients.afterInsert = [this](Table &) { page->clientInsert(); };
@@ -75,10 +63,27 @@ protected:
     // The scope as the bench has drawn it: every channel has a trace.
     void drawAllTraces()
     {
-        for (int c = 0; c < 6; ++c) {
-            const Curve t = traceOf(c);
-            traces[c]->setPoints(t.x, t.y);
-        }
+        for (int c = 0; c < 6; ++c)
+            drawTrace(c, traceOf(c));
+    }
+    void drawTrace(int channel, const Curve &curve)
+    {
+        scope.rewriteTrace(channel, [&curve](Curve &t) {
+            t = curve;
+            return true;
+        });
+    }
+    void markPoints(const Curve &marks)
+    {
+        scope.clearPoints();
+        for (int i = 0; i < marks.size(); ++i)
+            scope.addPoint(marks.x[std::size_t(i)], marks.y[std::size_t(i)]);
+    }
+    // The curve set the current visit keeps, read as a report reads it.
+    CurveSet storedSet()
+    {
+        const auto visit = store::readRecord(db, store::visitTable(), visits.recordKey());
+        return visit ? readCurveSet(*visit) : CurveSet{};
     }
 
     void addClient(const QString &number)
@@ -100,10 +105,7 @@ protected:
     Table clients{db, store::clientTable()};
     Table visits{db, store::visitTable()};
     test::RecordedMessages messages;
-    Chart scope, report;
-    ChartSeries *traces[6] = {};
-    ChartSeries *etalon = nullptr, *points = nullptr;
-    CurveLines lines; // the report chart's
+    ScopeModel scope;
     QWidget pageWidget;
     std::unique_ptr<ClientPage> page;
 };
@@ -166,8 +168,8 @@ TEST_F(ClientPageTest, AVisitIsStoredWithTheClientsNumberAndItsCurvesTheMomentIn
     drawAllTraces();
     state->presentMask = 0x0F;
     state->presentCount = 4;
-    etalon->setPoints({0.0, 1.0}, {0.5, 0.7});
-    points->setPoints({3.5, 1.25}, {0.9, 1.1}); // marked later in time first
+    scope.setEtalon(Curve{{0.0, 1.0}, {0.5, 0.7}}, "Эталон: A");
+    markPoints(Curve{{3.5, 1.25}, {0.9, 1.1}}); // marked later in time first
 
     page->DBNavigator3->click(Button::Insert);
     EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join(QLatin1Char('\n')).toStdString();
@@ -182,7 +184,7 @@ TEST_F(ClientPageTest, AVisitIsStoredWithTheClientsNumberAndItsCurvesTheMomentIn
         EXPECT_TRUE(visits.isNull(store::visits::channelCurve(c + 1).x)) << "channel " << c + 1;
         EXPECT_EQ(stored(c).size(), 0);
     }
-    EXPECT_EQ(readCurve(visits, store::visits::etalonCurve.x, store::visits::etalonCurve.y), curveOf(*etalon));
+    EXPECT_EQ(readCurve(visits, store::visits::etalonCurve.x, store::visits::etalonCurve.y), scope.etalon());
     EXPECT_EQ(readCurve(visits, store::visits::pointsCurve.x, store::visits::pointsCurve.y),
               (Curve{{3.5, 1.25}, {0.9, 1.1}}));
 
@@ -244,36 +246,33 @@ TEST_F(ClientPageTest, DeletingAClientKeepsItsVisitsNoLongerListed)
     EXPECT_EQ(page->DBGridData->model()->rowCount(), 0);
 }
 
-TEST_F(ClientPageTest, MovingToAnotherVisitLoadsItsCurvesWhateverTheBenchShowsNow)
+TEST_F(ClientPageTest, EachVisitKeepsItsOwnCurvesWhateverTheBenchShowsNow)
 {
     addClient(QStringLiteral("A123BC"));
     state->presentMask = 0x01;
     state->presentCount = 1;
     drawAllTraces();
-    points->setPoints({1.0}, {2.0});
+    markPoints(Curve{{1.0}, {2.0}});
     page->DBNavigator3->click(Button::Insert); // visit 1: channel 1 and a mark
     state->presentMask = 0x06;
     state->presentCount = 2;
-    points->clear();
+    scope.clearPoints();
     page->DBNavigator3->click(Button::Insert); // visit 2: channels 2 and 3
     // The bench goes on and shows other curves.
-    for (ChartSeries *t : traces)
-        t->setPoints({0.0}, {9.0});
+    for (int c = 0; c < 6; ++c)
+        drawTrace(c, Curve{{0.0}, {9.0}});
 
     visits.first();
-    EXPECT_EQ(curveOf(*lines.traces.at(0)), traceOf(0));
-    EXPECT_EQ(lines.traces.at(1)->count(), 0);
-    EXPECT_EQ(curveOf(*lines.points), (Curve{{1.0}, {2.0}}));
+    CurveSet set = storedSet();
+    EXPECT_EQ(set.traces.at(0), traceOf(0));
+    EXPECT_EQ(set.traces.at(1).size(), 0);
+    EXPECT_EQ(set.points, (Curve{{1.0}, {2.0}}));
     visits.next();
-    EXPECT_EQ(lines.traces.at(0)->count(), 0);
-    EXPECT_EQ(curveOf(*lines.traces.at(1)), traceOf(1));
-    EXPECT_EQ(curveOf(*lines.traces.at(2)), traceOf(2));
-    EXPECT_EQ(lines.points->count(), 0);
-
-    // A client without visits leaves the report chart empty.
-    addClient(QStringLiteral("Z999ZZ"));
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(lines.traces.at(c)->count(), 0);
+    set = storedSet();
+    EXPECT_EQ(set.traces.at(0).size(), 0);
+    EXPECT_EQ(set.traces.at(1), traceOf(1));
+    EXPECT_EQ(set.traces.at(2), traceOf(2));
+    EXPECT_EQ(set.points.size(), 0);
 }
 
 TEST_F(ClientPageTest, FlowsOfAnEarlierDaysVisitTakeTypingOnlyWithThePermissionAtTheMoveToIt)

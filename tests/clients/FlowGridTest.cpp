@@ -1,6 +1,6 @@
 // The flow grid of the Client page on a real store: what a visit shows, how
 // typed flows reach the visit at every key release (and when they must not),
-// the flow chart with its marks, and how the cells are painted.
+// and how the cells are painted.
 
 #include "../store/StoreTestSupport.h"
 #include "clients/ClientPage.h"
@@ -168,16 +168,6 @@ TEST(FlowCell, ShowsTheValueInDecimalAndNothingForZero)
     EXPECT_EQ(flow::cellText(2147483647), QStringLiteral("2147483647"));
 }
 
-TEST(FlowMark, IsTheValueCutTowardZeroTwoPlacesWide)
-{
-    const struct {
-        double value;
-        const char *mark;
-    } cases[] = {{7, " 7"}, {123, "123"}, {7.9, " 7"}, {-7.9, "-7"}, {-0.5, " 0"}, {0, " 0"}, {-12, "-12"}};
-    for (const auto &c : cases)
-        EXPECT_EQ(flow::markText(c.value), QString::fromLatin1(c.mark)) << c.value;
-}
-
 TEST(FlowEditAllowed, ForAVisitOfTodayByDayOnlyOrForAnyDayWhenPastDatesAreAllowed)
 {
     const QDate today(2024, 5, 10);
@@ -198,10 +188,11 @@ TEST(FlowEditAllowed, ForAVisitOfTodayByDayOnlyOrForAnyDayWhenPastDatesAreAllowe
             << c.visit.toString(Qt::ISODate).toStdString() << " past " << c.pastDates;
 }
 
-TEST_F(FlowGridTest, TheGridHasItsHeadingSizesAndNamesAndTheChartStaysHidden)
+TEST_F(FlowGridTest, TheGridHasItsHeadingSizesAndNames)
 {
     EXPECT_EQ(page.findChild<StringGrid *>(QStringLiteral("StringGrid1")), grid);
-    EXPECT_EQ(page.findChild<Chart *>(QStringLiteral("ChartBar")), flow->ChartBar);
+    // The report draws the flows itself: no hidden chart of them on the page.
+    EXPECT_EQ(page.findChild<Chart *>(QStringLiteral("ChartBar")), nullptr);
     EXPECT_EQ(grid->pos(), QPoint(560, 300));
     ASSERT_EQ(grid->rowCount(), 3);
     ASSERT_EQ(grid->columnCount(), 7);
@@ -224,17 +215,6 @@ TEST_F(FlowGridTest, TheGridHasItsHeadingSizesAndNamesAndTheChartStaysHidden)
     EXPECT_FALSE(grid->item(0, 3)->flags() & (Qt::ItemIsEditable | Qt::ItemIsSelectable));
     EXPECT_FALSE(grid->item(2, 0)->flags() & (Qt::ItemIsEditable | Qt::ItemIsSelectable));
     EXPECT_TRUE(grid->item(2, 6)->flags().testFlags(Qt::ItemIsEditable | Qt::ItemIsSelectable));
-
-    Chart *chart = flow->ChartBar;
-    EXPECT_FALSE(chart->isVisible());
-    EXPECT_EQ(chart->size(), QSize(400, 250));
-    EXPECT_EQ(chart->title(), QStringLiteral("TChart"));
-    EXPECT_FALSE(chart->legendVisible());
-    EXPECT_EQ(chart->font().families().value(0), QStringLiteral("Verdana"));
-    EXPECT_EQ(chart->axisFont(Chart::Axis::Bottom).families().value(0), QStringLiteral("Verdana"));
-    ASSERT_EQ(chart->barSeries().size(), 2);
-    EXPECT_EQ(chart->barSeries()[0]->name(), QStringLiteral("SeriesFlowBefore"));
-    EXPECT_EQ(chart->barSeries()[1]->name(), QStringLiteral("SeriesFlowAfter"));
 }
 
 TEST_F(FlowGridTest, AVisitShowsItsFlowsWithNothingForTheChannelsNotMeasured)
@@ -244,9 +224,6 @@ TEST_F(FlowGridTest, AVisitShowsItsFlowsWithNothingForTheChannelsNotMeasured)
     visits.first();
     EXPECT_EQ(row(1), QStringList({"", "", "", "", "", ""}));
     EXPECT_EQ(row(2), QStringList({"", "", "", "", "", ""}));
-    flow->fillFlowChart();
-    EXPECT_EQ(flow->SeriesFlowBefore->count(), 0);
-    EXPECT_EQ(flow->SeriesFlowAfter->count(), 0);
 
     visits.next();
     EXPECT_EQ(row(1), QStringList({"101", "", "103", "", "", "-6"}));
@@ -421,10 +398,8 @@ TEST_F(FlowGridTest, WithNoVisitTheCellsAreEmptyAndTypingDoesNothing)
 
     type(1, 1, QStringLiteral("5"));
     flow->storeFlows();
-    flow->fillFlowChart();
     EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
     EXPECT_EQ(visits.state(), TableState::Browse);
-    EXPECT_EQ(flow->SeriesFlowBefore->count(), 0);
     EXPECT_EQ(store::test::rawValue(db, QStringLiteral("SELECT COUNT(*) FROM dt_data")).toInt(), 1);
     EXPECT_EQ(stored(1, store::visits::flowBefore(1)), 9);
 }
@@ -473,43 +448,6 @@ TEST_F(FlowGridTest, WithNoVisitNoCellTakesTyping)
     EXPECT_FALSE(editorOpen());
     EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
     EXPECT_EQ(store::test::rawValue(db, QStringLiteral("SELECT COUNT(*) FROM dt_data")).toInt(), 0);
-}
-
-TEST_F(FlowGridTest, TheChartHasABarForEachMeasuredChannelLabelledWithItsNumber)
-{
-    addVisit(at(kToday), {{0, 0, 0, 7, 0, 0}, {0, 123, 0, 0, 0, 45}});
-    addVisit(at(kToday), {{0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}});
-    visits.first();
-    flow->fillFlowChart();
-
-    ChartBarSeries *before = flow->SeriesFlowBefore, *after = flow->SeriesFlowAfter;
-    ASSERT_EQ(before->count(), 1);
-    EXPECT_EQ(before->label(0), QStringLiteral("4"));
-    EXPECT_EQ(before->value(0), 7);
-    EXPECT_EQ(before->colour(0), QColor(0, 0, 255));
-    EXPECT_EQ(before->markText(0), QStringLiteral(" 7"));
-    ASSERT_EQ(after->count(), 2);
-    EXPECT_EQ(after->label(0), QStringLiteral("2"));
-    EXPECT_EQ(after->label(1), QStringLiteral("6"));
-    EXPECT_EQ(after->value(0), 123);
-    EXPECT_EQ(after->colour(1), QColor(0, 128, 0));
-    EXPECT_EQ(after->markText(0), QStringLiteral("123"));
-    EXPECT_EQ(after->markText(1), QStringLiteral("45"));
-    // A channel's two bars share its place, also when one of them is missing:
-    // channels 2, 4 and 6 stand at places 1, 2 and 3, named on the axis.
-    EXPECT_EQ(before->place(0), 2);
-    EXPECT_EQ(after->place(0), 1);
-    EXPECT_EQ(after->place(1), 3);
-    const auto ticks = flow->ChartBar->placeNames();
-    EXPECT_EQ(ticks.values(), QStringList({"2", "4", "6"}));
-    EXPECT_EQ(ticks.keys(), QList<double>({1, 2, 3}));
-
-    // Filled anew, not added to.
-    visits.next();
-    flow->fillFlowChart();
-    EXPECT_EQ(before->count(), 0);
-    ASSERT_EQ(after->count(), 1);
-    EXPECT_EQ(after->label(0), QStringLiteral("1"));
 }
 
 TEST(FlowCellDrawing, HeadingsRaisedTheChosenCellGreyAndTheTwoRowsOnTheirOwnColours)
@@ -607,7 +545,6 @@ TEST_F(FlowGridTest, TheClientPageShowsTheFlowsOfTheVisitItSelects)
     client.clientSelection();
     auto *clientGrid = clientPage.findChild<StringGrid *>(QStringLiteral("StringGrid1"));
     ASSERT_NE(clientGrid, nullptr);
-    ASSERT_NE(clientPage.findChild<Chart *>(QStringLiteral("ChartBar")), nullptr);
     EXPECT_EQ(clientGrid->cell(1, 6), QStringLiteral("17"));
 }
 

@@ -6,6 +6,8 @@
 #include "etalon/EtalonPage.h"
 #include "etalon/Photo.h"
 #include "etalon/PhotoBox.h"
+#include "etalon/Waveform.h"
+#include "scope/ScopeModel.h"
 #include "tests/support/RecordedMessages.h"
 #include "widgets/Chart.h"
 #include "widgets/DBGrid.h"
@@ -36,17 +38,11 @@ protected:
         previousFolder = QDir::currentPath();
         QDir::setCurrent(tmp.path());
         settings.open();
-        scopeEtalon = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("SeriesEtalon"));
-        channel1 = scope.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series1"));
-        scopeName = new QLabel(&scope);
         EtalonPageContext ctx;
         ctx.etalons = &etalons;
         ctx.settings = &settings;
         ctx.messages = &messages;
         ctx.scope = &scope;
-        ctx.scopeEtalon = scopeEtalon;
-        ctx.scopeEtalonName = scopeName;
-        ctx.channel1 = channel1;
         ctx.photoFolder = tmp.path();
         ctx.choosePhoto = [this](QWidget *, const PhotoFileRequest &) { return chosenFile; };
         page = std::make_unique<EtalonPage>(&pageWidget, ctx);
@@ -69,16 +65,27 @@ protected:
     test::RecordedMessages messages;
     Table etalons{db, store::etalonTable()};
     Table settings{db, store::settingsTable()};
-    Chart scope;
-    ChartSeries *scopeEtalon = nullptr;
-    ChartSeries *channel1 = nullptr;
-    QLabel *scopeName = nullptr;
+    ScopeModel scope;
     QWidget pageWidget;
     std::unique_ptr<EtalonPage> page;
     QString chosenFile;
 };
 
 const Curve kRamp{{0.0, 0.5, 1.0}, {0.0, 1.2, 2.4}};
+
+// What a chart series draws.
+Curve pointsOf(const ChartSeries &series)
+{
+    Curve c;
+    for (int i = 0; i < series.count(); ++i) {
+        c.x.push_back(series.x(i));
+        c.y.push_back(series.y(i));
+    }
+    return c;
+}
+
+// What the scope's name label shows.
+QString scopeLabel(const ScopeModel &scope) { return QString::fromStdString(scope.etalonLabel()); }
 
 TEST(EtalonNameLabel, TrimsBlanksAndControlCharactersAndShowsNothingForABlankName)
 {
@@ -95,20 +102,15 @@ TEST(EtalonNameLabel, TrimsBlanksAndControlCharactersAndShowsNothingForABlankNam
         EXPECT_EQ(nameLabel(c.stored), c.shown) << c.stored.toStdString();
 }
 
-TEST_F(EtalonPageTest, ShowingAnEtalonPutsItsNameAndCurveOnBothCharts)
+TEST_F(EtalonPageTest, ShowingAnEtalonPutsItsNameAndCurveOnTheChartAndOnTheScope)
 {
     etalons.open();
     addEtalon(QStringLiteral("  PIEZO-7 "), kRamp);
     etalons.first();
     EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: PIEZO-7"));
-    EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: PIEZO-7"));
-    EXPECT_EQ(curveOf(*page->SeriesExamleEtalon), kRamp);
-    EXPECT_EQ(curveOf(*scopeEtalon), kRamp);
-    // The scope's copy has the etalon curve's colour, whatever it had before.
-    scopeEtalon->setColor(Qt::green);
-    page->SeriesExamleEtalon->setColor(QColor(0x12, 0x34, 0x56));
-    etalons.first();
-    EXPECT_EQ(scopeEtalon->color(), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(scopeLabel(scope), QStringLiteral("Эталон: PIEZO-7"));
+    EXPECT_EQ(pointsOf(*page->SeriesExamleEtalon), kRamp);
+    EXPECT_EQ(scope.etalon(), kRamp);
 }
 
 TEST_F(EtalonPageTest, AnEtalonRenamedElsewhereShowsItsNewNameWhenReadAgain)
@@ -119,7 +121,7 @@ TEST_F(EtalonPageTest, AnEtalonRenamedElsewhereShowsItsNewNameWhenReadAgain)
     store::test::rawUpdate(db, QStringLiteral("UPDATE dt_etalon SET \"Injector\" = 'PIEZO-8'"));
     etalons.refresh();
     EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: PIEZO-8"));
-    EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: PIEZO-8"));
+    EXPECT_EQ(scopeLabel(scope), QStringLiteral("Эталон: PIEZO-8"));
 }
 
 TEST_F(EtalonPageTest, ARenameShowsAtOnceOnBothChartsAndADroppedOneGoesBack)
@@ -198,12 +200,12 @@ TEST_F(EtalonPageTest, AnEtalonWithoutNameOrCurveEmptiesTheLabelsAndBothTraces)
     addEtalon(QStringLiteral("MPI-2"), kRamp);
     addEtalon(QStringLiteral(" \t "), {});
     etalons.first();
-    ASSERT_EQ(scopeEtalon->count(), 3);
+    ASSERT_EQ(scope.etalon().size(), 3);
     etalons.next();
     EXPECT_EQ(page->Label2EtalonName->text(), QString());
-    EXPECT_EQ(scopeName->text(), QString());
+    EXPECT_EQ(scopeLabel(scope), QString());
     EXPECT_EQ(page->SeriesExamleEtalon->count(), 0);
-    EXPECT_EQ(scopeEtalon->count(), 0);
+    EXPECT_EQ(scope.etalon().size(), 0);
 }
 
 TEST_F(EtalonPageTest, NewEtalonOfAnEmptyChannelInAnEmptyLibrary)
@@ -233,17 +235,25 @@ TEST_F(EtalonPageTest, NewEtalonTakesChannel1sTraceAndTheFirstEtalonIsShownAfter
     addEtalon(QStringLiteral("A first"), kRamp);
     Curve trace;
     for (int i = 0; i < 2500; ++i) {
-        trace.x << i * 0.01;
-        trace.y << (i % 100) * 0.03;
+        trace.x.push_back(i * 0.01);
+        trace.y.push_back((i % 100) * 0.03);
     }
-    channel1->setPoints(trace.x, trace.y);
+    // Channel 1's trace on the scope; another channel's is not taken.
+    scope.rewriteTrace(0, [&trace](Curve &t) {
+        t = trace;
+        return true;
+    });
+    scope.rewriteTrace(1, [](Curve &t) {
+        t = Curve{{0.0}, {9.0}};
+        return true;
+    });
     etalons.last();
     page->AddEtalonClick();
     ASSERT_EQ(etalons.recordCount(), 2);
     // The table's first record is shown, which in insertion order is the old one.
     EXPECT_EQ(etalons.recNo(), 1);
     EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: A first"));
-    EXPECT_EQ(curveOf(*scopeEtalon), kRamp);
+    EXPECT_EQ(scope.etalon(), kRamp);
     etalons.last();
     EXPECT_EQ(etalons.asString(store::etalons::Injector), QStringLiteral("1 NewEtalon"));
     EXPECT_EQ(readCurve(etalons, store::etalons::curve.x, store::etalons::curve.y), trace);
@@ -281,15 +291,15 @@ TEST_F(EtalonPageTest, APhotoThatCannotBeShownIsReportedAndTheNameAndCurveAreSho
     etalons.next();
     page->photo().finishShowing();
     EXPECT_EQ(messages.errors.size(), 1);
-    EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: Bad photo"));
-    EXPECT_EQ(scopeEtalon->count(), 0);
+    EXPECT_EQ(scopeLabel(scope), QStringLiteral("Эталон: Bad photo"));
+    EXPECT_EQ(scope.etalon().size(), 0);
 
     // The working file cannot be written (a folder stands in its place).
     etalons.first();
     QFile::remove(QStringLiteral("pic1.jpg"));
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("pic1.jpg")));
     EXPECT_THROW(etalons.next(), std::exception);
-    EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: Bad photo"));
+    EXPECT_EQ(scopeLabel(scope), QStringLiteral("Эталон: Bad photo"));
     EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: Bad photo"));
 }
 

@@ -45,8 +45,8 @@ TEST_F(WaveformTest, ACurveOf2500PointsIsTwoBlobsOf20000BytesAndReadsBackInOrder
 {
     Curve curve;
     for (int i = 0; i < 2500; ++i) {
-        curve.x << i * 0.01;
-        curve.y << std::sin(i * 0.003) * 3.7 - 0.1;
+        curve.x.push_back(i * 0.01);
+        curve.y.push_back(std::sin(i * 0.003) * 3.7 - 0.1);
     }
     writeCurve(etalons, kX, kY, curve);
     etalons.post();
@@ -64,14 +64,22 @@ TEST_F(WaveformTest, PointsKeepTheirStoredOrderThroughSeriesOfBothKinds)
     const Curve marked{{5.5, 1.0, 3.25, 3.25}, {0.7, -0.2, 1.5, 1.4}};
     writeCurve(etalons, kX, kY, marked);
     etalons.post();
-    EXPECT_EQ(readCurve(etalons, kX, kY), marked);
+    const Curve read = readCurve(etalons, kX, kY);
+    EXPECT_EQ(read, marked);
+    EXPECT_EQ(decodeCurve(etalons.blob(kX), etalons.blob(kY)), marked);
 
+    // And as a chart draws them.
     Chart chart;
     for (auto kind : {ChartSeries::Kind::Point, ChartSeries::Kind::FastLine}) {
         ChartSeries *series = chart.addSeries(kind, QStringLiteral("s"));
         series->setPoints({9.0}, {9.0}); // replaced, not added to
-        readCurve(etalons, kX, kY, *series);
-        EXPECT_EQ(curveOf(*series), marked);
+        series->setPoints(read.x.data(), read.y.data(), read.size());
+        Curve drawn;
+        for (int i = 0; i < series->count(); ++i) {
+            drawn.x.push_back(series->x(i));
+            drawn.y.push_back(series->y(i));
+        }
+        EXPECT_EQ(drawn, marked);
     }
 }
 
@@ -108,17 +116,18 @@ TEST_F(WaveformTest, StoredBlobsOfAnyShapeReadOnlyWholePointsPresentInBoth)
             etalons.setBlob(kY, c.y);
         etalons.post();
         EXPECT_EQ(readCurve(etalons, kX, kY), c.expected);
+        // A record read on its own gives the same.
+        EXPECT_EQ(decodeCurve(etalons.blob(kX), etalons.blob(kY)), c.expected);
         etalons.edit();
     }
 }
 
-TEST_F(WaveformTest, WritingAnEmptySeriesEmptiesBothFields)
+TEST_F(WaveformTest, WritingAnEmptyCurveEmptiesBothFields)
 {
     writeCurve(etalons, kX, kY, Curve{{1.0, 2.0}, {3.0, 4.0}});
     etalons.post();
     etalons.edit();
-    Chart chart;
-    writeCurve(etalons, kX, kY, *chart.addSeries(ChartSeries::Kind::FastLine, QStringLiteral("empty")));
+    writeCurve(etalons, kX, kY, Curve{});
     etalons.post();
     EXPECT_EQ(etalons.blob(kX).size(), 0);
     EXPECT_EQ(etalons.blob(kY).size(), 0);

@@ -360,10 +360,8 @@ protected:
             producedBusy = busyCursorShown();
             if (produceFailure)
                 throw std::runtime_error("the report failed");
-            if (writeReport)
-                writeFile(reportFile, reportBytes);
+            return reportBytes;
         };
-        ctx.reportFile = reportFile;
         ctx.device = [this]() -> DeviceState & { return device; };
         ctx.accountFile = accountFile;
         ctx.transport = transport;
@@ -377,12 +375,10 @@ protected:
     test::RecordedMessages messages;
     DeviceState device;
     QByteArray reportBytes;
-    QString reportFile = tmp.filePath(QStringLiteral("work/Data/Report.pdf"));
     QString accountFile = tmp.filePath(QStringLiteral("program/mail.ini"));
     int produced = 0;
     bool producedBusy = false;
     bool produceFailure = false;
-    bool writeReport = true;
     RecordingTransport recorder;
 };
 
@@ -434,7 +430,7 @@ TEST_F(ReportMailTest, TheReportMailNamesTheWorkshopAndTheVisitDayUnderABusyCurs
         EXPECT_EQ(m.subject, c.subject);
         EXPECT_EQ(m.body, c.body);
         ASSERT_TRUE(m.attachment);
-        EXPECT_EQ(m.attachment->file, reportFile);
+        EXPECT_EQ(m.attachment->data, reportBytes);
         EXPECT_EQ(m.attachment->name, QStringLiteral("Report.pdf"));
         EXPECT_TRUE(producedBusy);
         EXPECT_TRUE(recorder.busy[0]);
@@ -712,28 +708,23 @@ TEST_F(MailServerTest, FailuresEndWithTheirOwnTextAndNothingArrives)
     const struct {
         const char *name;
         QString account;
-        bool reportWritten;
         QString expected;
         QString advice; // what the user is told to do, first
     } cases[] = {
-        {"wrong password", account.arg(kSender, QStringLiteral("wrong"), serverCertificate.cert), true,
+        {"wrong password", account.arg(kSender, QStringLiteral("wrong"), serverCertificate.cert),
          QStringLiteral("\nThe mail server's last reply: 535 5.7.8 Authentication credentials invalid"),
          QStringLiteral("The mail server smtp.brx.test refused the login.")},
-        {"certificate of another server", account.arg(kSender, kPassword, strangerCertificate.cert), true,
+        {"certificate of another server", account.arg(kSender, kPassword, strangerCertificate.cert),
          QStringLiteral("certificate"), QStringLiteral("The mail server smtp.brx.test could not prove who it is")},
         // The same server reached under another name.
         {"certificate for another name",
-         account.arg(QStringLiteral("service@other.test"), kPassword, serverCertificate.cert), true,
+         account.arg(QStringLiteral("service@other.test"), kPassword, serverCertificate.cert),
          QStringLiteral("smtp.other.test"), QStringLiteral("The mail server smtp.other.test could not prove who it is")},
-        {"no report file", account.arg(kSender, kPassword, serverCertificate.cert), false,
-         QDir::toNativeSeparators(reportFile), QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         messages.errors.clear();
         writeAccount(c.account);
-        QFile::remove(reportFile);
-        writeReport = c.reportWritten;
         EXPECT_FALSE(mail(client.get())->mailReport());
         ASSERT_EQ(messages.errors.size(), 1);
         EXPECT_TRUE(messages.errors[0].contains(c.expected)) << messages.errors[0].toStdString();

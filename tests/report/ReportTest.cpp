@@ -1,25 +1,22 @@
 // The visit report: its page, the PDF file it writes and the preview, made
-// from a real store through the main window as the "Report" button does.
+// from a real store as the "Report" button makes it, with no main window: the
+// report reads the store on its own, whatever the screens' tables show.
 
-#include "app/Main.h"
-#include "clients/ClientPage.h"
-#include "clients/FlowGrid.h"
-#include "clients/VisitCurves.h"
+#include "../store/StoreTestSupport.h"
+#include "clients/ClientSelection.h"
 #include "etalon/Waveform.h"
-#include "platform/Help.h"
-#include "platform/ManualClock.h"
-#include "app/Setup.h"
 #include "report/Mail.h"
 #include "report/PdfJpeg.h"
+#include "report/ReportMail.h"
+#include "report/ReportMaker.h"
 #include "report/ReportPreview.h"
 #include "report/ReportTemplate.h"
 #include "report/VisitReport.h"
-#include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Table.h"
-#include "tests/support/FakeHid.h"
 #include "tests/support/RecordedMessages.h"
 #include "widgets/Chart.h"
+#include "widgets/Messages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -30,20 +27,13 @@
 #include <QLocale>
 #include <QPrintPreviewWidget>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace brx;
 
 namespace {
-
-struct NoHelp : Help {
-    QString showTopic(const QString &, int) override { return {}; }
-    void quit() override {}
-};
 
 // Output of one of the PDF tools; the test fails when it does not run.
 QString tool(const QString &program, const QStringList &arguments)
@@ -60,114 +50,103 @@ QString tool(const QString &program, const QStringList &arguments)
 const QString kPrivat = QStringLiteral("Автосервис \"Форсаж\"\r\nг. Тверь, ул. Заводская, 7\r\n+7 900 123-45-67");
 const QDateTime kVisitDate(QDate(2026, 3, 9), QTime(14, 35, 12));
 
-// A program folder with a store of one client with one visit, and a working
-// folder of its own for the report file.
-class ReportTest : public ::testing::Test {
+// A store with the screens' tables open on it, a working folder of the
+// test's own for the report file, and the report as the main window wires it.
+class ReportTest : public store::test::StoreTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        StoreTest::SetUp();
         previousFolder = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        store::Database::create(dir.filePath(QStringLiteral("Base/")));
+        QDir::setCurrent(tmp.path());
+        settings.open();
+        clients.open();
+        visits.open();
     }
     void TearDown() override
     {
-        form.reset();
+        visitReport.reset();
         QDir::setCurrent(previousFolder);
+        StoreTest::TearDown();
     }
 
-    // Fills the store's tables through a session of its own.
-    void withStore(const std::function<void(store::Database &)> &fill)
-    {
-        store::Database db(QStringLiteral("fixture"));
-        db.open(dir.filePath(QStringLiteral("Base/")));
-        fill(db);
-    }
-
+    // A client with one visit, which become the current ones.
     void addClientWithVisit(const std::array<int, 6> &before, const std::array<int, 6> &after,
                             const QString &comment = QStringLiteral("Чистка форсунок, замена фильтров"))
     {
-        withStore([&](store::Database &db) {
-            store::Table kl(db, store::clientTable());
-            kl.open();
-            kl.insert();
-            kl.setString(store::clients::NrAvto, QStringLiteral("А123ВС 69"));
-            kl.setString(store::clients::Car, QStringLiteral("Лада Веста 1.6"));
-            kl.setString(store::clients::Injector, QStringLiteral("Bosch 0280"));
-            kl.setString(store::clients::Email, QStringLiteral("client@brx.test"));
-            kl.post();
-            store::Table data(db, store::visitTable());
-            data.open();
-            data.insert();
-            data.setInteger(store::visits::Nr, kl.asInteger(store::clients::Nr));
-            data.setDateTime(store::visits::Date, kVisitDate);
-            data.setString(store::visits::Odometr, QStringLiteral("152340"));
-            data.setString(store::visits::Comment, comment);
-            for (int c = 0; c < 6; ++c) {
-                data.setInteger(store::visits::flowBefore(c + 1), before[std::size_t(c)]);
-                data.setInteger(store::visits::flowAfter(c + 1), after[std::size_t(c)]);
-            }
-            Curve curve;
-            for (int i = 0; i < 200; ++i) {
-                curve.x << i * 0.05;
-                curve.y << (i < 40 ? i * 0.04 : 1.6 - (i - 40) * 0.005);
-            }
-            writeCurve(data, store::visits::channelCurve(1).x, store::visits::channelCurve(1).y, curve);
-            data.post();
-        });
+        clients.insert();
+        clients.setString(store::clients::NrAvto, QStringLiteral("А123ВС 69"));
+        clients.setString(store::clients::Car, QStringLiteral("Лада Веста 1.6"));
+        clients.setString(store::clients::Injector, QStringLiteral("Bosch 0280"));
+        clients.setString(store::clients::Email, QStringLiteral("client@brx.test"));
+        clients.post();
+        visits.insert();
+        visits.setInteger(store::visits::Nr, clients.asInteger(store::clients::Nr));
+        visits.setDateTime(store::visits::Date, kVisitDate);
+        visits.setString(store::visits::Odometr, QStringLiteral("152340"));
+        visits.setString(store::visits::Comment, comment);
+        for (int c = 0; c < 6; ++c) {
+            visits.setInteger(store::visits::flowBefore(c + 1), before[std::size_t(c)]);
+            visits.setInteger(store::visits::flowAfter(c + 1), after[std::size_t(c)]);
+        }
+        Curve curve;
+        for (int i = 0; i < 200; ++i) {
+            curve.x.push_back(i * 0.05);
+            curve.y.push_back(i < 40 ? i * 0.04 : 1.6 - (i - 40) * 0.005);
+        }
+        writeCurve(visits, store::visits::channelCurve(1).x, store::visits::channelCurve(1).y, curve);
+        visits.post();
+        selectClientVisits(clients, visits);
     }
 
     void setWorkshop(const QString &privat, const QString &email = QStringLiteral("service@workshop.test"))
     {
-        withStore([&](store::Database &db) {
-            store::Table s(db, store::settingsTable());
-            s.open();
-            s.edit();
-            s.setString(store::settings::Privat, privat);
-            s.setString(store::settings::Email, email);
-            s.post();
-        });
+        settings.edit();
+        settings.setString(store::settings::Privat, privat);
+        settings.setString(store::settings::Email, email);
+        settings.post();
     }
 
-    FormMain &start(MailTransport *mail = nullptr)
+    VisitReport &report()
     {
-        FormMainContext ctx;
-        ctx.mailTransport = mail;
-        ctx.timers = &clock;
-        ctx.messages = &messages;
-        ctx.help = &help;
-        ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
-        ctx.hid = &hid;
-        ctx.udpPort = 0;
-        form = std::make_unique<FormMain>(ctx);
-        EXPECT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
-        return *form;
+        if (!visitReport) {
+            VisitReportContext ctx;
+            ctx.db = &db;
+            ctx.clients = &clients;
+            ctx.visits = &visits;
+            ctx.messages = &messages;
+            visitReport = std::make_unique<VisitReport>(ctx);
+        }
+        return *visitReport;
+    }
+    // What a press of "Report" does; its errors go to the messages.
+    void pressReport() { guarded(messages, [this] { report().BitBtnPrintClick(); }); }
+    // What the mail makes.
+    QByteArray mailReport()
+    {
+        QByteArray bytes;
+        guarded(messages, [&] { bytes = report().reportForMail(); });
+        return bytes;
     }
 
-    // What a press of "Report" does.
-    void pressReport() { form->clientPage().BitBtnReport->click(); }
-    VisitReport &report() { return *form->visitReport(); }
+    QString pdf() const { return tmp.filePath(QStringLiteral("Data/Report.pdf")); }
+    QString pdfText(const QString &file) { return tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}); }
+    QString pdfText() { return pdfText(pdf()); }
 
-    QString pdf() const { return dir.filePath(QStringLiteral("Data/Report.pdf")); }
-    QString pdfText() { return tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf(), QStringLiteral("-")}); }
-
-    QTemporaryDir dir;
     QString previousFolder;
-    ManualClock clock;
+    store::Table settings{db, store::settingsTable()};
+    store::Table clients{db, store::clientTable()};
+    store::Table visits{db, store::visitTable()};
     test::RecordedMessages messages;
-    NoHelp help;
-    test::FakeHidAccess hid;
-    std::unique_ptr<FormMain> form;
+    std::unique_ptr<VisitReport> visitReport;
 };
 
 TEST_F(ReportTest, TheFileIsOneLandscapeA4PageWithEmbeddedFontsTwoPicturesAndEveryText)
 {
     addClientWithVisit({120, 118, 0, 0, 0, 0}, {131, 130, 0, 0, 0, 0});
     setWorkshop(kPrivat);
-    start();
     // No Data folder yet in the working folder: the report makes it.
-    ASSERT_FALSE(QDir(dir.filePath(QStringLiteral("Data"))).exists());
+    ASSERT_FALSE(QDir(tmp.filePath(QStringLiteral("Data"))).exists());
     pressReport();
     ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
     ASSERT_TRUE(QFile::exists(pdf()));
@@ -207,6 +186,69 @@ TEST_F(ReportTest, TheFileIsOneLandscapeA4PageWithEmbeddedFontsTwoPicturesAndEve
     EXPECT_FALSE(text.contains(QStringLiteral("14:35"))) << text.toStdString();
 }
 
+TEST_F(ReportTest, AVisitsReportHoldsThatVisitsDataWhateverClientTheScreensShow)
+{
+    addClientWithVisit({120, 0, 0, 0, 0, 0}, {130, 0, 0, 0, 0, 0}, QStringLiteral("Чистка ультразвуком"));
+    const qint64 visit = visits.recordKey();
+    // Another client with a visit of its own is current on the screens.
+    clients.insert();
+    clients.setString(store::clients::NrAvto, QStringLiteral("В777ОР 77"));
+    clients.setString(store::clients::Car, QStringLiteral("Kia Rio"));
+    clients.post();
+    visits.insert();
+    visits.setInteger(store::visits::Nr, clients.asInteger(store::clients::Nr));
+    visits.setDateTime(store::visits::Date, QDateTime(QDate(2025, 11, 2), QTime(9, 0)));
+    visits.setString(store::visits::Odometr, QStringLiteral("99000"));
+    visits.setString(store::visits::Comment, QStringLiteral("Замена уплотнений"));
+    visits.post();
+    selectClientVisits(clients, visits);
+    const int clientAt = clients.recNo();
+    const qint64 visitAt = visits.recordKey();
+
+    report::ReportMaker maker(db);
+    const QString file = tmp.filePath(QStringLiteral("visit.pdf"));
+    report::savePdf(report::ReportMaker::pdf(maker.page(visit)), file);
+    const QString text = pdfText(file);
+    for (const QString &expected :
+         {QStringLiteral("А123ВС 69"), QStringLiteral("Лада Веста 1.6"), QStringLiteral("152340"),
+          QLocale::system().toString(kVisitDate.date(), QLocale::ShortFormat), QStringLiteral("Чистка ультразвуком")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    for (const QString &other : {QStringLiteral("В777ОР 77"), QStringLiteral("Kia Rio"), QStringLiteral("99000"),
+                                 QLocale::system().toString(QDate(2025, 11, 2), QLocale::ShortFormat),
+                                 QStringLiteral("Замена уплотнений")})
+        EXPECT_FALSE(text.contains(other)) << other.toStdString() << "\n" << text.toStdString();
+    // Its curves and flows, too.
+    report::ReportCharts &charts = maker.charts();
+    EXPECT_EQ(charts.curvesChart().series().first()->count(), 200);
+    ASSERT_EQ(charts.flowsBefore().count(), 1);
+    EXPECT_EQ(charts.flowsBefore().value(0), 120);
+    // The screens' tables stayed where they were.
+    EXPECT_EQ(clients.recNo(), clientAt);
+    EXPECT_EQ(visits.recordKey(), visitAt);
+    EXPECT_EQ(clients.asString(store::clients::NrAvto), QStringLiteral("В777ОР 77"));
+
+    // A visit no longer stored is refused rather than reported empty.
+    EXPECT_THROW(maker.page(visit + 1000), std::exception);
+}
+
+TEST_F(ReportTest, TheCurvesTakeTheColoursOfTheSettingsRowAsTheyAreStoredNow)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
+    settings.edit();
+    settings.setInteger(store::settings::color(1), 0x0000FF); // red in the lowest byte
+    settings.setInteger(store::settings::color(6), 0xFF0000); // blue in the highest
+    settings.setInteger(store::settings::ColorEt, 0x00AA00);
+    settings.post();
+    const report::ReportContent content = report::readReportContent(db, visits.recordKey());
+    EXPECT_EQ(content.colours.channel[0], QColor(255, 0, 0));
+    EXPECT_EQ(content.colours.channel[5], QColor(0, 0, 255));
+    EXPECT_EQ(content.colours.etalon, QColor(0, 0xAA, 0));
+    pressReport();
+    const QVector<ChartSeries *> &lines = report().maker().charts().curvesChart().series();
+    EXPECT_EQ(lines[0]->color(), QColor(255, 0, 0));
+    EXPECT_EQ(lines[6]->color(), QColor(0, 0xAA, 0));
+}
+
 // Where a word lands on the page, in points from the paper's top-left corner.
 QRectF wordBox(const QString &bboxHtml, const QString &word)
 {
@@ -227,7 +269,6 @@ TEST_F(ReportTest, TextsStandAtTheirPlacesAndTheWorkshopDetailsAreCutAtTheirFram
     for (int i = 1; i <= 12; ++i)
         lines << QStringLiteral("Строка%1").arg(i);
     setWorkshop(lines.join(QStringLiteral("\r\n")));
-    start();
     pressReport();
     ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
 
@@ -265,17 +306,16 @@ TEST_F(ReportTest, ASecondRunReplacesTheFileAndOnlyTheMailsRunSkipsThePreview)
 {
     addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, QStringLiteral("Первый"));
     setWorkshop(kPrivat);
-    start();
 
-    // As the mail runs it: a fresh file, no preview.
-    report().skipPreview = true;
-    pressReport();
+    // As the mail runs it: a fresh file, no preview, and its bytes.
+    const QByteArray mailed = mailReport();
     EXPECT_EQ(report().preview(), nullptr);
-    EXPECT_FALSE(report().skipPreview);
     EXPECT_TRUE(pdfText().contains(QStringLiteral("Первый")));
+    QFile written(pdf());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), mailed);
 
     // The comment changes; the next press previews the new page and rewrites the file.
-    store::Table &visits = form->store().TableData;
     visits.edit();
     visits.setString(store::visits::Comment, QStringLiteral("Второй"));
     visits.post();
@@ -294,7 +334,7 @@ TEST_F(ReportTest, ASecondRunReplacesTheFileAndOnlyTheMailsRunSkipsThePreview)
     EXPECT_TRUE(text.contains(QStringLiteral("Второй")));
     EXPECT_FALSE(text.contains(QStringLiteral("Первый")));
     // Nothing but the one file is left behind.
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Data"))).entryList(QDir::Files | QDir::Hidden),
+    EXPECT_EQ(QDir(tmp.filePath(QStringLiteral("Data"))).entryList(QDir::Files | QDir::Hidden),
               QStringList({QStringLiteral("Report.pdf")}));
 
     // A third press reuses the open preview.
@@ -302,11 +342,35 @@ TEST_F(ReportTest, ASecondRunReplacesTheFileAndOnlyTheMailsRunSkipsThePreview)
     EXPECT_EQ(report().preview(), preview);
 }
 
+TEST_F(ReportTest, WhatWasTypedIntoTheCurrentClientAndVisitIsPostedAndReported)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, QStringLiteral("Первый"));
+    // Typed, not yet posted, as the grid and the memo leave them.
+    clients.edit();
+    clients.setString(store::clients::Car, QStringLiteral("Kia Rio"));
+    visits.edit();
+    visits.setString(store::visits::Comment, QStringLiteral("Набрано"));
+    pressReport();
+    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    EXPECT_EQ(clients.state(), store::TableState::Browse);
+    EXPECT_EQ(visits.state(), store::TableState::Browse);
+    EXPECT_EQ(report().page().find(QStringLiteral("Car"))->text, QStringLiteral("Kia Rio"));
+    EXPECT_EQ(report().page().find(QStringLiteral("Comment"))->text, QStringLiteral("Набрано"));
+
+    // A post the store refuses stops the report there: nothing is written.
+    QFile::remove(pdf());
+    clients.insert();
+    clients.setString(store::clients::NrAvto, QStringLiteral("А123ВС 69")); // used already
+    pressReport();
+    EXPECT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(clients.state(), store::TableState::Insert);
+    EXPECT_FALSE(QFile::exists(pdf()));
+}
+
 TEST_F(ReportTest, AFileThatCannotBeWrittenGivesAnErrorNamingIt)
 {
     addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
-    start();
-    const QString data = dir.filePath(QStringLiteral("Data"));
+    const QString data = tmp.filePath(QStringLiteral("Data"));
     const struct {
         const char *what;
         std::function<void()> block;
@@ -320,8 +384,7 @@ TEST_F(ReportTest, AFileThatCannotBeWrittenGivesAnErrorNamingIt)
         QDir(data).removeRecursively();
         c.block();
         messages.errors.clear();
-        report().skipPreview = true;
-        pressReport();
+        EXPECT_TRUE(mailReport().isEmpty());
         ASSERT_EQ(messages.errors.size(), 1);
         EXPECT_TRUE(messages.errors[0].contains(QDir::toNativeSeparators(pdf()))) << messages.errors[0].toStdString();
     }
@@ -331,13 +394,11 @@ TEST_F(ReportTest, NoFlowsGiveAChartWithAxesAndNoBarsAndNoVisitGivesEmptyVisitTe
 {
     addClientWithVisit({0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
     setWorkshop(kPrivat);
-    start();
-    report().skipPreview = true;
-    pressReport();
+    mailReport();
     ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
-    FlowGrid &flows = *form->clientPage().Flows;
-    EXPECT_EQ(flows.SeriesFlowBefore->count(), 0);
-    EXPECT_EQ(flows.SeriesFlowAfter->count(), 0);
+    report::ReportCharts &charts = report().maker().charts();
+    EXPECT_EQ(charts.flowsBefore().count(), 0);
+    EXPECT_EQ(charts.flowsAfter().count(), 0);
     const QImage bars = report().page().find(QStringLiteral("Picture2"))->picture;
     ASSERT_EQ(bars.size(), QSize(400, 250));
     int axis = 0, barColour = 0;
@@ -352,19 +413,18 @@ TEST_F(ReportTest, NoFlowsGiveAChartWithAxesAndNoBarsAndNoVisitGivesEmptyVisitTe
 
     // A client of its own without visits: the visit's texts are empty, the
     // client's are there, and the curves are gone from the report chart.
-    store::Table &clients = form->store().TableKl;
     clients.insert();
     clients.setString(store::clients::NrAvto, QStringLiteral("В777ОР 77"));
     clients.post();
-    ASSERT_TRUE(form->store().TableData.isEmpty());
-    report().skipPreview = true;
-    pressReport();
+    selectClientVisits(clients, visits);
+    ASSERT_TRUE(visits.isEmpty());
+    mailReport();
     ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
     const report::ReportPage &page = report().page();
     EXPECT_EQ(page.find(QStringLiteral("NrAvto"))->text, QStringLiteral("В777ОР 77"));
     for (const char *name : {"Date", "Odometr", "Comment"})
         EXPECT_EQ(page.find(QString::fromLatin1(name))->text, QString()) << name;
-    EXPECT_EQ(form->chartReport()->series().first()->count(), 0);
+    EXPECT_EQ(charts.curvesChart().series().first()->count(), 0);
     EXPECT_TRUE(pdfText().contains(QStringLiteral("В777ОР 77")));
 }
 
@@ -398,64 +458,48 @@ TEST(ReportPage, PicturesKeepTheirAspectAnchoredAtTheTopLeftOfTheirFrame)
     EXPECT_EQ(page.layout.orientation(), QPageLayout::Landscape);
 }
 
-// The mail buttons of the Client page and the settings dialog, as the main
-// window connects them; the server is replaced by one that takes notes.
+// The mail sends the report it makes, from memory: the same bytes the file got.
 struct NotedTransport : MailTransport {
     QList<MailMessage> sent;
-    QList<QByteArray> attached; // each attachment's bytes as they were at sending
-    void send(const MailAccount &, const MailMessage &m) override
-    {
-        sent << m;
-        QByteArray bytes;
-        if (m.attachment) {
-            QFile f(m.attachment->file);
-            if (f.open(QIODevice::ReadOnly))
-                bytes = f.readAll();
-        }
-        attached << bytes;
-    }
+    void send(const MailAccount &, const MailMessage &m) override { sent << m; }
 };
 
-TEST_F(ReportTest, TheMailButtonsSendAFreshReportWithoutPreviewAndTheBenchsRequest)
+TEST_F(ReportTest, TheMailAttachesTheReportItWroteWithoutPreview)
 {
     addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
     setWorkshop(kPrivat, QStringLiteral("forsazh@workshop.test"));
+    const QString account = tmp.filePath(QStringLiteral("mail.ini"));
     {
-        QFile ini(dir.filePath(QStringLiteral("mail.ini")));
+        QFile ini(account);
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[account]\naddress=service@brx.test\npassword=secret\n");
     }
     NotedTransport transport;
-    start(&transport);
+    ReportMailContext ctx;
+    ctx.messages = &messages;
+    ctx.settings = &settings;
+    ctx.clients = &clients;
+    ctx.visits = &visits;
+    ctx.produceReport = [this] { return report().reportForMail(); };
+    ctx.accountFile = account;
+    ctx.transport = &transport;
+    ReportMail mail(ctx);
 
-    form->clientPage().BitBtnEmail->click();
-    ASSERT_EQ(transport.sent.size(), 1) << messages.all().join('|').toStdString();
-    EXPECT_EQ(messages.infos, QStringList({QStringLiteral("Report has been sent")}));
-    const MailMessage &mail = transport.sent[0];
-    EXPECT_EQ(mail.to, QStringList({QStringLiteral("client@brx.test")}));
-    EXPECT_EQ(mail.subject, QStringLiteral("\"BrovoX-Terminal\" report.pdf forsazh@workshop.test"));
-    // The file attached is the report just written, and no preview opened.
-    ASSERT_TRUE(mail.attachment.has_value());
+    ASSERT_TRUE(mail.mailReport()) << messages.all().join('|').toStdString();
+    ASSERT_EQ(transport.sent.size(), 1);
+    const MailMessage &sent = transport.sent[0];
+    EXPECT_EQ(sent.to, QStringList({QStringLiteral("client@brx.test")}));
+    EXPECT_EQ(sent.subject, QStringLiteral("\"BrovoX-Terminal\" report.pdf forsazh@workshop.test"));
+    ASSERT_TRUE(sent.attachment.has_value());
+    EXPECT_EQ(sent.attachment->name, QStringLiteral("Report.pdf"));
     QFile written(pdf());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(transport.attached[0], written.readAll());
-    EXPECT_EQ(form->visitReport()->preview(), nullptr);
+    EXPECT_EQ(sent.attachment->data, written.readAll());
+    EXPECT_TRUE(pdfText().contains(QStringLiteral("А123ВС 69")));
+    EXPECT_EQ(report().preview(), nullptr);
     // The next press of "Report" previews again.
     pressReport();
-    ASSERT_NE(form->visitReport()->preview(), nullptr);
-
-    // The settings dialog's "Update", once the bench has given its info block.
-    test::RecordedMessages setupMessages;
-    FormSetup setup(form->store().TableBrovo, setupMessages);
-    form->connectSetup(&setup);
-    for (int i = 0; i < 15; ++i)
-        form->deviceState().info[std::size_t(i)] = std::uint8_t(i + 1);
-    messages.infos.clear();
-    setup.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
-    ASSERT_EQ(transport.sent.size(), 2) << messages.all().join('|').toStdString();
-    EXPECT_EQ(transport.sent[1].subject, QStringLiteral("\"BrovoX-Teminal\" request update"));
-    EXPECT_EQ(transport.sent[1].body, QStringLiteral("forsazh@workshop.test 0102030405060708090A0B0C0D0E0F007800"));
-    EXPECT_EQ(messages.infos, QStringList({QStringLiteral("Request has been sent")}));
+    EXPECT_NE(report().preview(), nullptr);
 }
 
 // The quantisation tables of a JPEG: they tell the quality it was stored at.
@@ -507,19 +551,17 @@ void expectTableRight(const QByteArray &pdf)
 TEST_F(ReportTest, PicturesAreStoredAsJpegOfQuality95InAFileWhoseTableStillHolds)
 {
     addClientWithVisit({120, 118, 0, 0, 0, 0}, {131, 130, 0, 0, 0, 0});
-    start();
-    report().skipPreview = true;
-    pressReport();
+    mailReport();
     ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
     QFile file(pdf());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     expectTableRight(file.readAll());
 
-    tool(QStringLiteral("pdfimages"), {QStringLiteral("-j"), pdf(), dir.filePath(QStringLiteral("picture"))});
+    tool(QStringLiteral("pdfimages"), {QStringLiteral("-j"), pdf(), tmp.filePath(QStringLiteral("picture"))});
     const QByteArray wanted = quantisation(jpegOf(QImage(8, 8, QImage::Format_RGB32), 95));
     ASSERT_FALSE(wanted.isEmpty());
     for (const char *name : {"picture-000.jpg", "picture-001.jpg"}) {
-        QFile picture(dir.filePath(QString::fromLatin1(name)));
+        QFile picture(tmp.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << name;
         EXPECT_EQ(quantisation(picture.readAll()), wanted) << name;
     }

@@ -24,16 +24,17 @@ using ::testing::UnorderedElementsAreArray;
 namespace {
 
 // The state as the bench session leaves it after a frame, then the pass.
-PageModel pass(DeviceState &s, TraceSet &traces)
+PageModel pass(DeviceState &s, ScopeModel &scope)
 {
     applyUpdateRules(s);
-    return describePage(s, traces);
+    SampleBuffer work{};
+    return describePage(s, scope, work);
 }
 
 PageModel pass(ViewState &v)
 {
-    TraceSet traces;
-    return pass(v.s, traces);
+    ScopeModel scope;
+    return pass(v.s, scope);
 }
 
 std::vector<std::string> cellsOf(const InjGridModel &g)
@@ -85,10 +86,11 @@ TEST(IdlePassSteps, TheRulesWriteTheirFieldsByModeAndTheDescriptionWritesNothing
         applyUpdateRules(*s);
         EXPECT_THAT(test::changedFields(*primed, *s), UnorderedElementsAreArray(c.written));
 
-        // The Test pass smooths six channels, in the trace set's own buffer.
+        // The Test pass smooths six channels, in a buffer of its own.
         const auto ruled = std::make_unique<DeviceState>(*s);
-        TraceSet traces;
-        describePage(*s, traces);
+        ScopeModel scope;
+        SampleBuffer work{};
+        describePage(*s, scope, work);
         EXPECT_THAT(test::changedFields(*ruled, *s), IsEmpty());
     }
 }
@@ -335,24 +337,25 @@ TEST(IdlePassModes, TestPassSetsTheTimeAxisAndReplotsOnlyInTestMode)
     v.s.resistor = 10;
     v.s.traceLength = 30;
     v.s.samples[0].fill(800);
-    TraceSet traces;
-    traces.x[3] = {1.0}; // left over from an earlier pass
-    traces.y[3] = {2.0};
-    const PageModel m = pass(v.s, traces);
+    ScopeModel scope;
+    scope.rewriteTrace(3, [](Curve &t) { // left over from an earlier pass
+        t = Curve{{1.0}, {2.0}};
+        return true;
+    });
+    const PageModel m = pass(v.s, scope);
     EXPECT_TRUE(m.plotTraces);
     EXPECT_DOUBLE_EQ(m.timeAxisMax, 2.5);
     EXPECT_EQ(m.prm->rows, (std::vector<PrmRow>{{"Импульс", " 2.5 ms"}}));
-    EXPECT_EQ(traces.x[0].size(), 30u);
-    EXPECT_TRUE(traces.x[3].empty());
-    EXPECT_TRUE(traces.y[3].empty());
+    EXPECT_EQ(scope.trace(0).x.size(), 30u);
+    EXPECT_TRUE(scope.trace(3).x.empty());
+    EXPECT_TRUE(scope.trace(3).y.empty());
 
     // Any other mode leaves the traces as the last Test pass drew them.
-    const TraceSet before = traces;
+    const CurveSet before = scope.curveSet();
     for (int mode : {1, 2, 3, 4, 14, 15, 16}) {
         v.mode(mode);
-        EXPECT_FALSE(pass(v.s, traces).plotTraces);
-        EXPECT_EQ(traces.x, before.x) << "mode " << mode;
-        EXPECT_EQ(traces.y, before.y) << "mode " << mode;
+        EXPECT_FALSE(pass(v.s, scope).plotTraces);
+        EXPECT_EQ(scope.curveSet().traces, before.traces) << "mode " << mode;
     }
 }
 

@@ -55,3 +55,38 @@ TEST(ClearSamples, EverySampleOfEveryChannelGoesToZeroAndNothingElse)
             ASSERT_EQ(v, 0);
     EXPECT_EQ(s->traceLength, 900);
 }
+
+TEST(ScopeMouseUp, TheMarksOfTheScopeModelFollowTheButtons)
+{
+    ScopeModel scope;
+    EXPECT_TRUE(scopeMouseUp(scope, MouseButton::Left, 0, 1.25, 3.4));
+    EXPECT_TRUE(scopeMouseUp(scope, MouseButton::Left, 0, 0.5, 1.0));
+    EXPECT_FALSE(scopeMouseUp(scope, MouseButton::Left, 1, 2.0, 1.0)); // Flow: no mark
+    EXPECT_EQ(scope.points(), (Curve{{1.25, 0.5}, {3.4, 1.0}}));
+    EXPECT_TRUE(scopeMouseUp(scope, MouseButton::Right, 1, -5.0, 0.0));
+    EXPECT_EQ(scope.points(), (Curve{{1.25}, {3.4}}));
+    EXPECT_TRUE(scopeMouseUp(scope, MouseButton::Right, 0, 1.0, 0.0));
+    EXPECT_FALSE(scopeMouseUp(scope, MouseButton::Right, 0, 1.0, 0.0)); // nothing left
+    EXPECT_TRUE(scope.points().empty());
+}
+
+TEST(ClearScope, SamplesTracesAndMarksGoTheEtalonStays)
+{
+    auto s = std::make_unique<DeviceState>();
+    s->samples[3].fill(55);
+    ScopeModel scope;
+    scope.rewriteTrace(3, [](Curve &t) {
+        t = Curve{{0.0, 1.0}, {2.0, 2.0}};
+        return true;
+    });
+    scope.setEtalon(Curve{{0.0}, {1.0}}, "Эталон: A");
+    scope.addPoint(1.0, 2.0);
+    clearScope(*s, scope);
+    for (const auto &buffer : s->samples)
+        for (auto v : buffer)
+            ASSERT_EQ(v, 0);
+    EXPECT_TRUE(scope.trace(3).empty());
+    EXPECT_TRUE(scope.points().empty());
+    EXPECT_EQ(scope.etalon(), (Curve{{0.0}, {1.0}}));
+    EXPECT_EQ(scope.etalonLabel(), "Эталон: A");
+}

@@ -32,9 +32,10 @@ namespace {
 class TerminalPageTest : public ::testing::Test {
 protected:
     QWidget tab;
-    TerminalPage page{&tab, [](int) {}, [] {}};
+    ScopeModel scope;
+    TerminalPage page{&tab, scope, [](int) {}, [] {}};
     std::unique_ptr<DeviceState> state = std::make_unique<DeviceState>();
-    view::TraceSet traces;
+    view::SampleBuffer work{};
     int replots = 0;
 
     void SetUp() override
@@ -53,12 +54,12 @@ protected:
     view::PageModel describe()
     {
         applyUpdateRules(*state); // as the bench session leaves it after a frame
-        return view::describePage(*state, traces);
+        return view::describePage(*state, scope, work);
     }
 
     void pass()
     {
-        page.apply(describe(), traces, true);
+        page.apply(describe(), true);
         QApplication::processEvents(); // queued replots happen here
     }
 };
@@ -88,11 +89,39 @@ TEST_F(TerminalPageTest, APassOverAnUnchangedBenchDrawsNothingNewButUndoesAZoomO
     pass();
     EXPECT_GT(replots, 0);
 
-    // Traces cleared behind the pass's back are drawn again by the next one.
-    page.traces[0]->clear();
-    page.invalidateTraces();
+    // Traces cleared between passes (the clear button) are drawn again by the next one.
+    scope.clearTraces();
     pass();
     EXPECT_EQ(page.traces[0]->count(), 300);
+}
+
+TEST_F(TerminalPageTest, TheScopeDrawsTheEtalonAndMarksOfTheModelOnlyWhenTheyChange)
+{
+    state->mode = ModeFlow; // no traces to draw: only the model's other parts
+    pass();
+    QApplication::processEvents();
+    replots = 0;
+    scope.setEtalon(Curve{{0.0, 1.0, 2.0}, {0.5, 1.5, 1.0}}, "Эталон: Bosch 0280");
+    scope.addPoint(1.25, 3.4);
+    pass();
+    EXPECT_EQ(replots, 1);
+    EXPECT_EQ(page.SeriesEtalon->count(), 3);
+    EXPECT_DOUBLE_EQ(page.SeriesEtalon->y(1), 1.5);
+    EXPECT_EQ(page.LabelEtalonName->text(), QStringLiteral("Эталон: Bosch 0280"));
+    ASSERT_EQ(page.Series7->count(), 1);
+    EXPECT_DOUBLE_EQ(page.Series7->x(0), 1.25);
+
+    replots = 0;
+    pass();
+    EXPECT_EQ(replots, 0) << "nothing changed: no redraw";
+
+    // Between passes, as the Etalon page shows another etalon.
+    scope.setEtalon(Curve{}, std::string());
+    page.showScope();
+    QApplication::processEvents();
+    EXPECT_EQ(replots, 1);
+    EXPECT_EQ(page.SeriesEtalon->count(), 0);
+    EXPECT_EQ(page.LabelEtalonName->text(), QString());
 }
 
 TEST_F(TerminalPageTest, AnEmptyTimeAxisRequestKeepsTheChartStill)
@@ -167,7 +196,7 @@ TEST_F(TerminalPageTest, LabelsTakeTheRunColoursAndTheLpgKeyFollowsTheModelOnlyO
     state->runFlag = 0;
     state->info[12] = 110;
     state->frame[3] = 12, state->frame[4] = 110;
-    page.apply(describe(), traces, false);
+    page.apply(describe(), false);
     EXPECT_TRUE(page.BitBtn6->isHidden()) << "not touched while another page is shown";
     pass();
     EXPECT_FALSE(page.BitBtn6->isHidden());

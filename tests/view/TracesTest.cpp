@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,14 +85,15 @@ class PlotChannel : public ::testing::Test {
 protected:
     ViewState v;
     SampleBuffer work{};
-    std::vector<double> x, y;
+    Curve trace;
+    std::vector<double> &x = trace.x, &y = trace.y;
 };
 
 TEST_F(PlotChannel, ThreeSamplesAtPoint1Ohm)
 {
     v.s.resistor = 10;
     v.s.samples[4][0] = v.s.samples[4][1] = v.s.samples[4][2] = 800;
-    plotChannel(v.s, 4, 3, work, x, y);
+    EXPECT_TRUE(plotChannel(v.s, 4, 3, work, trace));
 
     EXPECT_THAT(x, ElementsAreArray({0.0, kPeriod, 2 * kPeriod}));
     EXPECT_NEAR(x[2], 0.0142840007, 1e-10);
@@ -108,6 +110,9 @@ TEST_F(PlotChannel, ThreeSamplesAtPoint1Ohm)
     EXPECT_EQ(work[2], 800);
     EXPECT_EQ(v.s.samples[4][0], 800);
     EXPECT_EQ(v.s.samples[4][1], 800);
+
+    // The same samples again give the same points: no change to tell.
+    EXPECT_FALSE(plotChannel(v.s, 4, 3, work, trace));
 }
 
 TEST_F(PlotChannel, PeakComesFromTheSmoothedBufferIncludingItsLastSample)
@@ -116,7 +121,7 @@ TEST_F(PlotChannel, PeakComesFromTheSmoothedBufferIncludingItsLastSample)
     // A = float(1000/800*0.005/47 + 0.0005), B = float(0.47).
     v.s.resistor = 47;
     v.s.samples[0][0] = v.s.samples[0][1] = 1000;
-    plotChannel(v.s, 0, 2, work, x, y);
+    plotChannel(v.s, 0, 2, work, trace);
     ASSERT_EQ(y.size(), 2u);
     EXPECT_FLOAT_EQ(float(y[0]), 0.13467632f);
     EXPECT_FLOAT_EQ(float(y[1]), 1.3467632f);
@@ -127,7 +132,7 @@ TEST_F(PlotChannel, GainIsRoundedToSinglePrecisionBeforeScaling)
     // Peak 22 at 0.1 ohm: a double gain would give 0.11302499473 for the last point.
     v.s.resistor = 10;
     v.s.samples[0][0] = v.s.samples[0][1] = v.s.samples[0][2] = 22;
-    plotChannel(v.s, 0, 3, work, x, y);
+    plotChannel(v.s, 0, 3, work, trace);
     ASSERT_EQ(y.size(), 3u);
     EXPECT_EQ(y[2], double(0x1.cef34ep-4f)); // 0.11302500218
 }
@@ -136,7 +141,7 @@ TEST_F(PlotChannel, NegativeSamplesOnlyUseTheBaseGainAndPlotBelowZero)
 {
     v.s.resistor = 10;
     v.s.samples[1][0] = v.s.samples[1][1] = v.s.samples[1][2] = -800;
-    plotChannel(v.s, 1, 3, work, x, y);
+    plotChannel(v.s, 1, 3, work, trace);
     ASSERT_EQ(y.size(), 3u);
     // Peak 0, so A = 0.0005 and B = 0.1.
     EXPECT_FLOAT_EQ(float(y[0]), -0.4f);
@@ -149,7 +154,7 @@ TEST_F(PlotChannel, ResistorZeroLeavesTheTraceUntouched)
     v.s.samples[0].fill(500);
     x = {1.0, 2.0};
     y = {3.0, 4.0};
-    plotChannel(v.s, 0, 100, work, x, y);
+    plotChannel(v.s, 0, 100, work, trace);
     EXPECT_THAT(x, ElementsAreArray({1.0, 2.0}));
     EXPECT_THAT(y, ElementsAreArray({3.0, 4.0}));
 }
@@ -159,17 +164,29 @@ TEST_F(PlotChannel, CountIsKeptWithinTheBuffers)
     v.s.resistor = 10;
     v.s.samples[5].fill(100);
     for (int count : {2550, 2501, 100000}) {
-        plotChannel(v.s, 5, count, work, x, y);
+        plotChannel(v.s, 5, count, work, trace);
         ASSERT_EQ(x.size(), 2500u) << count;
         EXPECT_EQ(y.size(), 2500u);
         EXPECT_DOUBLE_EQ(x.back(), 2499 * kPeriod);
     }
-    plotChannel(v.s, 5, -3, work, x, y);
+    plotChannel(v.s, 5, -3, work, trace);
     EXPECT_TRUE(x.empty());
     EXPECT_TRUE(y.empty());
 }
 
 // ---- The Test-mode plot -------------------------------------------------------------
+
+// A scope model whose six traces hold what an earlier pass left.
+ScopeModel leftOver(const std::vector<double> &values)
+{
+    ScopeModel scope;
+    for (int c = 0; c < kChannels; ++c)
+        scope.rewriteTrace(c, [&values](Curve &t) {
+            t.x = t.y = values;
+            return true;
+        });
+    return scope;
+}
 
 TEST(TestModePlot, PlotsPresentEnabledChannelsAndClearsTheOthers)
 {
@@ -182,24 +199,23 @@ TEST(TestModePlot, PlotsPresentEnabledChannelsAndClearsTheOthers)
     v.s.traceLength = 40;
     for (int c = 0; c < kChannels; ++c)
         v.s.samples[std::size_t(c)].fill(std::int16_t(100 * (c + 1)));
-    TraceSet t;
-    for (int c = 0; c < kChannels; ++c)
-        t.x[std::size_t(c)] = t.y[std::size_t(c)] = {9.0};
+    ScopeModel scope = leftOver({9.0});
+    SampleBuffer work{};
 
-    plotTestTraces(v.s, t);
+    plotTestTraces(v.s, scope, work);
     for (int c = 0; c < kChannels; ++c) {
         const std::size_t expected = (c == 0 || c == 2 || c == 5) ? 40 : 0;
-        EXPECT_EQ(t.x[std::size_t(c)].size(), expected) << "channel " << c;
-        EXPECT_EQ(t.y[std::size_t(c)].size(), expected) << "channel " << c;
+        EXPECT_EQ(scope.trace(c).x.size(), expected) << "channel " << c;
+        EXPECT_EQ(scope.trace(c).y.size(), expected) << "channel " << c;
     }
     // Channel 5's own buffer: 600 at the end gives A = 0.000875, 600 * A / 0.1.
-    EXPECT_FLOAT_EQ(float(t.y[5].back()), 5.25f);
+    EXPECT_FLOAT_EQ(float(scope.trace(5).y.back()), 5.25f);
 
     // Ordinal 3 disabled: channel 5 loses its trace at the next pass.
     v.s.enabledMask = 0b0011;
-    plotTestTraces(v.s, t);
-    EXPECT_TRUE(t.x[5].empty());
-    EXPECT_EQ(t.x[2].size(), 40u);
+    plotTestTraces(v.s, scope, work);
+    EXPECT_TRUE(scope.trace(5).empty());
+    EXPECT_EQ(scope.trace(2).x.size(), 40u);
 }
 
 TEST(TestModePlot, ResistorZeroOrTraceLengthZeroEmptiesEveryTrace)
@@ -215,13 +231,12 @@ TEST(TestModePlot, ResistorZeroOrTraceLengthZeroEmptiesEveryTrace)
         v.s.traceLength = c.length;
         for (auto &buf : v.s.samples)
             buf.fill(900);
-        TraceSet t;
-        for (int ch = 0; ch < kChannels; ++ch)
-            t.x[std::size_t(ch)] = t.y[std::size_t(ch)] = {1.0, 2.0};
-        plotTestTraces(v.s, t);
+        ScopeModel scope = leftOver({1.0, 2.0});
+        SampleBuffer work{};
+        plotTestTraces(v.s, scope, work);
         for (int ch = 0; ch < kChannels; ++ch) {
-            EXPECT_TRUE(t.x[std::size_t(ch)].empty()) << ch;
-            EXPECT_TRUE(t.y[std::size_t(ch)].empty()) << ch;
+            EXPECT_TRUE(scope.trace(ch).x.empty()) << ch;
+            EXPECT_TRUE(scope.trace(ch).y.empty()) << ch;
         }
     }
 }
@@ -235,23 +250,67 @@ TEST(TestModePlot, TraceLengthAbove2500IsLimitedAndBuffersAreReusedBetweenPasses
     for (auto &buf : v.s.samples)
         buf.fill(1200);
     const auto samplesBefore = v.s.samples;
-    TraceSet t;
-    plotTestTraces(v.s, t);
+    ScopeModel scope;
+    SampleBuffer work{};
+    plotTestTraces(v.s, scope, work);
     std::array<const double *, kChannels> xData{}, yData{};
     for (int c = 0; c < kChannels; ++c) {
-        ASSERT_EQ(t.x[std::size_t(c)].size(), 2500u);
-        xData[std::size_t(c)] = t.x[std::size_t(c)].data();
-        yData[std::size_t(c)] = t.y[std::size_t(c)].data();
+        ASSERT_EQ(scope.trace(c).x.size(), 2500u);
+        xData[std::size_t(c)] = scope.trace(c).x.data();
+        yData[std::size_t(c)] = scope.trace(c).y.data();
     }
     EXPECT_EQ(v.s.samples, samplesBefore);
 
     v.s.traceLength = 1000;
-    plotTestTraces(v.s, t);
+    plotTestTraces(v.s, scope, work);
     v.s.traceLength = 2500;
-    plotTestTraces(v.s, t);
+    plotTestTraces(v.s, scope, work);
     for (int c = 0; c < kChannels; ++c) {
-        EXPECT_EQ(t.x[std::size_t(c)].data(), xData[std::size_t(c)]) << c;
-        EXPECT_EQ(t.y[std::size_t(c)].data(), yData[std::size_t(c)]) << c;
+        EXPECT_EQ(scope.trace(c).x.data(), xData[std::size_t(c)]) << c;
+        EXPECT_EQ(scope.trace(c).y.data(), yData[std::size_t(c)]) << c;
+    }
+}
+
+TEST(TestModePlot, OnlyTracesThatCameOutOtherwiseCountAsChanged)
+{
+    // Channels 0..2 present and enabled, each with samples of its own.
+    ViewState v;
+    v.s.presentMask = v.s.enabledMask = 0b111;
+    v.s.resistor = 10;
+    v.s.traceLength = 200;
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 200; ++i)
+            v.s.samples[std::size_t(c)][std::size_t(i)] = std::int16_t(c * 100 + i);
+    ScopeModel scope;
+    SampleBuffer work{};
+    plotTestTraces(v.s, scope, work);
+    const auto changedSince = [&scope](const ScopeModel::Revisions &before) {
+        std::vector<int> changed;
+        for (int c = 0; c < kChannels; ++c)
+            if (scope.revisions().traces[std::size_t(c)] != before.traces[std::size_t(c)])
+                changed.push_back(c);
+        return changed;
+    };
+    const struct {
+        const char *what;
+        std::function<void(DeviceState &)> change;
+        std::vector<int> changed;
+    } cases[] = {
+        {"nothing new", [](DeviceState &) {}, {}},
+        {"one sample of channel 1", [](DeviceState &s) { s.samples[1][150] = 2000; }, {1}},
+        {"a sample of channel 2 past the plotted length", [](DeviceState &s) { s.samples[2][300] = 3000; }, {}},
+        // Its last sample, which is not smoothed: the gain moves every point.
+        {"a new peak of channel 2", [](DeviceState &s) { s.samples[2][199] = 3000; }, {2}},
+        {"a shorter trace", [](DeviceState &s) { s.traceLength = 150; }, {0, 1, 2}},
+        {"channel 0 disabled", [](DeviceState &s) { s.enabledMask = 0b110; }, {0}},
+        {"a resistor of 0", [](DeviceState &s) { s.resistor = 0; }, {1, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopeModel::Revisions before = scope.revisions();
+        c.change(v.s);
+        plotTestTraces(v.s, scope, work);
+        EXPECT_EQ(changedSince(before), c.changed);
     }
 }
 

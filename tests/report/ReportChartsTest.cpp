@@ -1,0 +1,170 @@
+// The two charts of the report, drawn from data off-screen: the visit's
+// current curves as the scope shows them, and the flows before and after
+// cleaning.
+
+#include "report/ReportCharts.h"
+#include "widgets/Chart.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace brx {
+namespace {
+
+using report::CurveColours;
+using report::ReportCharts;
+using report::VisitFlows;
+
+CurveColours colours()
+{
+    CurveColours c;
+    const QColor channel[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+    for (int i = 0; i < kScopeChannels; ++i)
+        c.channel[std::size_t(i)] = channel[i];
+    c.etalon = QColor(0, 0xAA, 0);
+    return c;
+}
+
+// A rise to `peak` A over the first 2 ms, then a hold at half of it up to 10 ms.
+Curve trace(double peak)
+{
+    Curve c;
+    for (int i = 0; i <= 100; ++i) {
+        c.x.push_back(i * 0.1);
+        c.y.push_back(i <= 20 ? peak * i / 20 : peak / 2);
+    }
+    return c;
+}
+
+TEST(ReportCharts, BothAreOffScreenAt400x250WithTheirSeries)
+{
+    ReportCharts charts;
+    Chart &curves = charts.curvesChart();
+    EXPECT_EQ(curves.size(), QSize(400, 250));
+    EXPECT_FALSE(curves.isVisible());
+    EXPECT_FALSE(curves.legendVisible());
+    EXPECT_EQ(curves.title(), QStringLiteral("Ток форсунки"));
+    ASSERT_EQ(curves.series().size(), 8);
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(curves.series()[c]->kind(), ChartSeries::Kind::FastLine) << c;
+    EXPECT_EQ(curves.series()[7]->kind(), ChartSeries::Kind::Point);
+
+    Chart &flows = charts.flowsChart();
+    EXPECT_FALSE(flows.isVisible());
+    EXPECT_EQ(flows.size(), QSize(400, 250));
+    EXPECT_EQ(flows.title(), QStringLiteral("TChart"));
+    EXPECT_FALSE(flows.legendVisible());
+    EXPECT_EQ(flows.font().families().value(0), QStringLiteral("Verdana"));
+    EXPECT_EQ(flows.axisFont(Chart::Axis::Bottom).families().value(0), QStringLiteral("Verdana"));
+    ASSERT_EQ(flows.barSeries().size(), 2);
+    EXPECT_EQ(flows.barSeries()[0]->name(), QStringLiteral("SeriesFlowBefore"));
+    EXPECT_EQ(flows.barSeries()[1]->name(), QStringLiteral("SeriesFlowAfter"));
+
+    const QImage image = charts.curvesImage({}, colours());
+    EXPECT_EQ(image.size(), QSize(400, 250));
+    EXPECT_EQ(charts.flowsImage({}).size(), QSize(400, 250));
+}
+
+TEST(ReportCharts, TheCurvesTakeTheSettingsColoursAndTheMarksAreNotDrawn)
+{
+    ReportCharts charts;
+    CurveSet set;
+    set.traces[2] = trace(2.0);
+    set.etalon = trace(1.0);
+    set.points = Curve{{1.0}, {1.0}};
+    const CurveColours c = colours();
+    charts.curvesImage(set, c);
+    const QVector<ChartSeries *> &series = charts.curvesChart().series();
+    for (int ch = 0; ch < kScopeChannels; ++ch)
+        EXPECT_EQ(series[ch]->color(), c.channel[std::size_t(ch)]) << ch;
+    EXPECT_EQ(series[6]->color(), c.etalon);
+    EXPECT_EQ(series[2]->count(), 101);
+    EXPECT_EQ(series[6]->count(), 101);
+    EXPECT_EQ(series[7]->count(), 1);
+    EXPECT_FALSE(series[7]->isVisible());
+}
+
+TEST(ReportCharts, TheCurrentAxisIsZeroToFiveAmpsAndWidensSoThatNoCurveIsCutOff)
+{
+    ReportCharts charts;
+    Chart &chart = charts.curvesChart();
+    const struct {
+        const char *what;
+        double earlier; // channel 1's peak in the report made before; 0: none
+        double peak;    // channel 1's peak; 0: no curve at all
+        double lower, upper; // the axis shown
+    } cases[] = {
+        {"a common-rail injector's 18 A", 0, 18.0, 0.0, 18.0},
+        {"a small current", 0, 1.6, 0.0, 5.0},
+        {"no curve", 0, 0, 0.0, 5.0},
+        {"a small current after a large one", 18.0, 1.6, 0.0, 5.0},
+    };
+    const auto withPeak = [](double peak) {
+        CurveSet set;
+        if (peak > 0)
+            set.traces[0] = trace(peak);
+        return set;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.earlier > 0)
+            charts.curvesImage(withPeak(c.earlier), colours());
+        charts.curvesImage(withPeak(c.peak), colours());
+        const Chart::Range axis = chart.axisRange(Chart::Axis::Left);
+        EXPECT_DOUBLE_EQ(axis.lower, c.lower);
+        EXPECT_DOUBLE_EQ(axis.upper, c.upper);
+    }
+}
+
+TEST(ReportCharts, TheFlowsHaveABarForEachMeasuredChannelLabelledWithItsNumber)
+{
+    ReportCharts charts;
+    charts.flowsImage(VisitFlows{{0, 0, 0, 7, 0, 0}, {0, 123, 0, 0, 0, 45}});
+
+    ChartBarSeries &before = charts.flowsBefore(), &after = charts.flowsAfter();
+    ASSERT_EQ(before.count(), 1);
+    EXPECT_EQ(before.label(0), QStringLiteral("4"));
+    EXPECT_EQ(before.value(0), 7);
+    EXPECT_EQ(before.colour(0), QColor(0, 0, 255));
+    EXPECT_EQ(before.markText(0), QStringLiteral(" 7"));
+    ASSERT_EQ(after.count(), 2);
+    EXPECT_EQ(after.label(0), QStringLiteral("2"));
+    EXPECT_EQ(after.label(1), QStringLiteral("6"));
+    EXPECT_EQ(after.value(0), 123);
+    EXPECT_EQ(after.colour(1), QColor(0, 128, 0));
+    EXPECT_EQ(after.markText(0), QStringLiteral("123"));
+    EXPECT_EQ(after.markText(1), QStringLiteral("45"));
+    // A channel's two bars share its place, also when one of them is missing:
+    // channels 2, 4 and 6 stand at places 1, 2 and 3, named on the axis.
+    EXPECT_EQ(before.place(0), 2);
+    EXPECT_EQ(after.place(0), 1);
+    EXPECT_EQ(after.place(1), 3);
+    const auto ticks = charts.flowsChart().placeNames();
+    EXPECT_EQ(ticks.values(), QStringList({"2", "4", "6"}));
+    EXPECT_EQ(ticks.keys(), QList<double>({1, 2, 3}));
+
+    // Filled anew, not added to.
+    charts.flowsImage(VisitFlows{{0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}});
+    EXPECT_EQ(before.count(), 0);
+    ASSERT_EQ(after.count(), 1);
+    EXPECT_EQ(after.label(0), QStringLiteral("1"));
+
+    // None measured: no bars.
+    charts.flowsImage({});
+    EXPECT_EQ(before.count(), 0);
+    EXPECT_EQ(after.count(), 0);
+}
+
+TEST(ReportCharts, AFlowMarkIsTheValueCutTowardZeroTwoPlacesWide)
+{
+    const struct {
+        double value;
+        const char *mark;
+    } cases[] = {{7, " 7"}, {123, "123"}, {7.9, " 7"}, {-7.9, "-7"}, {-0.5, " 0"}, {0, " 0"}, {-12, "-12"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(report::flowMarkText(c.value), QString::fromLatin1(c.mark)) << c.value;
+}
+
+} // namespace
+} // namespace brx
