@@ -118,6 +118,14 @@ DBGrid::DBGrid(DataSource &source, QWidget *parent)
             taken = false;
     });
     connect(&m_source, &DataSource::typingToDrop, this, &DBGrid::dropTyping);
+    // A user types straight after an insert (the navigator's buttons take no
+    // focus): the keys go to the new row, wherever the focus was before.
+    connect(&m_source, &DataSource::stateChanged, this, [this] {
+        if (m_source.table().state() == store::TableState::Insert && isVisible() && !hasFocus()) {
+            syncToTable();
+            setFocus(Qt::OtherFocusReason);
+        }
+    });
     syncToTable();
 }
 

@@ -285,3 +285,34 @@ TEST_F(DBGridTypingTest, EscDropsARefusedText)
 
 } // namespace
 } // namespace brx::widgets::test
+
+namespace brx::widgets::test {
+namespace {
+
+// The navigator's insert puts the keys into the new row, wherever the focus
+// was before (a page's tab, another box): a user types straight after it, and
+// the first record of an empty list has no cell to click first.
+TEST_F(DBGridTypingTest, WhatIsTypedAfterTheNavigatorsInsertLandsInTheNewRow)
+{
+    rawUpdate(db, QStringLiteral("DELETE FROM dt_klient"));
+    clients.refresh();
+    showPage(recorded);
+    auto *elsewhere = new QLineEdit(page.get());
+    elsewhere->setGeometry(0, 250, 100, 24);
+    elsewhere->show();
+    elsewhere->setFocus();
+    clickButton(B::Insert);
+    type(QStringLiteral("A9"));
+    key(Qt::Key_Tab);
+    type(QStringLiteral("a@b.cd"));
+    clickButton(B::Post);
+    EXPECT_EQ(clients.state(), TableState::Browse);
+    ASSERT_EQ(clients.recordCount(), 1);
+    EXPECT_EQ(clients.asString(store::clients::NrAvto), QStringLiteral("A9"));
+    EXPECT_EQ(clients.asString(store::clients::Email), QStringLiteral("a@b.cd"));
+    EXPECT_TRUE(elsewhere->text().isEmpty());
+    EXPECT_TRUE(recorded.errors.isEmpty()) << recorded.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace brx::widgets::test
