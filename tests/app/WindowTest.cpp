@@ -15,6 +15,7 @@
 #include "widgets/StoredColour.h"
 
 #include <QLabel>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -184,13 +185,17 @@ TEST_F(WindowTest, ATerminateSignalAnswersAnOpenMessageBoxThenClosesTheWindow)
 TEST(ProgramEnding, ATerminateSignalEndsTheProgramBehindItsStartupErrorBox)
 {
     QTemporaryDir data;
+    // A copy of its own: a store someone made beside the built program (to try
+    // it) must not be found.
+    const QString copy = data.filePath(QStringLiteral("BrX-Terminal"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRX_TERMINAL), copy));
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.filePath(QStringLiteral("home")));
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(data.path());
-    program.start(QStringLiteral(BRX_TERMINAL), {});
+    program.start(copy, {});
     ASSERT_TRUE(program.waitForStarted(5000));
     // The box is up once its text is on standard error.
     QByteArray err;
