@@ -1,6 +1,8 @@
 // One Test-mode pass of the Terminal page as the program runs it: the pass's
 // logic, the widgets brought up to date, and the scope rendered into an
 // 800 x 550 image. Six channels of 2500 samples each, new samples every pass.
+// And a pass as the program runs it, its queued drawing and painting done,
+// with the page shown and with another page shown.
 #include "bench/WidgetBench.h"
 #include "device/DeviceState.h"
 #include "device/UpdateRules.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTabWidget>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -46,6 +49,7 @@ void BM_TestPassWithRender(benchmark::State &bs)
 {
     QWidget tab;
     tab.resize(1047, 564); // the page the design window gives
+    tab.show();
     brx::ScopeModel scope;
     brx::TerminalPage page(&tab, scope, [](int) {}, [] {});
     auto s = std::make_unique<brx::DeviceState>(testState());
@@ -63,6 +67,38 @@ void BM_TestPassWithRender(benchmark::State &bs)
     }
 }
 BENCHMARK(BM_TestPassWithRender)->Unit(benchmark::kMillisecond);
+
+// The page in a window of two pages; `shown`: the Terminal page is current.
+void passInWindow(benchmark::State &bs, bool shown, bool newSamples)
+{
+    QTabWidget window;
+    auto *tab = new QWidget;
+    window.addTab(tab, QStringLiteral("Terminal"));
+    window.addTab(new QWidget, QStringLiteral("Etalon"));
+    window.resize(1047, 600);
+    brx::ScopeModel scope;
+    brx::TerminalPage page(tab, scope, [](int) {}, [] {});
+    window.show();
+    window.setCurrentIndex(shown ? 0 : 1);
+    auto s = std::make_unique<brx::DeviceState>(testState());
+    brx::view::SampleBuffer work{};
+    int phase = 0;
+    for (auto _ : bs) {
+        if (newSamples) {
+            bs.PauseTiming();
+            fillSamples(*s, ++phase);
+            bs.ResumeTiming();
+        }
+        page.apply(brx::view::describePage(*s, scope, work), shown);
+        QCoreApplication::processEvents(); // the queued drawing and the paint
+    }
+}
+void BM_PassShown(benchmark::State &bs) { passInWindow(bs, true, true); }
+void BM_PassShownNoNewFrame(benchmark::State &bs) { passInWindow(bs, true, false); }
+void BM_PassOtherPageShown(benchmark::State &bs) { passInWindow(bs, false, true); }
+BENCHMARK(BM_PassShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassShownNoNewFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassOtherPageShown)->Unit(benchmark::kMillisecond);
 
 void BM_RenderOnly(benchmark::State &bs)
 {

@@ -8,6 +8,7 @@
 #include "widgets/PageLayout.h"
 #include "widgets/StringGrid.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -100,6 +101,7 @@ TerminalPage::TerminalPage(QWidget *page, ScopeModel &scope, std::function<void(
     // Antialiased wide lines cost ten times more to draw, fifty times a second.
     ChartScope->setSeriesAntialiased(false);
     ChartScope->showLegendAbovePlot();
+    ChartScope->installEventFilter(this);
     static const char *const titles[6] = {"1     ", "2   ", "3   ", "4", "5", "6"};
     for (int c = 0; c < 6; ++c) {
         traces[c] = ChartScope->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("Series%1").arg(c + 1));
@@ -266,12 +268,9 @@ void TerminalPage::apply(const view::PageModel &m, bool pageShown)
     if (highlightMoved)
         StringGridInj->viewport()->update();
 
-    // Only a Test pass fits the value axis to what it drew.
-    const bool axisMoved = m.plotTraces && applyTimeAxis(m.timeAxisMax);
-    const Drawn drawn = drawScope();
-    if (m.plotTraces && (axisMoved || drawn.traces))
-        ChartScope->fitValueAxis();
-    if (axisMoved || drawn.traces || drawn.rest)
+    if (m.plotTraces)
+        m_testAxis = m.timeAxisMax;
+    if (m_scopeOnScreen && updateScope())
         ChartScope->queueReplot();
     if (m.bars)
         applyBars(*m.bars);
@@ -400,11 +399,34 @@ TerminalPage::Drawn TerminalPage::drawScope()
     return drawn;
 }
 
+bool TerminalPage::updateScope()
+{
+    // Only a Test pass fits the value axis to what it drew.
+    const bool axisMoved = m_testAxis && applyTimeAxis(*m_testAxis);
+    const Drawn drawn = drawScope();
+    if (m_testAxis && (axisMoved || drawn.traces))
+        ChartScope->fitValueAxis();
+    m_testAxis.reset();
+    return axisMoved || drawn.traces || drawn.rest;
+}
+
 void TerminalPage::showScope()
 {
-    const Drawn drawn = drawScope();
-    if (drawn.traces || drawn.rest)
+    if (m_scopeOnScreen && updateScope())
         ChartScope->queueReplot();
+}
+
+bool TerminalPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Another page current or the window minimised, the scope hears a hide
+    // (the window system's, for a minimised window); shown again, it draws
+    // what changed meanwhile before it is painted.
+    if (watched == ChartScope && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        m_scopeOnScreen = event->type() == QEvent::Show;
+        if (m_scopeOnScreen && updateScope())
+            ChartScope->replot();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TerminalPage::applyBars(const std::vector<view::CleaningBar> &bars)

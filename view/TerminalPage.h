@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -73,6 +74,10 @@ signals:
     // heading cell (the fixed column of names, the fixed row).
     void parameterChosen(int row, int column);
 
+protected:
+    // The scope's showing and hiding: a hidden scope draws nothing.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fitPrmColumns();
 
@@ -84,6 +89,9 @@ private:
         bool traces = false, rest = false;
     };
     Drawn drawScope();
+    // Brings the scope up to date with the model and the last Test pass's
+    // time axis; whether the chart needs drawing anew.
+    bool updateScope();
     void applyBars(const std::vector<view::CleaningBar> &bars);
 
     std::optional<view::PrmLayout> m_layout;
@@ -96,6 +104,11 @@ private:
     // The model's counts as last drawn; none drawn yet.
     ScopeModel::Revisions m_drawn;
     bool m_drawnOnce = false;
+    // The scope is on screen: its page current and the window not minimised.
+    bool m_scopeOnScreen = false;
+    // The time axis a Test pass asked for, not yet drawn (it also fits the
+    // value axis to the traces).
+    std::optional<double> m_testAxis;
     double m_axisMax = -1;
     Chart::Range m_axisRange;
     std::vector<view::CleaningBar> m_bars;

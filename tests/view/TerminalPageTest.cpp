@@ -9,12 +9,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +43,7 @@ protected:
     void SetUp() override
     {
         tab.resize(1051, 590);
+        tab.show(); // a hidden scope draws nothing
         QObject::connect(page.ChartScope, &Chart::replotted, [this] { ++replots; });
         state->frame[5] = 0b11;
         state->frame[6] = 0b11;
@@ -122,6 +125,60 @@ TEST_F(TerminalPageTest, TheScopeDrawsTheEtalonAndMarksOfTheModelOnlyWhenTheyCha
     EXPECT_EQ(replots, 1);
     EXPECT_EQ(page.SeriesEtalon->count(), 0);
     EXPECT_EQ(page.LabelEtalonName->text(), QString());
+}
+
+TEST_F(TerminalPageTest, AHiddenScopeDrawsNothingAndShownAgainDrawsTheCurrentStateAtOnce)
+{
+    // The page among others in a window, as the main window holds it.
+    QTabWidget window;
+    auto *terminal = new QWidget;
+    window.addTab(terminal, QStringLiteral("Terminal"));
+    window.addTab(new QWidget, QStringLiteral("Etalon"));
+    TerminalPage shown(terminal, scope, [](int) {}, [] {});
+    int draws = 0;
+    QObject::connect(shown.ChartScope, &Chart::replotted, [&draws] { ++draws; });
+    window.show();
+    const auto passOnWindow = [&] {
+        shown.apply(describe(), window.currentIndex() == 0);
+        QApplication::processEvents();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> hide, show;
+    } ways[] = {
+        {"another page", [&] { window.setCurrentIndex(1); }, [&] { window.setCurrentIndex(0); }},
+        {"window minimised", [&] { window.setWindowState(Qt::WindowMinimized); },
+         [&] { window.setWindowState(Qt::WindowNoState); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        passOnWindow();
+        const double before = shown.traces[0]->y(10);
+        way.hide();
+        draws = 0;
+        // New samples, a longer pulse, an etalon and a mark: none of them drawn.
+        state->samples[0][10] = std::int16_t(state->samples[0][10] + 100);
+        state->pulseWidth += 10;
+        const double axisEnd = describe().timeAxisMax;
+        passOnWindow();
+        scope.setEtalon(Curve{{0.0, 1.0}, {0.5, 1.5}}, "Etalon");
+        scope.addPoint(1.25, 3.4);
+        shown.showScope();
+        passOnWindow();
+        EXPECT_EQ(draws, 0);
+        EXPECT_DOUBLE_EQ(shown.traces[0]->y(10), before);
+
+        way.show(); // drawn before the scope is painted, not at the next pass
+        EXPECT_EQ(draws, 1);
+        EXPECT_DOUBLE_EQ(shown.traces[0]->y(10), scope.trace(0).y[10]);
+        EXPECT_NE(shown.traces[0]->y(10), before);
+        EXPECT_DOUBLE_EQ(shown.ChartScope->axisRange(Chart::Axis::Bottom).upper, axisEnd);
+        EXPECT_EQ(shown.SeriesEtalon->count(), 2);
+        EXPECT_EQ(shown.Series7->count(), scope.points().size());
+        passOnWindow();
+        EXPECT_EQ(draws, 1) << "nothing changed since";
+        scope.clearPoints();
+    }
 }
 
 TEST_F(TerminalPageTest, AnEmptyTimeAxisRequestKeepsTheChartStill)

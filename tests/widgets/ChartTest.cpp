@@ -1,5 +1,6 @@
 #include "widgets/Chart.h"
 #include "widgets/NumberFormats.h"
+#include "widgets/chart/TraceRaster.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -356,4 +357,58 @@ TEST(ChartTraces, AChartNeverShownIsDrawnWholeAtTheSizeAskedFor)
         EXPECT_GT(red.right(), size.width() * 9 / 10);
         EXPECT_NEAR(red.center().y(), size.height() / 2, size.height() / 8);
     }
+}
+
+namespace {
+
+// The traces' rasteriser alone, its image laid on a white picture.
+struct Raster : chart::TraceRaster {
+    using TraceRaster::TraceRaster;
+    QImage picture(QSize size)
+    {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QCPPainter painter(&img);
+        draw(&painter);
+        return img;
+    }
+};
+
+} // namespace
+
+TEST(ChartTraces, ALongTraceDrawnFromEachPixelColumnsExtremesHasThePixelsOfEveryPointJoined)
+{
+    // A scope trace: 2500 points over 700 pixel columns, a pulse with ringing
+    // and noise, a spike far above the picture. Only each column's first,
+    // lowest, highest and last point are joined; drawn one segment per pair
+    // of points instead, the pixels are the same.
+    QCustomPlot plot;
+    plot.addLayer(QStringLiteral("traces"));
+    Raster raster(&plot);
+    const QRect area(0, 0, 700, 400);
+    const QPen pen(Qt::red, 2);
+    QVector<QPointF> points(2500);
+    for (int i = 0; i < 2500; ++i) {
+        const double y = i < 200 ? i : 200 + 150 * std::exp(-(i - 200) / 300.0) * std::sin(i * 0.05);
+        points[i] = QPointF(0.3 + i * 699.0 / 2499, 390 - y + ((i * 7919) % 13 - 6) * 1.5 - (i == 1200 ? 1e6 : 0));
+    }
+    QVector<QPointF> reduced;
+    chart::reduceToPixelColumns(points, reduced);
+    EXPECT_LE(reduced.size(), 4 * 701);
+    raster.polyline(points, area, pen);
+    const QImage fromExtremes = raster.picture(area.size());
+    for (int i = 1; i < points.size(); ++i)
+        raster.polyline({points[i - 1], points[i]}, area, pen);
+    const QImage whole = raster.picture(area.size());
+    EXPECT_GT(TraceFixture::count(whole, Qt::red, whole.rect()), 700);
+    EXPECT_TRUE(fromExtremes == whole);
+
+    // The chart's series keeps every point.
+    TraceFixture f;
+    std::vector<double> xs(2500), ys(2500);
+    for (int i = 0; i < 2500; ++i)
+        xs[std::size_t(i)] = i * 10.0 / 2499, ys[std::size_t(i)] = points[i].y() / 40;
+    f.trace->setPoints(xs.data(), ys.data(), 2500);
+    f.render();
+    EXPECT_EQ(f.trace->count(), 2500);
 }

@@ -5,6 +5,33 @@
 
 namespace brx::chart {
 
+void reduceToPixelColumns(const QVector<QPointF> &points, QVector<QPointF> &out)
+{
+    out.clear();
+    const auto column = [](const QPointF &p) { return std::floor(p.x() + 0.5); };
+    const int n = int(points.size());
+    for (int first = 0; first < n;) {
+        const double col = column(points[first]);
+        int last = first, low = first, high = first;
+        while (last + 1 < n && column(points[last + 1]) == col) {
+            ++last;
+            if (points[last].y() < points[low].y())
+                low = last;
+            if (points[last].y() > points[high].y())
+                high = last;
+        }
+        out.push_back(points[first]);
+        const int a = std::min(low, high), b = std::max(low, high);
+        if (a != first && a != last)
+            out.push_back(points[a]);
+        if (b != a && b != first && b != last)
+            out.push_back(points[b]);
+        if (last != first)
+            out.push_back(points[last]);
+        first = last + 1;
+    }
+}
+
 bool TraceRaster::suits(const QCPPainter *painter, const QPen &pen)
 {
     return !painter->modes().testFlag(QCPPainter::pmVectorized) && !painter->antialiasing()
@@ -28,8 +55,9 @@ void TraceRaster::polyline(const QVector<QPointF> &points, const QRect &area, co
     m_colour = pen.color().rgba();
     m_width = std::max(1, int(std::lround(pen.widthF())));
     const QPointF origin = area.topLeft();
-    for (int i = 1; i < points.size(); ++i)
-        segment(points[i - 1] - origin, points[i] - origin);
+    reduceToPixelColumns(points, m_reduced);
+    for (int i = 1; i < m_reduced.size(); ++i)
+        segment(m_reduced[i - 1] - origin, m_reduced[i] - origin);
 }
 
 void TraceRaster::draw(QCPPainter *painter)
@@ -111,6 +139,27 @@ void TraceRaster::segment(QPointF a, QPointF b)
 FastLine::FastLine(QCPAxis *key, QCPAxis *value, TraceRaster *raster) : QCPGraph(key, value), m_raster(raster)
 {
     setLayer(QStringLiteral("traces"));
+}
+
+void FastLine::draw(QCPPainter *painter)
+{
+    m_rasterising = m_raster && TraceRaster::suits(painter, mPen);
+    QCPGraph::draw(painter);
+    m_rasterising = false;
+}
+
+void FastLine::getOptimizedLineData(QVector<QCPGraphData> *lineData,
+                                    const QCPGraphDataContainer::const_iterator &begin,
+                                    const QCPGraphDataContainer::const_iterator &end) const
+{
+    if (!m_rasterising) {
+        QCPGraph::getOptimizedLineData(lineData, begin, end);
+        return;
+    }
+    // The library's sampling places a column's extremes at fractions of the
+    // column, which round into the next one: the picture would change.
+    lineData->resize(int(end - begin));
+    std::copy(begin, end, lineData->begin());
 }
 
 void FastLine::drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const

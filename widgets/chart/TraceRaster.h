@@ -20,6 +20,13 @@ namespace brx::chart {
 // antialiasing. Segments are clipped to the image first, so a trace far off
 // scale costs no more than one on it. The pixels set are remembered and reset
 // after the blend, so the image needs no clearing of its own.
+// A polyline in pixels reduced, per pixel column (x rounded as the rasteriser
+// rounds it), to the column's first, lowest, highest and last point in their
+// order. Within a column a line only runs up and down, so the rasteriser sets
+// the same pixels for both: a 2500-point trace on a few hundred columns is
+// drawn from a fraction of its segments.
+void reduceToPixelColumns(const QVector<QPointF> &points, QVector<QPointF> &out);
+
 class TraceRaster : public QCPLayerable {
 public:
     // On the plot's layer "traces", which the caller made.
@@ -61,6 +68,7 @@ private:
     int m_width = 1;
     std::vector<int> m_set;
     Box m_dirty;
+    QVector<QPointF> m_reduced;
 };
 
 // A fast line: drawn by the chart's trace rasteriser where it can, otherwise
@@ -71,10 +79,16 @@ public:
     FastLine(QCPAxis *key, QCPAxis *value, TraceRaster *raster);
 
 protected:
+    void draw(QCPPainter *painter) override;
+    // Every point for the rasteriser, which reduces by its own pixel columns;
+    // the chart library's sampling for its own drawing.
+    void getOptimizedLineData(QVector<QCPGraphData> *lineData, const QCPGraphDataContainer::const_iterator &begin,
+                              const QCPGraphDataContainer::const_iterator &end) const override;
     void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override;
 
 private:
     TraceRaster *m_raster;
+    bool m_rasterising = false; // while drawn by the rasteriser
 };
 
 } // namespace brx::chart
