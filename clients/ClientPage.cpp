@@ -1,11 +1,13 @@
 #include "clients/ClientPage.h"
 
 #include "clients/ClientSelection.h"
+#include "clients/DiagnosisGrid.h"
 #include "clients/FlowGrid.h"
 #include "clients/VisitCurves.h"
 #include "scope/ScopeModel.h"
 #include "widgets/StringGrid.h"
 #include "device/DeviceState.h"
+#include "store/Record.h"
 #include "store/Table.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBMemo.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
 #include <initializer_list>
 
 namespace brx {
@@ -29,7 +32,10 @@ namespace {
 
 // The design places, on a page of the size the design window gives it.
 constexpr QSize kDesignPage(1047, 564);
-constexpr QRect kClients(0, 3, 1044, 290);
+// The client list leaves the strip under it to the visit's diagnosis.
+constexpr QRect kClients(0, 3, 1044, 186);
+constexpr QRect kDiagnosisLabel(0, 195, 250, 95);
+constexpr QRect kDiagnosis(260, 193, 784, 130);
 constexpr QRect kNavigator1(0, 297, 250, 25);
 constexpr QRect kReport(771, 509, 105, 38);
 constexpr QRect kEmail(898, 509, 105, 38);
@@ -111,6 +117,14 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
         page, *m_ctx.visits, messages, [this] { return m_ctx.pastDatesAllowed && m_ctx.pastDatesAllowed(); }, this);
     Flows->StringGrid1->move(kFlowGrid);
 
+    LabelDiagnosis = makeLabel(page, "LabelDiagnosis", kDiagnosisLabel, QString());
+    LabelDiagnosis->setWordWrap(true);
+    LabelDiagnosis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    GridDiagnosis = new DiagnosisGrid(page);
+    GridDiagnosis->setObjectName(QStringLiteral("GridDiagnosis"));
+    GridDiagnosis->setGeometry(kDiagnosis);
+    connect(Flows, &FlowGrid::flowsStored, this, &ClientPage::diagnosisChange);
+
     // What they do comes with the report; until then they are not offered.
     BitBtnReport = makeChild<QPushButton>(page, "BitBtnReport", kReport);
     BitBtnReport->setText(QStringLiteral("Report"));
@@ -137,6 +151,8 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     layout->setSmallest(kPageSmallest);
     layout->place(DBGridKlient, kAllSides);
     layout->place(DBNavigator1, Anchor::Left | Anchor::Bottom);
+    layout->place(LabelDiagnosis, Anchor::Left | Anchor::Bottom);
+    layout->place(GridDiagnosis, Anchor::Left | Anchor::Right | Anchor::Bottom);
     for (QWidget *w : std::initializer_list<QWidget *>{BitBtnReport, BitBtnEmail})
         layout->place(w, Anchor::Right | Anchor::Bottom);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelVisits, DBGridData, DBNavigator3, LabelComment, DBMemo2,
@@ -181,6 +197,26 @@ void ClientPage::visitSelection()
     // New visits come from the navigator, which keeps the scope's curves with them.
     DBGridData->setEditingOption(false);
     Flows->visitSelection();
+    diagnosisChange();
+}
+
+void ClientPage::diagnosisChange()
+{
+    const store::Table &visits = *m_ctx.visits;
+    const qint64 key = visits.isActive() ? visits.recordKey() : 0;
+    const std::optional<store::Record> visit =
+        key != 0 && m_ctx.db ? store::readRecord(*m_ctx.db, store::visitTable(), key) : std::nullopt;
+    if (!visit) {
+        GridDiagnosis->clear();
+        LabelDiagnosis->clear();
+        return;
+    }
+    const diagnosis::Tolerances tolerances = m_ctx.tolerances ? m_ctx.tolerances() : diagnosis::Tolerances{};
+    const VisitDiagnosis d = diagnoseVisit(diagnosisInput(*visit), tolerances);
+    GridDiagnosis->showDiagnosis(d);
+    LabelDiagnosis->setText(tr("Injectors of the visit, against %1.\n%2")
+                                .arg(d.hasEtalon ? tr("the etalon") : tr("the middle of the set"),
+                                     toleranceText(tolerances)));
 }
 
 } // namespace brx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "diagnosis/Tolerances.h"
+
 #include <QObject>
 
 #include <functional>
@@ -11,6 +13,7 @@ class QWidget;
 namespace brx {
 
 class DataSource;
+class DiagnosisGrid;
 class FlowGrid;
 class DBGrid;
 class DBMemo;
@@ -18,7 +21,10 @@ class DBNavigator;
 class Messages;
 class ScopeModel;
 struct DeviceState;
-namespace store { class Table; }
+namespace store {
+class Database;
+class Table;
+} // namespace store
 
 // What the Client page works with besides its own widgets.
 struct ClientPageContext {
@@ -31,6 +37,10 @@ struct ClientPageContext {
     std::function<const DeviceState &()> device;
     // Whether visits of earlier days may be changed (the settings dialog says).
     std::function<bool()> pastDatesAllowed;
+    // The store the visit's curves are read from for their diagnosis (none:
+    // no diagnosis shown), and the workshop's tolerances it is judged by.
+    store::Database *db = nullptr;
+    std::function<diagnosis::Tolerances()> tolerances;
 };
 
 // The Client page: the clients (one per car) with their visits, the visit's
@@ -54,6 +64,9 @@ public:
     void visitInsert();
     // The current visit changed.
     void visitSelection();
+    // The current visit's injectors judged anew (its flows were stored, or
+    // the tolerances changed).
+    void diagnosisChange();
 
     DataSource *DataSourceKl;
     DataSource *DataSourceData;
@@ -67,6 +80,9 @@ public:
     QLabel *LabelFlow;
     // The flow grid StringGrid1.
     FlowGrid *Flows;
+    // The current visit's injectors judged, a row each.
+    QLabel *LabelDiagnosis;
+    DiagnosisGrid *GridDiagnosis;
     QPushButton *BitBtnReport;
     QPushButton *BitBtnEmail;
 
