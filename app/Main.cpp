@@ -25,6 +25,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -188,6 +190,10 @@ void FormMain::buildWindow()
     client.pastDatesAllowed = [this] { return m_pastDatesAllowed && m_pastDatesAllowed(); };
     client.db = &m_store.db;
     client.tolerances = [this] { return m_tolerances; };
+    client.chooseExportFile = [this](const QString &proposed) {
+        return QFileDialog::getSaveFileName(this, tr("Export the visit"),
+                                            QDir(m_paths.dataFolder).filePath(proposed), tr("CSV files (*.csv)"));
+    };
     m_client = new ClientPage(TabSheet2, client);
 
     connect(m_terminal->ChartScope, &Chart::mouseUp, this, [this](Qt::MouseButton b, QPointF at) {

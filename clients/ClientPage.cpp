@@ -18,13 +18,16 @@
 #include "widgets/Messages.h"
 #include "widgets/PageLayout.h"
 
+#include <QDir>
 #include <QHeaderView>
+#include <QSaveFile>
 #include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
 #include <optional>
 #include <initializer_list>
+#include <stdexcept>
 
 namespace brx {
 
@@ -37,6 +40,7 @@ constexpr QRect kClients(0, 3, 1044, 186);
 constexpr QRect kDiagnosisLabel(0, 195, 250, 95);
 constexpr QRect kDiagnosis(260, 193, 784, 130);
 constexpr QRect kNavigator1(0, 297, 250, 25);
+constexpr QRect kExport(660, 509, 105, 38);
 constexpr QRect kReport(771, 509, 105, 38);
 constexpr QRect kEmail(898, 509, 105, 38);
 constexpr QRect kVisitsLabel(0, 330, 200, 16);
@@ -129,6 +133,10 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     BitBtnReport = makeChild<QPushButton>(page, "BitBtnReport", kReport);
     BitBtnReport->setText(QStringLiteral("Report"));
     BitBtnReport->setToolTip(QStringLiteral("Распечатка отчета"));
+    BitBtnExport = makeChild<QPushButton>(page, "BitBtnExport", kExport);
+    BitBtnExport->setText(QStringLiteral("CSV"));
+    BitBtnExport->setToolTip(tr("The visit's curves and flows to a CSV file"));
+    connect(BitBtnExport, &QPushButton::clicked, this, [this] { guarded(*m_ctx.messages, [this] { exportCurves(); }); });
     BitBtnEmail = makeChild<QPushButton>(page, "BitBtnEmail", kEmail);
     BitBtnEmail->setText(QStringLiteral("Email"));
     BitBtnEmail->setToolTip(QStringLiteral("Отправка отчета"));
@@ -153,7 +161,7 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     layout->place(DBNavigator1, Anchor::Left | Anchor::Bottom);
     layout->place(LabelDiagnosis, Anchor::Left | Anchor::Bottom);
     layout->place(GridDiagnosis, Anchor::Left | Anchor::Right | Anchor::Bottom);
-    for (QWidget *w : std::initializer_list<QWidget *>{BitBtnReport, BitBtnEmail})
+    for (QWidget *w : std::initializer_list<QWidget *>{BitBtnExport, BitBtnReport, BitBtnEmail})
         layout->place(w, Anchor::Right | Anchor::Bottom);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelVisits, DBGridData, DBNavigator3, LabelComment, DBMemo2,
                                                        LabelFlow, Flows->StringGrid1})
@@ -200,12 +208,34 @@ void ClientPage::visitSelection()
     diagnosisChange();
 }
 
-void ClientPage::diagnosisChange()
+std::optional<store::Record> ClientPage::currentVisit() const
 {
     const store::Table &visits = *m_ctx.visits;
     const qint64 key = visits.isActive() ? visits.recordKey() : 0;
-    const std::optional<store::Record> visit =
-        key != 0 && m_ctx.db ? store::readRecord(*m_ctx.db, store::visitTable(), key) : std::nullopt;
+    return key != 0 && m_ctx.db ? store::readRecord(*m_ctx.db, store::visitTable(), key) : std::nullopt;
+}
+
+void ClientPage::exportCurves()
+{
+    const std::optional<store::Record> visit = currentVisit();
+    if (!visit || !m_ctx.chooseExportFile)
+        return;
+    const QString file = m_ctx.chooseExportFile(exportFileName(
+        m_ctx.clients->asString(store::clients::NrAvto), visit->asDateTime(store::visits::Date).date(), QStringLiteral(".csv")));
+    if (file.isEmpty())
+        return;
+    const std::string csv = diagnosis::writeCurvesCsv(diagnosisInput(*visit));
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) ||
+        !out.commit())
+        throw std::runtime_error(tr("The curves cannot be written to \"%1\": %2")
+                                     .arg(QDir::toNativeSeparators(file), out.errorString())
+                                     .toStdString());
+}
+
+void ClientPage::diagnosisChange()
+{
+    const std::optional<store::Record> visit = currentVisit();
     if (!visit) {
         GridDiagnosis->clear();
         LabelDiagnosis->clear();

@@ -3,8 +3,10 @@
 #include "diagnosis/Tolerances.h"
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -23,6 +25,7 @@ class ScopeModel;
 struct DeviceState;
 namespace store {
 class Database;
+class Record;
 class Table;
 } // namespace store
 
@@ -41,6 +44,8 @@ struct ClientPageContext {
     // no diagnosis shown), and the workshop's tolerances it is judged by.
     store::Database *db = nullptr;
     std::function<diagnosis::Tolerances()> tolerances;
+    // Asks where to save an export, proposing a file name; empty: not saved.
+    std::function<QString(const QString &proposed)> chooseExportFile;
 };
 
 // The Client page: the clients (one per car) with their visits, the visit's
@@ -67,6 +72,9 @@ public:
     // The current visit's injectors judged anew (its flows were stored, or
     // the tolerances changed).
     void diagnosisChange();
+    // The current visit's curves and flows to a CSV file (the form
+    // brx-diagnose reads), where the user chooses; throws when it cannot be written.
+    void exportCurves();
 
     DataSource *DataSourceKl;
     DataSource *DataSourceData;
@@ -83,12 +91,16 @@ public:
     // The current visit's injectors judged, a row each.
     QLabel *LabelDiagnosis;
     DiagnosisGrid *GridDiagnosis;
+    QPushButton *BitBtnExport;
     QPushButton *BitBtnReport;
     QPushButton *BitBtnEmail;
 
     int visitSelections() const { return m_visitSelections; }
 
 private:
+    // The current visit read with its curves; none while there is none.
+    std::optional<store::Record> currentVisit() const;
+
     ClientPageContext m_ctx;
     int m_visitSelections = 0;
 };

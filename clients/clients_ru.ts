@@ -120,5 +120,13 @@
         <source>the middle of the set</source>
         <translation>серединой набора</translation>
     </message>
+    <message>
+        <source>The visit&apos;s curves and flows to a CSV file</source>
+        <translation>Графики и расходы визита в файл CSV</translation>
+    </message>
+    <message>
+        <source>The curves cannot be written to &quot;%1&quot;: %2</source>
+        <translation>Не удалось записать графики в «%1»: %2</translation>
+    </message>
 </context>
 </TS>

@@ -21,6 +21,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace brx {
@@ -55,6 +57,10 @@ protected:
         ctx.pastDatesAllowed = [this] { return pastDates; };
         ctx.db = &db;
         ctx.tolerances = [this] { return tolerances; };
+        ctx.chooseExportFile = [this](const QString &proposed) {
+            proposedName = proposed;
+            return exportTo;
+        };
         page = std::make_unique<ClientPage>(&pageWidget, ctx);
         clients.afterInsert = [this](Table &) { page->clientInsert(); };
         clients.afterScroll = [this](Table &) { page->clientSelection(); };
@@ -108,6 +114,7 @@ protected:
     std::unique_ptr<DeviceState> state = std::make_unique<DeviceState>();
     bool pastDates = false; // the settings dialog's permission
     diagnosis::Tolerances tolerances;
+    QString proposedName, exportTo; // the export's dialog: what it proposed, what the user chose
     Table clients{db, store::clientTable()};
     Table visits{db, store::visitTable()};
     test::RecordedMessages messages;
@@ -336,6 +343,40 @@ TEST_F(ClientPageTest, TheVisitsInjectorsAreJudgedAnewForEachVisitEachFlowTypedA
     EXPECT_EQ(verdict(3), verdictWord(diagnosis::Verdict::NotMeasured));
     visits.last();
     EXPECT_EQ(page->GridDiagnosis->item(2, 1)->text(), QStringLiteral("110"));
+}
+
+TEST_F(ClientPageTest, AVisitIsExportedAsTheCurvesFileItKeeps)
+{
+    addClient(QStringLiteral("A123BC"));
+    state->presentMask = 0x03;
+    state->presentCount = 2;
+    drawAllTraces();
+    page->DBNavigator3->click(Button::Insert);
+    page->Flows->StringGrid1->setCell(1, 1, QStringLiteral("101"));
+    page->Flows->storeFlows();
+
+    QTemporaryDir dir;
+    // Refused in the dialog: nothing written.
+    page->BitBtnExport->click();
+    EXPECT_EQ(proposedName, QStringLiteral("A123BC %1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
+    exportTo = dir.filePath(QStringLiteral("visit.csv"));
+    page->BitBtnExport->click();
+    EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    QFile file(exportTo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const diagnosis::CsvRead read = diagnosis::readCurvesCsv(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    ASSERT_TRUE(read.ok()) << read.problem.line;
+    EXPECT_EQ(read.set.channels[0].currentA, traceOf(0).y);
+    EXPECT_EQ(read.set.channels[1].currentA, traceOf(1).y);
+    EXPECT_TRUE(read.set.channels[2].empty());
+    EXPECT_EQ(read.set.before[0], 101);
+
+    // A folder that cannot be written is said, naming the file.
+    exportTo = dir.filePath(QStringLiteral("no/such/folder/visit.csv"));
+    page->BitBtnExport->click();
+    ASSERT_EQ(messages.all().size(), 1);
+    EXPECT_TRUE(messages.all().first().contains(QStringLiteral("visit.csv"))) << messages.all().first().toStdString();
 }
 
 } // namespace
