@@ -6,6 +6,7 @@
 #include "app/Setup.h"
 #include "widgets/Messages.h"
 #include "clients/ClientPage.h"
+#include "clients/VisitDiagnosis.h"
 #include "device/session/BenchSession.h"
 #include "etalon/EtalonPage.h"
 #include "platform/Help.h"
@@ -24,6 +25,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -185,6 +188,12 @@ void FormMain::buildWindow()
     client.scope = &m_scope;
     client.device = [this]() -> const DeviceState & { return deviceState(); };
     client.pastDatesAllowed = [this] { return m_pastDatesAllowed && m_pastDatesAllowed(); };
+    client.db = &m_store.db;
+    client.tolerances = [this] { return m_tolerances; };
+    client.chooseExportFile = [this](const QString &proposed) {
+        return QFileDialog::getSaveFileName(this, tr("Export the visit"),
+                                            QDir(m_paths.dataFolder).filePath(proposed), tr("CSV files (*.csv)"));
+    };
     m_client = new ClientPage(TabSheet2, client);
 
     connect(m_terminal->ChartScope, &Chart::mouseUp, this, [this](Qt::MouseButton b, QPointF at) {
@@ -237,6 +246,24 @@ void FormMain::connectSetup(FormSetup *formSetup)
         if (m_mail)
             m_mail->mailUpdateRequest();
     });
+    // The tolerances may have changed meanwhile: the visit is judged by them anew.
+    connect(formSetup, &FormSetup::closed, this, [this] {
+        if (!m_store.TableData.isActive())
+            return;
+        guarded(*m_ctx.messages, [this] {
+            readTolerances();
+            m_client->diagnosisChange();
+        });
+    });
+}
+
+void FormMain::readTolerances()
+{
+    std::vector<std::string> refused;
+    m_tolerances = brx::readTolerances(m_store.db, &refused);
+    for (const std::string &name : refused)
+        m_ctx.messages->warning(tr("The workshop's tolerance %1 is no usable value: its default is used.")
+                                    .arg(QString::fromStdString(name)));
 }
 
 void FormMain::FormCreate()
@@ -250,6 +277,7 @@ void FormMain::FormCreate()
     // settings): said once here, and the program goes on with the defaults.
     if (const QString notice = m_store.db.openNotice(); !notice.isEmpty())
         m_ctx.messages->warning(notice);
+    readTolerances();
     // From here on each page follows its table's current record.
     m_store.TableKl.afterScroll = [this](store::Table &) { m_client->clientSelection(); };
     m_store.TableEt.afterScroll = [this](store::Table &) {

@@ -4,6 +4,7 @@
 #include "app/Paths.h"
 #include "app/StoreSession.h"
 #include "app/SeriesTable.h"
+#include "diagnosis/Tolerances.h"
 #include "scope/ScopeModel.h"
 #include "view/PageModel.h"
 
@@ -100,6 +101,8 @@ private:
     void buildWindow();
     void connectSession();
     void FormCreate();
+    // The workshop's tolerances from the store, for judging the injectors.
+    void readTolerances();
     void FormActivate();
     void FormClose();
     void FormKeyUp(int key);
@@ -123,6 +126,7 @@ private:
     std::array<int, 4> m_shownLink{-1, -1, -1, -1}; // what the status line says
     // Whether visits of earlier days may be changed: the settings dialog's say.
     std::function<bool()> m_pastDatesAllowed;
+    diagnosis::Tolerances m_tolerances;
 
     std::unique_ptr<Timer> m_idle;
     ScopeModel m_scope;

@@ -323,6 +323,7 @@ void FormSetup::closeEvent(QCloseEvent *e)
     // details stay in the row for the main window's save at the end.
     guarded(m_messages, [this] { FormClose(); });
     e->accept();
+    emit closed();
 }
 
 } // namespace brx

@@ -78,6 +78,8 @@ public:
 signals:
     // The "Update" button: the bench's firmware is to be updated.
     void updateRequested();
+    // The dialog was closed (what it changed is stored).
+    void closed();
 
 protected:
     bool event(QEvent *e) override;

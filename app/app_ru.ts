@@ -38,4 +38,19 @@
         <translation>Не удалось сохранить положение текущего клиента и эталона в «%1».</translation>
     </message>
 </context>
+<context>
+    <name>brx::FormMain</name>
+    <message>
+        <source>The workshop&apos;s tolerance %1 is no usable value: its default is used.</source>
+        <translation>Допуск мастерской %1 задан непригодным значением: используется значение по умолчанию.</translation>
+    </message>
+    <message>
+        <source>Export the visit</source>
+        <translation>Экспорт визита</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
+    </message>
+</context>
 </TS>

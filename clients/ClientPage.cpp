@@ -1,11 +1,13 @@
 #include "clients/ClientPage.h"
 
 #include "clients/ClientSelection.h"
+#include "clients/DiagnosisGrid.h"
 #include "clients/FlowGrid.h"
 #include "clients/VisitCurves.h"
 #include "scope/ScopeModel.h"
 #include "widgets/StringGrid.h"
 #include "device/DeviceState.h"
+#include "store/Record.h"
 #include "store/Table.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBMemo.h"
@@ -16,12 +18,16 @@
 #include "widgets/Messages.h"
 #include "widgets/PageLayout.h"
 
+#include <QDir>
 #include <QHeaderView>
+#include <QSaveFile>
 #include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
 #include <initializer_list>
+#include <stdexcept>
 
 namespace brx {
 
@@ -29,8 +35,12 @@ namespace {
 
 // The design places, on a page of the size the design window gives it.
 constexpr QSize kDesignPage(1047, 564);
-constexpr QRect kClients(0, 3, 1044, 290);
+// The client list leaves the strip under it to the visit's diagnosis.
+constexpr QRect kClients(0, 3, 1044, 186);
+constexpr QRect kDiagnosisLabel(0, 195, 250, 95);
+constexpr QRect kDiagnosis(260, 193, 784, 130);
 constexpr QRect kNavigator1(0, 297, 250, 25);
+constexpr QRect kExport(660, 509, 105, 38);
 constexpr QRect kReport(771, 509, 105, 38);
 constexpr QRect kEmail(898, 509, 105, 38);
 constexpr QRect kVisitsLabel(0, 330, 200, 16);
@@ -111,10 +121,22 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
         page, *m_ctx.visits, messages, [this] { return m_ctx.pastDatesAllowed && m_ctx.pastDatesAllowed(); }, this);
     Flows->StringGrid1->move(kFlowGrid);
 
+    LabelDiagnosis = makeLabel(page, "LabelDiagnosis", kDiagnosisLabel, QString());
+    LabelDiagnosis->setWordWrap(true);
+    LabelDiagnosis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    GridDiagnosis = new DiagnosisGrid(page);
+    GridDiagnosis->setObjectName(QStringLiteral("GridDiagnosis"));
+    GridDiagnosis->setGeometry(kDiagnosis);
+    connect(Flows, &FlowGrid::flowsStored, this, &ClientPage::diagnosisChange);
+
     // What they do comes with the report; until then they are not offered.
     BitBtnReport = makeChild<QPushButton>(page, "BitBtnReport", kReport);
     BitBtnReport->setText(QStringLiteral("Report"));
     BitBtnReport->setToolTip(QStringLiteral("Распечатка отчета"));
+    BitBtnExport = makeChild<QPushButton>(page, "BitBtnExport", kExport);
+    BitBtnExport->setText(QStringLiteral("CSV"));
+    BitBtnExport->setToolTip(tr("The visit's curves and flows to a CSV file"));
+    connect(BitBtnExport, &QPushButton::clicked, this, [this] { guarded(*m_ctx.messages, [this] { exportCurves(); }); });
     BitBtnEmail = makeChild<QPushButton>(page, "BitBtnEmail", kEmail);
     BitBtnEmail->setText(QStringLiteral("Email"));
     BitBtnEmail->setToolTip(QStringLiteral("Отправка отчета"));
@@ -137,7 +159,9 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     layout->setSmallest(kPageSmallest);
     layout->place(DBGridKlient, kAllSides);
     layout->place(DBNavigator1, Anchor::Left | Anchor::Bottom);
-    for (QWidget *w : std::initializer_list<QWidget *>{BitBtnReport, BitBtnEmail})
+    layout->place(LabelDiagnosis, Anchor::Left | Anchor::Bottom);
+    layout->place(GridDiagnosis, Anchor::Left | Anchor::Right | Anchor::Bottom);
+    for (QWidget *w : std::initializer_list<QWidget *>{BitBtnExport, BitBtnReport, BitBtnEmail})
         layout->place(w, Anchor::Right | Anchor::Bottom);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelVisits, DBGridData, DBNavigator3, LabelComment, DBMemo2,
                                                        LabelFlow, Flows->StringGrid1})
@@ -181,6 +205,48 @@ void ClientPage::visitSelection()
     // New visits come from the navigator, which keeps the scope's curves with them.
     DBGridData->setEditingOption(false);
     Flows->visitSelection();
+    diagnosisChange();
+}
+
+std::optional<store::Record> ClientPage::currentVisit() const
+{
+    const store::Table &visits = *m_ctx.visits;
+    const qint64 key = visits.isActive() ? visits.recordKey() : 0;
+    return key != 0 && m_ctx.db ? store::readRecord(*m_ctx.db, store::visitTable(), key) : std::nullopt;
+}
+
+void ClientPage::exportCurves()
+{
+    const std::optional<store::Record> visit = currentVisit();
+    if (!visit || !m_ctx.chooseExportFile)
+        return;
+    const QString file = m_ctx.chooseExportFile(exportFileName(
+        m_ctx.clients->asString(store::clients::NrAvto), visit->asDateTime(store::visits::Date).date(), QStringLiteral(".csv")));
+    if (file.isEmpty())
+        return;
+    const std::string csv = diagnosis::writeCurvesCsv(diagnosisInput(*visit));
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) ||
+        !out.commit())
+        throw std::runtime_error(tr("The curves cannot be written to \"%1\": %2")
+                                     .arg(QDir::toNativeSeparators(file), out.errorString())
+                                     .toStdString());
+}
+
+void ClientPage::diagnosisChange()
+{
+    const std::optional<store::Record> visit = currentVisit();
+    if (!visit) {
+        GridDiagnosis->clear();
+        LabelDiagnosis->clear();
+        return;
+    }
+    const diagnosis::Tolerances tolerances = m_ctx.tolerances ? m_ctx.tolerances() : diagnosis::Tolerances{};
+    const VisitDiagnosis d = diagnoseVisit(diagnosisInput(*visit), tolerances);
+    GridDiagnosis->showDiagnosis(d);
+    LabelDiagnosis->setText(tr("Injectors of the visit, against %1.\n%2")
+                                .arg(d.hasEtalon ? tr("the etalon") : tr("the middle of the set"),
+                                     toleranceText(tolerances)));
 }
 
 } // namespace brx

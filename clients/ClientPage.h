@@ -1,8 +1,12 @@
 #pragma once
 
+#include "diagnosis/Tolerances.h"
+
 #include <QObject>
+#include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -11,6 +15,7 @@ class QWidget;
 namespace brx {
 
 class DataSource;
+class DiagnosisGrid;
 class FlowGrid;
 class DBGrid;
 class DBMemo;
@@ -18,7 +23,11 @@ class DBNavigator;
 class Messages;
 class ScopeModel;
 struct DeviceState;
-namespace store { class Table; }
+namespace store {
+class Database;
+class Record;
+class Table;
+} // namespace store
 
 // What the Client page works with besides its own widgets.
 struct ClientPageContext {
@@ -31,6 +40,12 @@ struct ClientPageContext {
     std::function<const DeviceState &()> device;
     // Whether visits of earlier days may be changed (the settings dialog says).
     std::function<bool()> pastDatesAllowed;
+    // The store the visit's curves are read from for their diagnosis (none:
+    // no diagnosis shown), and the workshop's tolerances it is judged by.
+    store::Database *db = nullptr;
+    std::function<diagnosis::Tolerances()> tolerances;
+    // Asks where to save an export, proposing a file name; empty: not saved.
+    std::function<QString(const QString &proposed)> chooseExportFile;
 };
 
 // The Client page: the clients (one per car) with their visits, the visit's
@@ -54,6 +69,12 @@ public:
     void visitInsert();
     // The current visit changed.
     void visitSelection();
+    // The current visit's injectors judged anew (its flows were stored, or
+    // the tolerances changed).
+    void diagnosisChange();
+    // The current visit's curves and flows to a CSV file (the form
+    // brx-diagnose reads), where the user chooses; throws when it cannot be written.
+    void exportCurves();
 
     DataSource *DataSourceKl;
     DataSource *DataSourceData;
@@ -67,12 +88,19 @@ public:
     QLabel *LabelFlow;
     // The flow grid StringGrid1.
     FlowGrid *Flows;
+    // The current visit's injectors judged, a row each.
+    QLabel *LabelDiagnosis;
+    DiagnosisGrid *GridDiagnosis;
+    QPushButton *BitBtnExport;
     QPushButton *BitBtnReport;
     QPushButton *BitBtnEmail;
 
     int visitSelections() const { return m_visitSelections; }
 
 private:
+    // The current visit read with its curves; none while there is none.
+    std::optional<store::Record> currentVisit() const;
+
     ClientPageContext m_ctx;
     int m_visitSelections = 0;
 };

@@ -183,6 +183,7 @@ void FlowGrid::storeFlows()
         }
     m_visits.post();
     StringGrid1->viewport()->update();
+    emit flowsStored();
 }
 
 } // namespace brx

@@ -70,6 +70,11 @@ public:
 
     bool isEditAllowed() const { return m_editAllowed; }
 
+signals:
+    // The flows were stored into the visit and posted.
+    void flowsStored();
+
+public:
     // Today's date, for deciding whether a visit is of today.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 

@@ -64,6 +64,8 @@ ReportContent readReportContent(store::Database &db, qint64 visitKey, qint64 cli
                 QCoreApplication::translate("VisitReport", "The visit is no longer in the store: another workplace "
                                                            "may have deleted it."));
         readVisit(*visit, content);
+        content.diagnosis = diagnoseVisit(diagnosisInput(content.curves, content.flows.before, content.flows.after),
+                                          readTolerances(db));
         clientKey = visit->asInteger(store::visits::Nr);
     }
     readClient(db, clientKey, content);
@@ -92,6 +94,17 @@ ReportPage ReportMaker::page(const ReportContent &content)
     page.object(QStringLiteral("Comment")).text = content.comment;
     page.object(QStringLiteral("Picture1")).picture = m_charts.curvesImage(content.curves, content.colours);
     page.object(QStringLiteral("Picture2")).picture = m_charts.flowsImage(content.flows);
+    ReportTable &table = page.object(QStringLiteral("Diagnosis")).table;
+    QString tolerances;
+    if (!content.diagnosis.rows.empty()) {
+        table.header = diagnosisHeader();
+        for (const DiagnosisRow &row : content.diagnosis.rows) {
+            table.rows << diagnosisCells(row);
+            table.lastCellColours << verdictColour(row.verdict);
+        }
+        tolerances = toleranceText(content.diagnosis.tolerances);
+    }
+    page.object(QStringLiteral("Tolerances")).text = tolerances;
     return page;
 }
 

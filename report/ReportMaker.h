@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clients/VisitDiagnosis.h"
 #include "report/ReportCharts.h"
 #include "report/ReportTemplate.h"
 
@@ -19,6 +20,9 @@ struct ReportContent {
     CurveSet curves;
     VisitFlows flows;
     CurveColours colours;
+    // The visit's injectors judged by the workshop's tolerances (no rows
+    // without a visit).
+    VisitDiagnosis diagnosis;
 };
 
 // The report's content of a visit (by its key) and of the client it belongs

@@ -40,7 +40,11 @@ constexpr Placed kObjects[] = {
     {"Memo4", ObjectKind::Text, 581.00, 113.00, 188.49, 18.90, "Расход до и после чистки, ml"},
     {"Picture2", ObjectKind::Picture, 581.00, 136.00, 447.49, 336.90, nullptr},
     {"Picture1", ObjectKind::Picture, 3.96, 137.96, 546.06, 364.57, nullptr},
-    {"Comment", ObjectKind::Text, 4.00, 517.00, 977.49, 161.90, nullptr},
+    // The comment leaves the lower right to the injectors' diagnosis under
+    // the flow chart, and the tolerances it was judged by.
+    {"Comment", ObjectKind::Text, 4.00, 517.00, 566.00, 161.90, nullptr},
+    {"Diagnosis", ObjectKind::Table, 581.00, 424.00, 447.49, 128.00, nullptr},
+    {"Tolerances", ObjectKind::Text, 581.00, 556.00, 447.49, 56.00, nullptr},
 };
 
 constexpr int kJpegQuality = 95;
@@ -175,6 +179,8 @@ void paintPage(QPainter &painter, const ReportPage &page, double dotsPerInch)
     for (const ReportObject &o : page.objects) {
         if (o.kind == ObjectKind::Text)
             paintText(painter, o, scale);
+        else if (o.kind == ObjectKind::Table)
+            paintTable(painter, o.table, QRectF(o.frame.topLeft() * scale, o.frame.size() * scale));
         else
             paintPicture(painter, o, scale);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/ReportTable.h"
+
 #include <QDate>
 #include <QImage>
 #include <QList>
@@ -16,7 +18,7 @@ namespace brx::report {
 // top-left corner of the printable area (inside the margins).
 inline constexpr double kUnitsPerInch = 96.0;
 
-enum class ObjectKind { Text, Picture };
+enum class ObjectKind { Text, Picture, Table };
 
 // One object of the page, found by its name.
 struct ReportObject {
@@ -25,6 +27,7 @@ struct ReportObject {
     QRectF frame;    // template units
     QString text;    // text objects: what they print
     QImage picture;  // picture objects: what they show (null: nothing)
+    ReportTable table; // table objects: what they list (no heading: nothing)
 };
 
 // The one-page visit report: A4 landscape, 10 mm margins, objects at fixed

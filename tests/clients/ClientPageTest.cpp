@@ -3,6 +3,7 @@
 
 #include "../store/StoreTestSupport.h"
 #include "clients/ClientPage.h"
+#include "clients/DiagnosisGrid.h"
 #include "clients/FlowGrid.h"
 #include "clients/VisitCurves.h"
 #include "device/DeviceState.h"
@@ -13,11 +14,15 @@
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
 #include "widgets/PageLayout.h"
+#include "widgets/StringGrid.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace brx {
@@ -50,6 +55,12 @@ protected:
         ctx.scope = &scope;
         ctx.device = [this]() -> const DeviceState & { return *state; };
         ctx.pastDatesAllowed = [this] { return pastDates; };
+        ctx.db = &db;
+        ctx.tolerances = [this] { return tolerances; };
+        ctx.chooseExportFile = [this](const QString &proposed) {
+            proposedName = proposed;
+            return exportTo;
+        };
         page = std::make_unique<ClientPage>(&pageWidget, ctx);
         clients.afterInsert = [this](Table &) { page->clientInsert(); };
         clients.afterScroll = [this](Table &) { page->clientSelection(); };
@@ -102,6 +113,8 @@ protected:
 
     std::unique_ptr<DeviceState> state = std::make_unique<DeviceState>();
     bool pastDates = false; // the settings dialog's permission
+    diagnosis::Tolerances tolerances;
+    QString proposedName, exportTo; // the export's dialog: what it proposed, what the user chose
     Table clients{db, store::clientTable()};
     Table visits{db, store::visitTable()};
     test::RecordedMessages messages;
@@ -295,6 +308,75 @@ TEST_F(ClientPageTest, FlowsOfAnEarlierDaysVisitTakeTypingOnlyWithThePermissionA
     visits.first();
     EXPECT_TRUE(page->Flows->isEditAllowed());
     EXPECT_FALSE(page->DBGridData->editingOption());
+}
+
+TEST_F(ClientPageTest, TheVisitsInjectorsAreJudgedAnewForEachVisitEachFlowTypedAndTheTolerances)
+{
+    const auto verdict = [this](int channel) { return page->GridDiagnosis->item(channel - 1, 9)->text(); };
+    EXPECT_EQ(page->GridDiagnosis->rowCount(), 0) << "no visit";
+    addClient(QStringLiteral("A123BC"));
+    page->DBNavigator3->click(Button::Insert);
+    page->DBNavigator3->click(Button::Insert);
+    ASSERT_EQ(page->GridDiagnosis->rowCount(), 6);
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_EQ(verdict(c), verdictWord(diagnosis::Verdict::NotMeasured)) << c;
+
+    // Flows typed into the second visit: channel 3 is 10 % over the mean.
+    const int typed[] = {100, 100, 110, 90};
+    for (int c = 1; c <= 4; ++c)
+        page->Flows->StringGrid1->setCell(1, c, QString::number(typed[c - 1]));
+    page->Flows->storeFlows();
+    EXPECT_EQ(verdict(1), verdictWord(diagnosis::Verdict::Within));
+    EXPECT_EQ(verdict(3), verdictWord(diagnosis::Verdict::Out));
+    EXPECT_EQ(page->GridDiagnosis->item(2, 9)->foreground().color(), verdictColour(diagnosis::Verdict::Out));
+    EXPECT_EQ(page->GridDiagnosis->item(2, 2)->text(), QStringLiteral("+10.0"));
+    EXPECT_EQ(verdict(5), verdictWord(diagnosis::Verdict::NotMeasured));
+
+    // The workshop allows more.
+    tolerances.flowDeviationPct = 12;
+    page->diagnosisChange();
+    EXPECT_EQ(verdict(3), verdictWord(diagnosis::Verdict::Within));
+    EXPECT_TRUE(page->LabelDiagnosis->text().contains(QStringLiteral("±12 %")));
+
+    // The first visit has no flows; back on the second, its rows again.
+    visits.first();
+    EXPECT_EQ(verdict(3), verdictWord(diagnosis::Verdict::NotMeasured));
+    visits.last();
+    EXPECT_EQ(page->GridDiagnosis->item(2, 1)->text(), QStringLiteral("110"));
+}
+
+TEST_F(ClientPageTest, AVisitIsExportedAsTheCurvesFileItKeeps)
+{
+    addClient(QStringLiteral("A123BC"));
+    state->presentMask = 0x03;
+    state->presentCount = 2;
+    drawAllTraces();
+    page->DBNavigator3->click(Button::Insert);
+    page->Flows->StringGrid1->setCell(1, 1, QStringLiteral("101"));
+    page->Flows->storeFlows();
+
+    QTemporaryDir dir;
+    // Refused in the dialog: nothing written.
+    page->BitBtnExport->click();
+    EXPECT_EQ(proposedName, QStringLiteral("A123BC %1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
+    exportTo = dir.filePath(QStringLiteral("visit.csv"));
+    page->BitBtnExport->click();
+    EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    QFile file(exportTo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const diagnosis::CsvRead read = diagnosis::readCurvesCsv(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    ASSERT_TRUE(read.ok()) << read.problem.line;
+    EXPECT_EQ(read.set.channels[0].currentA, traceOf(0).y);
+    EXPECT_EQ(read.set.channels[1].currentA, traceOf(1).y);
+    EXPECT_TRUE(read.set.channels[2].empty());
+    EXPECT_EQ(read.set.before[0], 101);
+
+    // A folder that cannot be written is said, naming the file.
+    exportTo = dir.filePath(QStringLiteral("no/such/folder/visit.csv"));
+    page->BitBtnExport->click();
+    ASSERT_EQ(messages.all().size(), 1);
+    EXPECT_TRUE(messages.all().first().contains(QStringLiteral("visit.csv"))) << messages.all().first().toStdString();
 }
 
 } // namespace

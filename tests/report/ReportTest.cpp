@@ -13,6 +13,7 @@
 #include "report/ReportTemplate.h"
 #include "report/VisitReport.h"
 #include "store/Schema.h"
+#include "store/WorkshopSettings.h"
 #include "store/Table.h"
 #include "tests/support/RecordedMessages.h"
 #include "widgets/Chart.h"
@@ -184,6 +185,33 @@ TEST_F(ReportTest, TheFileIsOneLandscapeA4PageWithEmbeddedFontsTwoPicturesAndEve
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     // The date alone, never the time of day.
     EXPECT_FALSE(text.contains(QStringLiteral("14:35"))) << text.toStdString();
+}
+
+TEST_F(ReportTest, TheInjectorsStandJudgedUnderTheFlowChartByTheStoredToleranceOnTheOnePage)
+{
+    // The workshop allows 8 % from the mean flow: channel 2 (-7 %) is within
+    // it, as it would not be by the default 5 %; channel 3 (+12 %) is out;
+    // channels 5 and 6 were not measured.
+    store::writeWorkshopSettings(db, {{QStringLiteral("flow_deviation_pct"), QStringLiteral("8")}});
+    addClientWithVisit({100, 93, 112, 95, 0, 0}, {0, 0, 0, 0, 0, 0}, QStringLiteral("Комментарий"));
+    pressReport();
+    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+
+    const QString info = tool(QStringLiteral("pdfinfo"), {pdf()});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    const QString text = pdfText();
+    const auto line = [&](const QString &pattern) {
+        return QRegularExpression(pattern, QRegularExpression::MultilineOption).match(text).hasMatch();
+    };
+    EXPECT_TRUE(line(QStringLiteral("Ch\\s+Before, ml\\s+Dev. before, %.*Verdict"))) << text.toStdString();
+    // Channel by channel, in the table's own row: flow, its deviation, the verdict.
+    EXPECT_TRUE(line(QStringLiteral("(^|\\s\\s)\\s*2\\s+93\\s+-7\\.0\\s+within$"))) << text.toStdString();
+    EXPECT_TRUE(line(QStringLiteral("(^|\\s\\s)\\s*3\\s+112\\s+\\+12\\.0\\s+out of tolerance$"))) << text.toStdString();
+    EXPECT_TRUE(line(QStringLiteral("(^|\\s\\s)\\s*4\\s+95\\s+-5\\.0\\s+within$"))) << text.toStdString();
+    for (int c = 5; c <= 6; ++c)
+        EXPECT_TRUE(line(QStringLiteral("(^|\\s\\s)\\s*%1\\s+not measured$").arg(c))) << c << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("flow ±8 % of the mean"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Комментарий")));
 }
 
 TEST_F(ReportTest, AVisitsReportHoldsThatVisitsDataWhateverClientTheScreensShow)

@@ -3,6 +3,7 @@
 // every injector is within tolerance, or that the input could not be judged.
 
 #include "SyntheticCurves.h"
+#include "clients/VisitDiagnosis.h"
 #include "diagnosis/CurvesCsv.h"
 #include "diagnosis/Tolerances.h"
 #include "etalon/WaveformCodec.h"
@@ -202,6 +203,47 @@ TEST_F(DiagnoseToolTest, AStoredVisitJudgedByTheWorkshopsTolerances)
                                QStringLiteral("--date"), QStringLiteral("2024-03-02")});
     EXPECT_EQ(noDay.code, 2);
     EXPECT_TRUE(noDay.err.contains(QStringLiteral("no visit on 2024-03-02"))) << noDay.err.toStdString();
+}
+
+TEST_F(DiagnoseToolTest, AVisitExportedFromTheClientPagePrintsTheFiguresThePageShows)
+{
+    // The visit as the program keeps it, and the file its export writes.
+    brx::CurveSet visit;
+    const CurveSet injectors = fourInjectors(true);
+    for (int c = 0; c < 4; ++c)
+        visit.traces[std::size_t(c)] = brx::Curve{injectors.channels[std::size_t(c)].timeMs,
+                                                  injectors.channels[std::size_t(c)].currentA};
+    visit.etalon = brx::Curve{injectors.etalon.timeMs, injectors.etalon.currentA};
+    const Flows before{100, 96, 104, 0, 0, 0}, after{101, 99, 100, 0, 0, 0};
+    const CurveSet exported = brx::diagnosisInput(visit, before, after);
+    const brx::VisitDiagnosis shown = brx::diagnoseVisit(exported, Tolerances{});
+
+    const ToolRun r = run({write(QStringLiteral("A123BC 2026-03-09.csv"), exported)});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    const auto channelLine = [&](int channel, int nth) {
+        int seen = 0;
+        for (const QString &l : lines)
+            if (l.startsWith(QStringLiteral("%1 ").arg(channel)) && seen++ == nth)
+                return l;
+        return QString();
+    };
+    for (const brx::DiagnosisRow &row : shown.rows) {
+        if (row.channel > 4)
+            continue;
+        SCOPED_TRACE(row.channel);
+        const QString curves = channelLine(row.channel, 0), flows = channelLine(row.channel, 1);
+        for (const QString &figure : {row.peakA, row.openingMs, row.holdA})
+            EXPECT_TRUE(curves.contains(QStringLiteral(" ") + figure)) << figure.toStdString() << " in " << curves.toStdString();
+        EXPECT_TRUE(curves.contains(row.toEtalon.section(QLatin1Char(' '), 0, 0))) << curves.toStdString();
+        if (!row.flowBefore.isEmpty())
+            EXPECT_TRUE(flows.contains(QStringLiteral("%1 (%2 %)").arg(row.flowBefore, row.deviationBefore)))
+                << flows.toStdString();
+        // Out on the page where the command says out, on the curve or the flow.
+        EXPECT_EQ(row.verdict == Verdict::Out, curves.contains(QStringLiteral("OUT")) || flows.contains(QStringLiteral("OUT")))
+            << curves.toStdString() << " / " << flows.toStdString();
+    }
+    EXPECT_EQ(shown.rows[1].verdict, Verdict::Out) << "the late injector";
 }
 
 } // namespace

@@ -1,0 +1,132 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>VisitDiagnosis</name>
+    <message>
+        <source>no pulse</source>
+        <translation>нет импульса</translation>
+    </message>
+    <message>
+        <source>not a trace</source>
+        <translation>не осциллограмма</translation>
+    </message>
+    <message>
+        <source>no opening point</source>
+        <translation>нет точки открытия</translation>
+    </message>
+    <message>
+        <source>opening point unclear</source>
+        <translation>точка открытия неясна</translation>
+    </message>
+    <message>
+        <source>opening point</source>
+        <translation>точка открытия</translation>
+    </message>
+    <message>
+        <source>peak</source>
+        <translation>пик</translation>
+    </message>
+    <message>
+        <source>shape</source>
+        <translation>форма</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 мс</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>flow after cleaning</source>
+        <translation>расход после чистки</translation>
+    </message>
+    <message>
+        <source>flow before cleaning</source>
+        <translation>расход до чистки</translation>
+    </message>
+    <message>
+        <source>Ch</source>
+        <translation>Кан.</translation>
+    </message>
+    <message>
+        <source>Before, ml</source>
+        <translation>До, ml</translation>
+    </message>
+    <message>
+        <source>Dev. before, %</source>
+        <translation>Откл. до, %</translation>
+    </message>
+    <message>
+        <source>After, ml</source>
+        <translation>После, ml</translation>
+    </message>
+    <message>
+        <source>Dev. after, %</source>
+        <translation>Откл. после, %</translation>
+    </message>
+    <message>
+        <source>Opening, ms</source>
+        <translation>Откр., мс</translation>
+    </message>
+    <message>
+        <source>Peak, A</source>
+        <translation>Пик, А</translation>
+    </message>
+    <message>
+        <source>Hold, A</source>
+        <translation>Удерж., А</translation>
+    </message>
+    <message>
+        <source>To etalon</source>
+        <translation>К эталону</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Вердикт</translation>
+    </message>
+    <message>
+        <source>within</source>
+        <translation>норма</translation>
+    </message>
+    <message>
+        <source>out of tolerance</source>
+        <translation>вне допуска</translation>
+    </message>
+    <message>
+        <source>not measured</source>
+        <translation>не измерено</translation>
+    </message>
+    <message>
+        <source>Tolerances: flow ±%1 % of the mean, opening point ±%2 ms, peak ±%3 %, shape %4 % of the etalon&apos;s peak</source>
+        <translation>Допуски: расход ±%1 % от среднего, точка открытия ±%2 мс, пик ±%3 %, форма %4 % от пика эталона</translation>
+    </message>
+</context>
+<context>
+    <name>brx::ClientPage</name>
+    <message>
+        <source>Injectors of the visit, against %1.
+%2</source>
+        <translation>Форсунки визита, сравнение с %1.
+%2</translation>
+    </message>
+    <message>
+        <source>the etalon</source>
+        <translation>эталоном</translation>
+    </message>
+    <message>
+        <source>the middle of the set</source>
+        <translation>серединой набора</translation>
+    </message>
+    <message>
+        <source>The visit&apos;s curves and flows to a CSV file</source>
+        <translation>Графики и расходы визита в файл CSV</translation>
+    </message>
+    <message>
+        <source>The curves cannot be written to &quot;%1&quot;: %2</source>
+        <translation>Не удалось записать графики в «%1»: %2</translation>
+    </message>
+</context>
+</TS>
