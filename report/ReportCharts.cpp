@@ -16,6 +16,9 @@ namespace {
 
 // The current axis of a chart that shows no curve.
 constexpr Chart::Range kCurrentAxis{0, 5};
+// The time axis: the scope's range before any pulse, and its label step.
+constexpr double kScopeTimeAxis = 24;
+constexpr double kTimeLabelStep = 0.5;
 const QColor kBeforeColour(0, 0, 255);
 const QColor kAfterColour(0, 128, 0);
 
@@ -80,6 +83,23 @@ std::unique_ptr<Chart> makeFlowsChart()
     return chart;
 }
 
+// Where the time axis ends: at the visit's pulse, the latest time of its
+// curves, rounded up to the half millisecond the labels step by; with no
+// curve, the scope's first range.
+double timeAxisEnd(const CurveSet &curves)
+{
+    double end = 0;
+    const auto reach = [&end](const Curve &curve) {
+        for (const double x : curve.x)
+            if (std::isfinite(x))
+                end = std::max(end, x);
+    };
+    for (const Curve &trace : curves.traces)
+        reach(trace);
+    reach(curves.etalon);
+    return end > 0 ? std::ceil(end / kTimeLabelStep) * kTimeLabelStep : kScopeTimeAxis;
+}
+
 void draw(ChartSeries &series, const Curve &curve)
 {
     series.setPoints(curve.x.data(), curve.y.data(), curve.size());
@@ -122,6 +142,7 @@ QImage ReportCharts::curvesImage(const CurveSet &curves, const CurveColours &col
     const Chart::Range fitted = m_curves->axisRange(Chart::Axis::Left);
     m_curves->setAxisRange(Chart::Axis::Left, std::min(fitted.lower, kCurrentAxis.lower),
                            std::max(fitted.upper, kCurrentAxis.upper));
+    m_curves->setAxisRange(Chart::Axis::Bottom, 0, timeAxisEnd(curves));
     return m_curves->toImage(kChartSize);
 }
 

@@ -117,6 +117,62 @@ TEST(ReportCharts, TheCurrentAxisIsZeroToFiveAmpsAndWidensSoThatNoCurveIsCutOff)
     }
 }
 
+// A trace from 0 to `end` ms.
+Curve lasting(double end)
+{
+    Curve c;
+    for (int i = 0; i <= 50; ++i) {
+        c.x.push_back(end * i / 50);
+        c.y.push_back(1.0);
+    }
+    return c;
+}
+
+TEST(ReportCharts, TheTimeAxisFitsTheVisitsPulseWithLabelsEveryHalfMillisecondWhereTheyFit)
+{
+    ReportCharts charts;
+    Chart &chart = charts.curvesChart();
+    const struct {
+        const char *what;
+        double earlier;      // channel 1's end in the report made before; 0: none
+        double trace, etalon; // the ends of channel 3's trace and the etalon; 0: none
+        double upper;        // the axis's end shown
+        double step;         // between its labelled ticks; -1: wider than 0.5 ms; 0: any
+    } cases[] = {
+        {"a 4 ms pulse", 0, 4.0, 0, 4.0, 0.5},
+        {"ending between half milliseconds", 0, 3.2, 0, 3.5, 0.5},
+        {"the etalon longer than the trace", 0, 2.0, 3.0, 3.0, 0.5},
+        {"a long pulse, labels further apart", 0, 20.0, 0, 20.0, -1},
+        {"a short pulse after a long one", 20.0, 4.0, 0, 4.0, 0.5},
+        {"no curve: the scope's first range", 0, 0, 0, 24.0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.earlier > 0) {
+            CurveSet before;
+            before.traces[0] = lasting(c.earlier);
+            charts.curvesImage(before, colours());
+        }
+        CurveSet set;
+        if (c.trace > 0)
+            set.traces[2] = lasting(c.trace);
+        if (c.etalon > 0)
+            set.etalon = lasting(c.etalon);
+        charts.curvesImage(set, colours());
+        const Chart::Range axis = chart.axisRange(Chart::Axis::Bottom);
+        EXPECT_DOUBLE_EQ(axis.lower, 0);
+        EXPECT_DOUBLE_EQ(axis.upper, c.upper);
+        const QVector<double> ticks = chart.ticks(Chart::Axis::Bottom);
+        ASSERT_GE(ticks.size(), 2);
+        if (c.step > 0) {
+            EXPECT_DOUBLE_EQ(ticks[1] - ticks[0], c.step);
+        } else if (c.step < 0) {
+            EXPECT_GT(ticks[1] - ticks[0], 0.5);
+        }
+        EXPECT_EQ(chart.tickLabels(Chart::Axis::Bottom).value(1), QString::number(ticks[1], 'f', 2));
+    }
+}
+
 TEST(ReportCharts, TheFlowsHaveABarForEachMeasuredChannelLabelledWithItsNumber)
 {
     ReportCharts charts;
