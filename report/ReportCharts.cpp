@@ -22,7 +22,8 @@ constexpr double kTimeLabelStep = 0.5;
 const QColor kBeforeColour(0, 0, 255);
 const QColor kAfterColour(0, 128, 0);
 
-// The current curves: the scope's look, its legend hidden, without a parent
+// The current curves: the scope's look, its legend above the plot naming the
+// channels shown and the etalon (no check boxes on paper), without a parent
 // (so the chart's own font is the application's, which its title takes) and
 // with the axes in the window's font, as on the scope.
 std::unique_ptr<Chart> makeCurvesChart()
@@ -33,10 +34,13 @@ std::unique_ptr<Chart> makeCurvesChart()
     view::setUpScopeChart(*chart);
     for (const Chart::Axis axis : {Chart::Axis::Bottom, Chart::Axis::Left, Chart::Axis::Top, Chart::Axis::Right})
         chart->setAxisFont(axis, windowFont());
-    chart->setLegendVisible(false);
+    chart->setLegendFont(windowFont());
+    chart->setLegendChecks(false);
+    chart->showLegendAbovePlot();
     for (int c = 0; c < kScopeChannels; ++c)
-        chart->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeries%1").arg(c + 1));
-    chart->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeriesEtalon"));
+        chart->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeries%1").arg(c + 1))
+            ->setTitle(QString::number(c + 1));
+    chart->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeriesEtalon"))->setTitle(QStringLiteral("Эталон"));
     chart->addSeries(ChartSeries::Kind::Point, QStringLiteral("ReportPoints"))->setVisible(false);
     return chart;
 }
@@ -50,7 +54,8 @@ QFont flowsFont()
     return f;
 }
 
-// The flows: a light grey fading to white upward behind the chart and its
+// The flows: their title, a legend above the plot naming the bars before and
+// after cleaning, a light grey fading to white upward behind the chart and its
 // plot, dark axes, grey grid and ticks inside, the marks above the bars.
 std::unique_ptr<Chart> makeFlowsChart()
 {
@@ -62,11 +67,17 @@ std::unique_ptr<Chart> makeFlowsChart()
     for (const Chart::Axis axis : {Chart::Axis::Bottom, Chart::Axis::Left})
         chart->setAxisFont(axis, font);
     chart->setLegendFont(font);
-    chart->setLegendVisible(false);
-    chart->setTitle(QStringLiteral("TChart"));
-    for (const char *name : {"SeriesFlowBefore", "SeriesFlowAfter"}) {
-        ChartBarSeries *series = chart->addBarSeries(QString::fromLatin1(name));
-        series->setMarkText([series](int i) { return flowMarkText(series->value(i)); });
+    chart->setLegendChecks(false);
+    chart->showLegendAbovePlot();
+    chart->setTitle(QStringLiteral("Расход форсунок, ml"));
+    const struct {
+        const char *name, *title;
+        QColor colour;
+    } series[] = {{"SeriesFlowBefore", "до", kBeforeColour}, {"SeriesFlowAfter", "после", kAfterColour}};
+    for (const auto &s : series) {
+        ChartBarSeries *bars = chart->addBarSeries(QString::fromLatin1(s.name));
+        bars->setMarkText([bars](int i) { return flowMarkText(bars->value(i)); });
+        bars->setLegendEntry(QString::fromUtf8(s.title), s.colour);
     }
     chart->setAxisRange(Chart::Axis::Left, 0, 1);
     QLinearGradient shade(0, 1, 0, 0);
@@ -127,12 +138,15 @@ ReportCharts::~ReportCharts() = default;
 QImage ReportCharts::curvesImage(const CurveSet &curves, const CurveColours &colours)
 {
     const QVector<ChartSeries *> &series = m_curves->series();
+    // The legend names the curves this visit has.
     for (int c = 0; c < kScopeChannels; ++c) {
         series[c]->setColor(colours.channel[std::size_t(c)]);
         draw(*series[c], curves.traces[std::size_t(c)]);
+        series[c]->setInLegend(series[c]->count() > 0);
     }
     series[kScopeChannels]->setColor(colours.etalon);
     draw(*series[kScopeChannels], curves.etalon);
+    series[kScopeChannels]->setInLegend(series[kScopeChannels]->count() > 0);
     draw(*series[kScopeChannels + 1], curves.points);
     // The current axis shows the scope's first range, 0 to 5 A, which holds
     // the curves of most injectors; it widens to hold a curve beyond it

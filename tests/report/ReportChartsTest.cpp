@@ -43,7 +43,7 @@ TEST(ReportCharts, BothAreOffScreenAt400x250WithTheirSeries)
     Chart &curves = charts.curvesChart();
     EXPECT_EQ(curves.size(), QSize(400, 250));
     EXPECT_FALSE(curves.isVisible());
-    EXPECT_FALSE(curves.legendVisible());
+    EXPECT_TRUE(curves.legendVisible());
     EXPECT_EQ(curves.title(), QStringLiteral("Ток форсунки"));
     ASSERT_EQ(curves.series().size(), 8);
     for (int c = 0; c < 7; ++c)
@@ -53,8 +53,8 @@ TEST(ReportCharts, BothAreOffScreenAt400x250WithTheirSeries)
     Chart &flows = charts.flowsChart();
     EXPECT_FALSE(flows.isVisible());
     EXPECT_EQ(flows.size(), QSize(400, 250));
-    EXPECT_EQ(flows.title(), QStringLiteral("TChart"));
-    EXPECT_FALSE(flows.legendVisible());
+    EXPECT_EQ(flows.title(), QStringLiteral("Расход форсунок, ml"));
+    EXPECT_TRUE(flows.legendVisible());
     EXPECT_EQ(flows.font().families().value(0), QStringLiteral("Verdana"));
     EXPECT_EQ(flows.axisFont(Chart::Axis::Bottom).families().value(0), QStringLiteral("Verdana"));
     ASSERT_EQ(flows.barSeries().size(), 2);
@@ -83,6 +83,52 @@ TEST(ReportCharts, TheCurvesTakeTheSettingsColoursAndTheMarksAreNotDrawn)
     EXPECT_EQ(series[6]->count(), 101);
     EXPECT_EQ(series[7]->count(), 1);
     EXPECT_FALSE(series[7]->isVisible());
+}
+
+// The legend's entries as drawn: each entry's box on the chart.
+QVector<QRect> legendEntries(const Chart &chart)
+{
+    QVector<QRect> entries;
+    for (int i = 0; i < chart.legendEntryCount(); ++i)
+        entries << chart.legendEntryRect(i);
+    return entries;
+}
+
+TEST(ReportCharts, BothLegendsNameWhatTheChartShowsAboveThePlot)
+{
+    ReportCharts charts;
+    CurveSet set;
+    set.traces[0] = trace(2.0);
+    set.traces[2] = trace(3.0);
+    set.etalon = trace(1.0);
+    set.points = Curve{{1.0}, {1.0}};
+    charts.curvesImage(set, colours());
+    Chart &curves = charts.curvesChart();
+    // The channels with a curve and the etalon, by name; the marks never.
+    const QVector<ChartSeries *> &series = curves.series();
+    QStringList named;
+    for (int i = 0; i < curves.legendEntryCount(); ++i)
+        named << curves.legendEntryTitle(i);
+    EXPECT_EQ(named, QStringList({"1", "3", "Эталон"}));
+    EXPECT_EQ(series[2]->title(), QStringLiteral("3"));
+    for (const QRect &entry : legendEntries(curves)) {
+        EXPECT_FALSE(entry.isEmpty());
+        EXPECT_LE(entry.bottom(), curves.plotRect().top()) << "the legend covers no curve";
+    }
+    // Another visit with other channels: the legend follows it.
+    CurveSet other;
+    other.traces[5] = trace(2.0);
+    charts.curvesImage(other, colours());
+    ASSERT_EQ(curves.legendEntryCount(), 1);
+    EXPECT_EQ(curves.legendEntryTitle(0), QStringLiteral("6"));
+
+    charts.flowsImage(VisitFlows{{100, 0, 0, 0, 0, 0}, {120, 0, 0, 0, 0, 0}});
+    Chart &flows = charts.flowsChart();
+    ASSERT_EQ(flows.legendEntryCount(), 2);
+    EXPECT_EQ(flows.legendEntryTitle(0), QStringLiteral("до"));
+    EXPECT_EQ(flows.legendEntryTitle(1), QStringLiteral("после"));
+    for (const QRect &entry : legendEntries(flows))
+        EXPECT_LE(entry.bottom(), flows.plotRect().top()) << "the legend covers no bar";
 }
 
 TEST(ReportCharts, TheCurrentAxisIsZeroToFiveAmpsAndWidensSoThatNoCurveIsCutOff)

@@ -401,12 +401,14 @@ TEST_F(ReportTest, NoFlowsGiveAChartWithAxesAndNoBarsAndNoVisitGivesEmptyVisitTe
     EXPECT_EQ(charts.flowsAfter().count(), 0);
     const QImage bars = report().page().find(QStringLiteral("Picture2"))->picture;
     ASSERT_EQ(bars.size(), QSize(400, 250));
+    // Bar colours only in the legend's samples above the plot.
+    const QRect plot = charts.flowsChart().plotRect();
     int axis = 0, barColour = 0;
     for (int y = 0; y < bars.height(); ++y)
         for (int x = 0; x < bars.width(); ++x) {
             const QColor c = bars.pixelColor(x, y);
             axis += c == QColor(64, 64, 64);
-            barColour += c == QColor(0, 0, 255) || c == QColor(0, 128, 0);
+            barColour += y >= plot.top() && (c == QColor(0, 0, 255) || c == QColor(0, 128, 0));
         }
     EXPECT_GT(axis, 400);
     EXPECT_EQ(barColour, 0);
