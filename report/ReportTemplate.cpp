@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
-#include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -143,7 +142,9 @@ ReportPage visitReportTemplate()
 
 QString shortDate(const QDate &date)
 {
-    return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
+    // The program speaks Russian whatever the system's language: its short
+    // date, as the visit grid shows it.
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
 QFont reportFont()

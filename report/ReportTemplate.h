@@ -47,7 +47,7 @@ public:
 ReportPage visitReportTemplate();
 
 // A visit's date as the report and its mail show it: the date only, in the
-// system's short date format; nothing for no date.
+// program's language's short format (Russian, dd.MM.yyyy); nothing for no date.
 QString shortDate(const QDate &date);
 
 // The font of every text: Arial 10 pt, black.

@@ -24,7 +24,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QFile>
-#include <QLocale>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -178,11 +177,12 @@ TEST_F(ReportTest, TheFileIsOneLandscapeA4PageWithEmbeddedFontsTwoPicturesAndEve
          {QStringLiteral("А123ВС 69"), QStringLiteral("Лада Веста 1.6"), QStringLiteral("Пробег"),
           QStringLiteral("152340"), QStringLiteral("Автосервис \"Форсаж\""), QStringLiteral("г. Тверь, ул. Заводская, 7"),
           QStringLiteral("+7 900 123-45-67"), QStringLiteral("Bosch 0280"),
-          QLocale::system().toString(kVisitDate.date(), QLocale::ShortFormat),
+          QStringLiteral("09.03.2026"),
           QStringLiteral("Чистка форсунок, замена фильтров"), QStringLiteral("Графики тока"),
           QStringLiteral("Расход до и после чистки, ml")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
-    // The date alone, never the time of day.
+    // The date in the program's language (Russian), whatever the system's;
+    // the date alone, never the time of day.
     EXPECT_FALSE(text.contains(QStringLiteral("14:35"))) << text.toStdString();
 }
 
@@ -211,10 +211,10 @@ TEST_F(ReportTest, AVisitsReportHoldsThatVisitsDataWhateverClientTheScreensShow)
     const QString text = pdfText(file);
     for (const QString &expected :
          {QStringLiteral("А123ВС 69"), QStringLiteral("Лада Веста 1.6"), QStringLiteral("152340"),
-          QLocale::system().toString(kVisitDate.date(), QLocale::ShortFormat), QStringLiteral("Чистка ультразвуком")})
+          QStringLiteral("09.03.2026"), QStringLiteral("Чистка ультразвуком")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     for (const QString &other : {QStringLiteral("В777ОР 77"), QStringLiteral("Kia Rio"), QStringLiteral("99000"),
-                                 QLocale::system().toString(QDate(2025, 11, 2), QLocale::ShortFormat),
+                                 QStringLiteral("02.11.2025"),
                                  QStringLiteral("Замена уплотнений")})
         EXPECT_FALSE(text.contains(other)) << other.toStdString() << "\n" << text.toStdString();
     // Its curves and flows, too.
