@@ -20,6 +20,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
@@ -295,11 +297,70 @@ TEST_F(ReportTest, TextsStandAtTheirPlacesAndTheWorkshopDetailsAreCutAtTheirFram
         EXPECT_GE(box.top(), at(p.top) - 0.5);
         EXPECT_LE(box.top(), at(p.top) + 4);
     }
-    // The frame of 84.9 units holds five lines of 10 pt: the sixth is cut,
-    // the ones below it are not in the file at all.
-    EXPECT_FALSE(wordBox(boxes, QStringLiteral("Строка5")).isNull());
-    for (int i = 7; i <= 12; ++i)
+    // The frame of 84.9 units holds five lines of 10 pt: the fifth ends in
+    // an ellipsis, the ones below it, which would be cut, are not in the file.
+    EXPECT_FALSE(wordBox(boxes, QStringLiteral("Строка5…")).isNull()) << boxes.toStdString();
+    for (int i = 6; i <= 12; ++i)
         EXPECT_TRUE(wordBox(boxes, QStringLiteral("Строка%1").arg(i)).isNull()) << i;
+}
+
+TEST_F(ReportTest, ATextTooLongForItsFrameEndsInAnEllipsisOnItsLastWholeLine)
+{
+    // A one-line frame, and a comment of more than 100k characters that
+    // must not hold the report up.
+    QString comment;
+    while (comment.size() < 120000)
+        comment += QStringLiteral("Чистка форсунок ультразвуком. ");
+    comment += QStringLiteral("Конец");
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, comment);
+    clients.edit();
+    clients.setString(store::clients::Car, QStringLiteral("Лада Веста Кросс Максимум"));
+    clients.post();
+    QElapsedTimer made;
+    made.start();
+    pressReport();
+    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    EXPECT_LT(made.elapsed(), 5000);
+    EXPECT_LT(QFileInfo(pdf()).size(), 400000);
+
+    const QString boxes = tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf(), QStringLiteral("-")});
+    const auto at = [](double units) { return 10 / 25.4 * 72 + units * 0.75; };
+    const struct {
+        const char *frame;
+        const char *last; // the text's last word, which does not fit
+        QRectF place;     // the frame, in template units
+    } frames[] = {
+        {"Car", "Максимум", {111.24, 12.05, 147.49, 18.90}},
+        {"Comment", "Конец", {4.00, 517.00, 977.49, 161.90}},
+    };
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                                 "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.frame);
+        EXPECT_TRUE(wordBox(boxes, QString::fromUtf8(f.last)).isNull());
+        // Every word of the frame lies inside it, glyphs whole; the last one
+        // drawn ends in the ellipsis.
+        const QRectF frame(QPointF(at(f.place.left()), at(f.place.top())),
+                           QPointF(at(f.place.right()), at(f.place.bottom())));
+        QString lastWord;
+        QPointF lastAt;
+        int words = 0;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const auto m = it.next();
+            const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+            if (!frame.adjusted(-1, -1, 1, 1).contains(box.topLeft()))
+                continue;
+            ++words;
+            EXPECT_LE(box.bottom(), frame.bottom() + 0.5) << m.captured(5).toStdString();
+            if (box.bottom() > lastAt.y() || (box.bottom() == lastAt.y() && box.right() > lastAt.x())) {
+                lastAt = box.bottomRight();
+                lastWord = m.captured(5);
+            }
+        }
+        EXPECT_GT(words, 1);
+        EXPECT_TRUE(lastWord.endsWith(QChar(0x2026))) << lastWord.toStdString();
+    }
 }
 
 TEST_F(ReportTest, ASecondRunReplacesTheFileAndOnlyTheMailsRunSkipsThePreview)
