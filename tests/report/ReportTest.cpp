@@ -51,6 +51,12 @@ QString tool(const QString &program, const QStringList &arguments)
 const QString kPrivat = QStringLiteral("Автосервис \"Форсаж\"\r\nг. Тверь, ул. Заводская, 7\r\n+7 900 123-45-67");
 const QDateTime kVisitDate(QDate(2026, 3, 9), QTime(14, 35, 12));
 
+// Takes the mail the report button sends.
+struct NotedTransport : MailTransport {
+    QList<MailMessage> sent;
+    void send(const MailAccount &, const MailMessage &m) override { sent << m; }
+};
+
 // A store with the screens' tables open on it, a working folder of the
 // test's own for the report file, and the report as the main window wires it.
 class ReportTest : public store::test::StoreTest {
@@ -128,6 +134,24 @@ protected:
         QByteArray bytes;
         guarded(messages, [&] { bytes = report().reportForMail(); });
         return bytes;
+    }
+
+    // The Client page's mail button, with an account and sending through `transport`.
+    std::unique_ptr<ReportMail> mailer(NotedTransport &transport)
+    {
+        const QString account = tmp.filePath(QStringLiteral("mail.ini"));
+        QFile ini(account);
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[account]\naddress=service@brx.test\npassword=secret\n");
+        ReportMailContext ctx;
+        ctx.messages = &messages;
+        ctx.settings = &settings;
+        ctx.clients = &clients;
+        ctx.visits = &visits;
+        ctx.produceReport = [this] { return report().reportForMail(); };
+        ctx.accountFile = account;
+        ctx.transport = &transport;
+        return std::make_unique<ReportMail>(ctx);
     }
 
     QString pdf() const { return tmp.filePath(QStringLiteral("Data/Report.pdf")); }
@@ -474,21 +498,55 @@ TEST_F(ReportTest, NoFlowsGiveAChartWithAxesAndNoBarsAndNoVisitGivesEmptyVisitTe
     EXPECT_GT(axis, 400);
     EXPECT_EQ(barColour, 0);
 
-    // A client of its own without visits: the visit's texts are empty, the
-    // client's are there, and the curves are gone from the report chart.
+    // The maker, asked for a client of its own without visits: the visit's
+    // texts are empty, the client's are there, and the curves are gone.
     clients.insert();
     clients.setString(store::clients::NrAvto, QStringLiteral("В777ОР 77"));
     clients.post();
-    selectClientVisits(clients, visits);
-    ASSERT_TRUE(visits.isEmpty());
-    mailReport();
-    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
-    const report::ReportPage &page = report().page();
+    const report::ReportPage page = report().maker().page(0, clients.recordKey());
     EXPECT_EQ(page.find(QStringLiteral("NrAvto"))->text, QStringLiteral("В777ОР 77"));
     for (const char *name : {"Date", "Odometr", "Comment"})
         EXPECT_EQ(page.find(QString::fromLatin1(name))->text, QString()) << name;
     EXPECT_EQ(charts.curvesChart().series().first()->count(), 0);
-    EXPECT_TRUE(pdfText().contains(QStringLiteral("В777ОР 77")));
+}
+
+TEST_F(ReportTest, AClientWithoutVisitsGetsNoReportNoPreviewAndNoMail)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, QStringLiteral("Прежний отчёт"));
+    mailReport();
+    QFile before(pdf());
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray earlier = before.readAll();
+    before.close();
+    clients.insert();
+    clients.setString(store::clients::NrAvto, QStringLiteral("В777ОР 77"));
+    clients.setString(store::clients::Email, QStringLiteral("other@brx.test"));
+    clients.post();
+    selectClientVisits(clients, visits);
+    ASSERT_TRUE(visits.isEmpty());
+
+    const QString noVisit = report::noVisitToReport();
+    EXPECT_FALSE(noVisit.isEmpty());
+    // The button: our message, no preview, the earlier file untouched.
+    pressReport();
+    EXPECT_EQ(messages.infos, QStringList{noVisit});
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('|').toStdString();
+    EXPECT_EQ(report().preview(), nullptr);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before.readAll(), earlier);
+    before.close();
+    // The mail: the same message, before it asks anything; nothing is sent or written.
+    messages.infos.clear();
+    NotedTransport transport;
+    EXPECT_FALSE(mailer(transport)->mailReport());
+    EXPECT_EQ(messages.infos, QStringList{noVisit});
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_TRUE(transport.sent.isEmpty());
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before.readAll(), earlier);
+    // Whatever asks the report for the mail is refused the same way.
+    EXPECT_TRUE(mailReport().isEmpty());
+    EXPECT_EQ(messages.errors, QStringList{noVisit});
 }
 
 TEST(ReportPage, PicturesKeepTheirAspectAnchoredAtTheTopLeftOfTheirFrame)
@@ -521,34 +579,12 @@ TEST(ReportPage, PicturesKeepTheirAspectAnchoredAtTheTopLeftOfTheirFrame)
     EXPECT_EQ(page.layout.orientation(), QPageLayout::Landscape);
 }
 
-// The mail sends the report it makes, from memory: the same bytes the file got.
-struct NotedTransport : MailTransport {
-    QList<MailMessage> sent;
-    void send(const MailAccount &, const MailMessage &m) override { sent << m; }
-};
-
 TEST_F(ReportTest, TheMailAttachesTheReportItWroteWithoutPreview)
 {
     addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
     setWorkshop(kPrivat, QStringLiteral("forsazh@workshop.test"));
-    const QString account = tmp.filePath(QStringLiteral("mail.ini"));
-    {
-        QFile ini(account);
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[account]\naddress=service@brx.test\npassword=secret\n");
-    }
     NotedTransport transport;
-    ReportMailContext ctx;
-    ctx.messages = &messages;
-    ctx.settings = &settings;
-    ctx.clients = &clients;
-    ctx.visits = &visits;
-    ctx.produceReport = [this] { return report().reportForMail(); };
-    ctx.accountFile = account;
-    ctx.transport = &transport;
-    ReportMail mail(ctx);
-
-    ASSERT_TRUE(mail.mailReport()) << messages.all().join('|').toStdString();
+    ASSERT_TRUE(mailer(transport)->mailReport()) << messages.all().join('|').toStdString();
     ASSERT_EQ(transport.sent.size(), 1);
     const MailMessage &sent = transport.sent[0];
     EXPECT_EQ(sent.to, QStringList({QStringLiteral("client@brx.test")}));
