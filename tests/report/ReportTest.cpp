@@ -29,6 +29,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -425,6 +426,48 @@ TEST_F(ReportTest, ASecondRunReplacesTheFileAndOnlyTheMailsRunSkipsThePreview)
     // A third press reuses the open preview.
     pressReport();
     EXPECT_EQ(report().preview(), preview);
+}
+
+TEST_F(ReportTest, ThePreviewProposesToSaveUnderTheNumberAndDateAndEscClosesIt)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
+    pressReport();
+    ReportPreview *preview = report().preview();
+    ASSERT_NE(preview, nullptr);
+    QString proposed;
+    const QString saved = tmp.filePath(QStringLiteral("copy.pdf"));
+    preview->chooseSaveFile = [&](QWidget *, const QString &file) {
+        proposed = file;
+        return saved;
+    };
+    preview->ActionSavePdf->trigger();
+    EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("А123ВС 69 09.03.2026.pdf"));
+    EXPECT_TRUE(pdfText(saved).contains(QStringLiteral("А123ВС 69")));
+
+    ASSERT_TRUE(preview->isVisible());
+    QTest::keyClick(preview->PreviewReport, Qt::Key_Escape);
+    EXPECT_FALSE(preview->isVisible());
+    // The next press shows it again.
+    pressReport();
+    EXPECT_TRUE(report().preview()->isVisible());
+}
+
+TEST(ReportPreview, TheProposedNameIsSafeForFiles)
+{
+    const struct {
+        const char *number, *date, *name;
+    } cases[] = {
+        {"А123ВС 69", "09.03.2026", "А123ВС 69 09.03.2026.pdf"},
+        {"A/1\\2:3*4?5\"6<7>8|9", "09.03.2026", "A_1_2_3_4_5_6_7_8_9 09.03.2026.pdf"},
+        {"  ..X1.  ", "09.03.2026", "X1 09.03.2026.pdf"},
+        {"\tA\nB", "09.03.2026", "A_B 09.03.2026.pdf"},
+        {"", "09.03.2026", "09.03.2026.pdf"},
+        {"..", "", "Report.pdf"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(report::proposedFileName(QString::fromUtf8(c.number), QString::fromUtf8(c.date)),
+                  QString::fromUtf8(c.name))
+            << c.number;
 }
 
 TEST_F(ReportTest, WhatWasTypedIntoTheCurrentClientAndVisitIsPostedAndReported)
