@@ -67,6 +67,8 @@ public:
     QLabel *LabelFlow;
     // The flow grid StringGrid1.
     FlowGrid *Flows;
+    // One line that says a new visit was stored without curves.
+    QLabel *LabelNoCurves;
     QPushButton *BitBtnReport;
     QPushButton *BitBtnEmail;
 
@@ -75,6 +77,7 @@ public:
 private:
     ClientPageContext m_ctx;
     int m_visitSelections = 0;
+    qint64 m_withoutCurves = 0; // the visit just stored without curves; 0: none
 };
 
 } // namespace brx
