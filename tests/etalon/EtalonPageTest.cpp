@@ -142,10 +142,10 @@ TEST_F(EtalonPageTest, ARenameShowsAtOnceOnBothChartsAndADroppedOneGoesBack)
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(etalons.asString(store::etalons::Injector), QStringLiteral("PIEZO-8"));
     EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: PIEZO-8"));
-    EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: PIEZO-8"));
+    EXPECT_EQ(scopeLabel(scope), QStringLiteral("Эталон: PIEZO-8"));
     etalons.cancel();
     EXPECT_EQ(page->Label2EtalonName->text(), QStringLiteral("Эталон: PIEZO-7"));
-    EXPECT_EQ(scopeName->text(), QStringLiteral("Эталон: PIEZO-7"));
+    EXPECT_EQ(scopeLabel(scope), QStringLiteral("Эталон: PIEZO-7"));
 }
 
 TEST_F(EtalonPageTest, ALongNameIsCutShortOfTheChartTitleAndWholeInItsTip)
