@@ -50,6 +50,7 @@ constexpr QRect kCommentLabel(262, 330, 200, 16);
 constexpr QRect kComment(262, 348, 290, 180);
 constexpr QRect kFlowLabel(570, 330, 200, 16);
 constexpr QPoint kFlowGrid(570, 348);
+constexpr QRect kNoCurves(262, 534, 500, 20);
 
 DBGrid *makeGrid(DataSource &source, QWidget *page, const char *name, QRect geometry,
                  const std::vector<DBGridColumn> &columns)
@@ -130,6 +131,9 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     connect(Flows, &FlowGrid::flowsStored, this, &ClientPage::diagnosisChange);
 
     // What they do comes with the report; until then they are not offered.
+    LabelNoCurves = makeLabel(page, "LabelNoCurves", kNoCurves, QString());
+    LabelNoCurves->hide();
+
     BitBtnReport = makeChild<QPushButton>(page, "BitBtnReport", kReport);
     BitBtnReport->setText(QStringLiteral("Report"));
     BitBtnReport->setToolTip(QStringLiteral("Распечатка отчета"));
@@ -164,7 +168,7 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     for (QWidget *w : std::initializer_list<QWidget *>{BitBtnExport, BitBtnReport, BitBtnEmail})
         layout->place(w, Anchor::Right | Anchor::Bottom);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelVisits, DBGridData, DBNavigator3, LabelComment, DBMemo2,
-                                                       LabelFlow, Flows->StringGrid1})
+                                                       LabelFlow, Flows->StringGrid1, LabelNoCurves})
         layout->place(w, Anchor::Left | Anchor::Bottom);
 }
 
@@ -195,13 +199,30 @@ void ClientPage::visitInsert()
         mask = state.presentMask;
         count = state.presentCount;
     }
-    captureCurveSet(visits, m_ctx.scope ? m_ctx.scope->curveSet() : CurveSet{}, mask, count);
+    const int traces = captureCurveSet(visits, m_ctx.scope ? m_ctx.scope->curveSet() : CurveSet{}, mask, count);
     visits.post();
+    // The visit is kept all the same; the page says, without a box to
+    // answer, that its report will show no current curve.
+    if (traces == 0) {
+        m_withoutCurves = visits.recordKey();
+        LabelNoCurves->setText(tr("This visit was stored without current curves: the scope showed none (the bench "
+                                  "in Test mode shows them)."));
+        LabelNoCurves->show();
+    }
 }
 
 void ClientPage::visitSelection()
 {
     ++m_visitSelections;
+    // The line about a visit without curves stays while that visit is the
+    // current one (its insert ends in a selection of it), and goes at a move
+    // to another.
+    const store::Table &visits = *m_ctx.visits;
+    const qint64 current = visits.isActive() && !visits.isEmpty() ? visits.recordKey() : 0;
+    if (current != m_withoutCurves) {
+        m_withoutCurves = 0;
+        LabelNoCurves->hide();
+    }
     // New visits come from the navigator, which keeps the scope's curves with them.
     DBGridData->setEditingOption(false);
     Flows->visitSelection();

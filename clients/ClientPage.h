@@ -92,6 +92,8 @@ public:
     QLabel *LabelDiagnosis;
     DiagnosisGrid *GridDiagnosis;
     QPushButton *BitBtnExport;
+    // One line that says a new visit was stored without curves.
+    QLabel *LabelNoCurves;
     QPushButton *BitBtnReport;
     QPushButton *BitBtnEmail;
 
@@ -103,6 +105,7 @@ private:
 
     ClientPageContext m_ctx;
     int m_visitSelections = 0;
+    qint64 m_withoutCurves = 0; // the visit just stored without curves; 0: none
 };
 
 } // namespace brx

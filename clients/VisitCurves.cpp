@@ -21,13 +21,18 @@ Curve read(const store::Record &visit, const store::CurveFields &fields)
 
 } // namespace
 
-void captureCurveSet(store::Table &visits, const CurveSet &curves, int presentMask, int presentCount)
+int captureCurveSet(store::Table &visits, const CurveSet &curves, int presentMask, int presentCount)
 {
+    int traces = 0;
     if (presentCount > 0)
-        for (const PresentChannel p : PresentChannels(presentMask))
-            write(visits, store::visits::channelCurve(p.channel + 1), curves.traces[std::size_t(p.channel)]);
+        for (const PresentChannel p : PresentChannels(presentMask)) {
+            const Curve &trace = curves.traces[std::size_t(p.channel)];
+            write(visits, store::visits::channelCurve(p.channel + 1), trace);
+            traces += trace.size() > 0;
+        }
     write(visits, store::visits::etalonCurve, curves.etalon);
     write(visits, store::visits::pointsCurve, curves.points);
+    return traces;
 }
 
 CurveSet readCurveSet(const store::Record &visit)

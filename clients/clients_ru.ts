@@ -128,5 +128,9 @@
         <source>The curves cannot be written to &quot;%1&quot;: %2</source>
         <translation>Не удалось записать графики в «%1»: %2</translation>
     </message>
+    <message>
+        <source>This visit was stored without current curves: the scope showed none (the bench in Test mode shows them).</source>
+        <translation>Визит сохранён без графиков тока: на осциллографе их не было (их показывает стенд в режиме Тест).</translation>
+    </message>
 </context>
 </TS>

@@ -16,10 +16,14 @@ namespace {
 
 // The current axis of a chart that shows no curve.
 constexpr Chart::Range kCurrentAxis{0, 5};
+// The time axis: the scope's range before any pulse, and its label step.
+constexpr double kScopeTimeAxis = 24;
+constexpr double kTimeLabelStep = 0.5;
 const QColor kBeforeColour(0, 0, 255);
 const QColor kAfterColour(0, 128, 0);
 
-// The current curves: the scope's look, its legend hidden, without a parent
+// The current curves: the scope's look, its legend above the plot naming the
+// channels shown and the etalon (no check boxes on paper), without a parent
 // (so the chart's own font is the application's, which its title takes) and
 // with the axes in the window's font, as on the scope.
 std::unique_ptr<Chart> makeCurvesChart()
@@ -30,10 +34,13 @@ std::unique_ptr<Chart> makeCurvesChart()
     view::setUpScopeChart(*chart);
     for (const Chart::Axis axis : {Chart::Axis::Bottom, Chart::Axis::Left, Chart::Axis::Top, Chart::Axis::Right})
         chart->setAxisFont(axis, windowFont());
-    chart->setLegendVisible(false);
+    chart->setLegendFont(windowFont());
+    chart->setLegendChecks(false);
+    chart->showLegendAbovePlot();
     for (int c = 0; c < kScopeChannels; ++c)
-        chart->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeries%1").arg(c + 1));
-    chart->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeriesEtalon"));
+        chart->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeries%1").arg(c + 1))
+            ->setTitle(QString::number(c + 1));
+    chart->addSeries(ChartSeries::Kind::FastLine, QStringLiteral("ReportSeriesEtalon"))->setTitle(QStringLiteral("Эталон"));
     chart->addSeries(ChartSeries::Kind::Point, QStringLiteral("ReportPoints"))->setVisible(false);
     return chart;
 }
@@ -47,7 +54,8 @@ QFont flowsFont()
     return f;
 }
 
-// The flows: a light grey fading to white upward behind the chart and its
+// The flows: their title, a legend above the plot naming the bars before and
+// after cleaning, a light grey fading to white upward behind the chart and its
 // plot, dark axes, grey grid and ticks inside, the marks above the bars.
 std::unique_ptr<Chart> makeFlowsChart()
 {
@@ -59,11 +67,17 @@ std::unique_ptr<Chart> makeFlowsChart()
     for (const Chart::Axis axis : {Chart::Axis::Bottom, Chart::Axis::Left})
         chart->setAxisFont(axis, font);
     chart->setLegendFont(font);
-    chart->setLegendVisible(false);
-    chart->setTitle(QStringLiteral("TChart"));
-    for (const char *name : {"SeriesFlowBefore", "SeriesFlowAfter"}) {
-        ChartBarSeries *series = chart->addBarSeries(QString::fromLatin1(name));
-        series->setMarkText([series](int i) { return flowMarkText(series->value(i)); });
+    chart->setLegendChecks(false);
+    chart->showLegendAbovePlot();
+    chart->setTitle(QStringLiteral("Расход форсунок, ml"));
+    const struct {
+        const char *name, *title;
+        QColor colour;
+    } series[] = {{"SeriesFlowBefore", "до", kBeforeColour}, {"SeriesFlowAfter", "после", kAfterColour}};
+    for (const auto &s : series) {
+        ChartBarSeries *bars = chart->addBarSeries(QString::fromLatin1(s.name));
+        bars->setMarkText([bars](int i) { return flowMarkText(bars->value(i)); });
+        bars->setLegendEntry(QString::fromUtf8(s.title), s.colour);
     }
     chart->setAxisRange(Chart::Axis::Left, 0, 1);
     QLinearGradient shade(0, 1, 0, 0);
@@ -78,6 +92,23 @@ std::unique_ptr<Chart> makeFlowsChart()
         chart->setGridPen(axis, QPen(QColor(169, 169, 169), 0, Qt::DotLine));
     }
     return chart;
+}
+
+// Where the time axis ends: at the visit's pulse, the latest time of its
+// curves, rounded up to the half millisecond the labels step by; with no
+// curve, the scope's first range.
+double timeAxisEnd(const CurveSet &curves)
+{
+    double end = 0;
+    const auto reach = [&end](const Curve &curve) {
+        for (const double x : curve.x)
+            if (std::isfinite(x))
+                end = std::max(end, x);
+    };
+    for (const Curve &trace : curves.traces)
+        reach(trace);
+    reach(curves.etalon);
+    return end > 0 ? std::ceil(end / kTimeLabelStep) * kTimeLabelStep : kScopeTimeAxis;
 }
 
 void draw(ChartSeries &series, const Curve &curve)
@@ -107,12 +138,15 @@ ReportCharts::~ReportCharts() = default;
 QImage ReportCharts::curvesImage(const CurveSet &curves, const CurveColours &colours)
 {
     const QVector<ChartSeries *> &series = m_curves->series();
+    // The legend names the curves this visit has.
     for (int c = 0; c < kScopeChannels; ++c) {
         series[c]->setColor(colours.channel[std::size_t(c)]);
         draw(*series[c], curves.traces[std::size_t(c)]);
+        series[c]->setInLegend(series[c]->count() > 0);
     }
     series[kScopeChannels]->setColor(colours.etalon);
     draw(*series[kScopeChannels], curves.etalon);
+    series[kScopeChannels]->setInLegend(series[kScopeChannels]->count() > 0);
     draw(*series[kScopeChannels + 1], curves.points);
     // The current axis shows the scope's first range, 0 to 5 A, which holds
     // the curves of most injectors; it widens to hold a curve beyond it
@@ -122,6 +156,7 @@ QImage ReportCharts::curvesImage(const CurveSet &curves, const CurveColours &col
     const Chart::Range fitted = m_curves->axisRange(Chart::Axis::Left);
     m_curves->setAxisRange(Chart::Axis::Left, std::min(fitted.lower, kCurrentAxis.lower),
                            std::max(fitted.upper, kCurrentAxis.upper));
+    m_curves->setAxisRange(Chart::Axis::Bottom, 0, timeAxisEnd(curves));
     return m_curves->toImage(kChartSize);
 }
 

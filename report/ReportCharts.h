@@ -44,7 +44,10 @@ public:
 
     // A visit's current curves as the scope shows them (the marked points are
     // kept with the visit but not drawn), in the settings' colours, on a
-    // current axis from 0 to 5 A or wider where a curve goes beyond it.
+    // current axis from 0 to 5 A or wider where a curve goes beyond it, and
+    // a time axis from 0 to the end of the visit's pulse (its curves'
+    // latest time, to the next half millisecond), labelled every 0.5 ms
+    // where the labels fit, as on the scope.
     QImage curvesImage(const CurveSet &curves, const CurveColours &colours);
     // The flows before (blue) and after (green) cleaning: a bar for each
     // measured one, labelled with its channel, a channel's two side by side.

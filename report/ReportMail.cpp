@@ -2,6 +2,7 @@
 
 #include "report/MailWait.h"
 #include "report/ReportTemplate.h"
+#include "report/VisitReport.h"
 
 #include "device/DeviceState.h"
 #include "report/SmtpClient.h"
@@ -56,6 +57,10 @@ bool ReportMail::mailReport()
         const QString client = m_ctx.clients->asString(store::clients::Email);
         if (client.length() < kMinRecipientLength) {
             m_ctx.messages->information(QStringLiteral("Error Recipients email"));
+            return;
+        }
+        if (!m_ctx.visits->isActive() || m_ctx.visits->isEmpty()) {
+            m_ctx.messages->information(report::noVisitToReport());
             return;
         }
         const MailAccount account = readMailAccount(m_ctx.accountFile);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -31,6 +32,35 @@ QIcon previewIcon(const char *name, QStyle::StandardPixmap fallback, const QWidg
 }
 
 } // namespace
+
+namespace report {
+
+QString proposedFileName(const QString &nrAvto, const QString &date)
+{
+    // What no file system takes in a name (and Windows' own list), and line
+    // breaks and the like, become "_"; blanks and dots at the ends go, so no
+    // name is hidden, a folder's or ends in what Windows drops.
+    const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    const auto safe = [&forbidden](const QString &text) {
+        qsizetype from = 0, to = text.size();
+        while (from < to && (text[from].isSpace() || text[from] == QLatin1Char('.')))
+            ++from;
+        while (to > from && (text[to - 1].isSpace() || text[to - 1] == QLatin1Char('.')))
+            --to;
+        QString part = text.mid(from, to - from);
+        for (QChar &c : part)
+            if (c.category() == QChar::Other_Control || forbidden.contains(c))
+                c = QLatin1Char('_');
+        return part;
+    };
+    QStringList parts;
+    for (const QString &part : {safe(nrAvto), safe(date)})
+        if (!part.isEmpty())
+            parts << part;
+    return (parts.isEmpty() ? QStringLiteral("Report") : parts.join(QLatin1Char(' '))) + QStringLiteral(".pdf");
+}
+
+} // namespace report
 
 ReportPreview::ReportPreview(Messages &messages, QWidget *parent)
     : QWidget(parent, Qt::Window), m_messages(messages), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -104,6 +134,16 @@ ReportPreview::ReportPreview(Messages &messages, QWidget *parent)
 
 ReportPreview::~ReportPreview() = default;
 
+void ReportPreview::keyPressEvent(QKeyEvent *event)
+{
+    // Esc closes the preview, as it does a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void ReportPreview::showPage(const report::ReportPage &page)
 {
     m_page = page;
@@ -138,11 +178,15 @@ void ReportPreview::pageSetup()
 
 void ReportPreview::savePdf()
 {
-    const QString file = chooseSaveFile
-                             ? chooseSaveFile(this)
-                             : QFileDialog::getSaveFileName(this, tr("Save the report as PDF"),
-                                                            QDir::current().filePath(QStringLiteral("Report.pdf")),
-                                                            tr("PDF files (*.pdf)"));
+    const auto text = [this](const char *name) {
+        const report::ReportObject *o = m_page.find(QString::fromLatin1(name));
+        return o ? o->text : QString();
+    };
+    const QString proposed =
+        QDir::current().filePath(report::proposedFileName(text("NrAvto"), text("Date")));
+    const QString file =
+        chooseSaveFile ? chooseSaveFile(this, proposed)
+                       : QFileDialog::getSaveFileName(this, tr("Save the report as PDF"), proposed, tr("PDF files (*.pdf)"));
     if (file.isEmpty())
         return;
     guarded(m_messages, [&] { report::writePdf(m_page, file); });

@@ -15,9 +15,19 @@ namespace brx {
 
 class Messages;
 
+namespace report {
+
+// The name a saved copy of a report is offered under: the car's
+// registration number and the visit's date, made safe for file names
+// ("Report.pdf" when neither is left).
+QString proposedFileName(const QString &nrAvto, const QString &date);
+
+} // namespace report
+
 // The report's preview: a window of its own, not modal, opened at 100 %. From
 // it the report is printed (with page setup first if wanted), zoomed, paged
-// through and saved as PDF.
+// through and saved as PDF (under the car's number and the visit's date); Esc
+// closes it.
 class ReportPreview : public QWidget {
     Q_OBJECT
 public:
@@ -44,8 +54,12 @@ public:
     QAction *ActionLastPage;
     QLabel *LabelPage;
 
-    // Asks where to save the PDF (empty: cancelled); unset, a file dialog.
-    std::function<QString(QWidget *)> chooseSaveFile;
+    // Asks where to save the PDF, offering the proposed file (empty:
+    // cancelled); unset, a file dialog.
+    std::function<QString(QWidget *, const QString &proposed)> chooseSaveFile;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void paintRequested(QPrinter *printer);

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
-#include <QLocale>
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -49,24 +49,59 @@ constexpr Placed kObjects[] = {
 
 constexpr int kJpegQuality = 95;
 
+// The most characters a frame can show: every glyph of a 10 pt text is at
+// least a point wide, and a line at least 10 pt high. What lies beyond is
+// never laid out, so a text of any length is drawn at once.
+qsizetype shownCharacters(const QRectF &frame)
+{
+    const double points = 72.0 / kUnitsPerInch;
+    return qsizetype(frame.height() * points / 10.0 + 2) * qsizetype(frame.width() * points + 2);
+}
+
+// The last line that fits, ending in an ellipsis: the line's own text when
+// there is room for it, else as much of it as leaves room.
+QString withEllipsis(QString line, const QFont &font, QPaintDevice *device, double width)
+{
+    const QChar ellipsis(0x2026);
+    while (!line.isEmpty() && (line.back().isSpace() || line.back() == QChar::LineSeparator))
+        line.chop(1);
+    const QFontMetricsF metrics(font, device);
+    if (metrics.horizontalAdvance(line + ellipsis) <= width)
+        return line + ellipsis;
+    return metrics.elidedText(line + ellipsis, Qt::ElideRight, width);
+}
+
 void paintText(QPainter &painter, const ReportObject &object, double scale)
 {
     const QRectF frame(object.frame.topLeft() * scale, object.frame.size() * scale);
-    QTextLayout layout(layoutText(object.text), QFont(reportFont(), painter.device()), painter.device());
+    const QFont font(reportFont(), painter.device());
+    QString text = layoutText(object.text);
+    const qsizetype shown = shownCharacters(object.frame);
+    bool more = text.size() > shown;
+    if (more)
+        text.truncate(shown);
+    QTextLayout layout(text, font, painter.device());
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     layout.beginLayout();
+    // Only whole lines are drawn: a line that would reach below the frame is
+    // not drawn at all (its glyphs would be cut), and no hidden text lands in
+    // the file. The first line is drawn however low the frame.
     double y = 0;
-    // Lines that would start below the frame are not made at all, so that no
-    // hidden text lands in the file.
-    while (y < frame.height()) {
+    int fitting = 0;
+    for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(frame.width());
         line.setPosition(QPointF(0, y));
+        if (fitting > 0 && y + line.height() > frame.height()) {
+            more = true;
+            break;
+        }
+        ++fitting;
         y += line.height();
     }
     layout.endLayout();
@@ -74,10 +109,23 @@ void paintText(QPainter &painter, const ReportObject &object, double scale)
     painter.save();
     painter.setClipRect(frame);
     painter.setPen(Qt::black);
-    for (int i = 0; i < layout.lineCount(); ++i) {
+    for (int i = 0; i < fitting; ++i) {
         const QTextLine line = layout.lineAt(i);
-        if (line.textLength() > 0)
+        if (line.textLength() == 0)
+            continue;
+        if (!more || i + 1 < fitting) {
             line.draw(&painter, frame.topLeft());
+            continue;
+        }
+        // The text goes on beyond the frame: its last line says so.
+        QTextLayout last(withEllipsis(text.mid(line.textStart(), line.textLength()), font, painter.device(),
+                                      frame.width()),
+                         font, painter.device());
+        last.beginLayout();
+        QTextLine drawn = last.createLine();
+        drawn.setPosition(line.position());
+        last.endLayout();
+        last.draw(&painter, frame.topLeft());
     }
     painter.restore();
 }
@@ -147,7 +195,9 @@ ReportPage visitReportTemplate()
 
 QString shortDate(const QDate &date)
 {
-    return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
+    // The program speaks Russian whatever the system's language: its short
+    // date, as the visit grid shows it.
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
 QFont reportFont()

@@ -50,7 +50,7 @@ public:
 ReportPage visitReportTemplate();
 
 // A visit's date as the report and its mail show it: the date only, in the
-// system's short date format; nothing for no date.
+// program's language's short format (Russian, dd.MM.yyyy); nothing for no date.
 QString shortDate(const QDate &date);
 
 // The font of every text: Arial 10 pt, black.
@@ -66,8 +66,9 @@ QString layoutText(QString text);
 
 // Paints the page with the painter's origin at the printable area's top-left
 // corner, on a device of `dotsPerInch`. Texts wrap at word boundaries (inside
-// a word too long for the frame), align top-left and are cut at their frame:
-// a line that starts below the frame is not drawn at all.
+// a word too long for the frame), align top-left and show what fits of them
+// in whole lines: a line that would reach below the frame is not drawn at
+// all, and the last line drawn of a text that goes on ends in "…".
 void paintPage(QPainter &painter, const ReportPage &page, double dotsPerInch);
 
 // The page's paper and margins on a printer or PDF writer.

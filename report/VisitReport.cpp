@@ -2,10 +2,13 @@
 
 #include "report/ReportPreview.h"
 #include "store/Table.h"
+#include "widgets/Messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProgressDialog>
+
+#include <stdexcept>
 
 namespace brx {
 
@@ -14,6 +17,11 @@ namespace report {
 QString defaultReportFile()
 {
     return QDir::current().filePath(QStringLiteral("Data/Report.pdf"));
+}
+
+QString noVisitToReport()
+{
+    return QCoreApplication::translate("VisitReport", "This client has no visit to report: add a visit first.");
 }
 
 } // namespace report
@@ -40,7 +48,12 @@ VisitReport::~VisitReport()
 
 void VisitReport::BitBtnPrintClick()
 {
-    makePage();
+    // A client without visits has nothing to report: the file of the last
+    // report stays as it was.
+    if (!makePage()) {
+        m_ctx.messages->information(report::noVisitToReport());
+        return;
+    }
     if (!m_preview)
         m_preview = new ReportPreview(*m_ctx.messages, m_ctx.window);
     m_preview->showPage(m_page);
@@ -49,16 +62,21 @@ void VisitReport::BitBtnPrintClick()
 
 QByteArray VisitReport::reportForMail()
 {
-    makePage();
+    if (!makePage())
+        throw std::runtime_error(report::noVisitToReport().toStdString());
     return writeFile();
 }
 
-void VisitReport::makePage()
+bool VisitReport::makePage()
 {
     for (store::Table *table : {m_ctx.clients, m_ctx.visits})
         if (table->isActive() && table->state() != store::TableState::Browse)
             table->post();
-    m_page = m_maker.page(currentKey(*m_ctx.visits), currentKey(*m_ctx.clients));
+    const qint64 visit = currentKey(*m_ctx.visits);
+    if (visit == 0)
+        return false;
+    m_page = m_maker.page(visit);
+    return true;
 }
 
 QByteArray VisitReport::writeFile()

@@ -23,6 +23,9 @@ namespace report {
 // The report's file: Data/Report.pdf in the working folder.
 QString defaultReportFile();
 
+// What the report and its mail say for a client without visits.
+QString noVisitToReport();
+
 } // namespace report
 
 // What the visit report is made from.
@@ -35,8 +38,8 @@ struct VisitReportContext {
     Messages *messages = nullptr; // the preview's own errors (saving a copy)
 };
 
-// The report of the current visit (of the current client, when it has none),
-// made from the store by a ReportMaker: what was typed into the current
+// The report of the current visit, made from the store by a ReportMaker (a
+// client without visits has none: the user is told so, nothing is written): what was typed into the current
 // client or visit is posted first, so that the report shows it. The page is
 // shown in a preview (from which it can be printed or saved) and written as
 // the PDF file.
@@ -48,7 +51,7 @@ public:
     // The Report button: the page anew, the preview, then the file.
     void BitBtnPrintClick();
     // What the mail sends: the page anew, written as the file as the button
-    // writes it, and its bytes; no preview.
+    // writes it, and its bytes; no preview. Throws when there is no visit.
     QByteArray reportForMail();
 
     const report::ReportPage &page() const { return m_page; }
@@ -57,7 +60,9 @@ public:
     ReportPreview *preview() const { return m_preview; }
 
 private:
-    void makePage();
+    // The current visit's page; false, with nothing made, when the current
+    // client has no visit.
+    bool makePage();
     QByteArray writeFile();
 
     VisitReportContext m_ctx;

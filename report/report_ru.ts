@@ -122,6 +122,10 @@
         <source>The report cannot be made: the PDF writer did not start.</source>
         <translation>Отчёт не создан: запись PDF не запустилась.</translation>
     </message>
+    <message>
+        <source>This client has no visit to report: add a visit first.</source>
+        <translation>У клиента нет визита для отчёта: сначала добавьте визит.</translation>
+    </message>
 </context>
 <context>
     <name>brx::ReportPreview</name>

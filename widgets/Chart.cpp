@@ -105,6 +105,10 @@ QRect Chart::legendEntryRect(int i) const
     return item ? item->outerRect() : QRect();
 }
 
+QString Chart::legendEntryTitle(int i) const { return chart::legendEntryTitle(*m_plot, i); }
+
+void Chart::setLegendChecks(bool on) { m_plot->legendChecks = on; }
+
 void Chart::setBackground(const QBrush &brush) { m_plot->setBackground(brush); }
 void Chart::setPlotBackground(const QBrush &brush) { m_plot->axisRect()->setBackground(brush); }
 QRect Chart::plotRect() const { return m_plot->axisRect()->rect(); }

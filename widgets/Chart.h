@@ -148,6 +148,11 @@ public:
     QRect legendRect() const;
     int legendEntryCount() const;
     QRect legendEntryRect(int i) const;
+    // The name entry i shows.
+    QString legendEntryTitle(int i) const;
+    // Whether the entries carry the check boxes that hide and show their
+    // series (on by default); a chart for paper does without.
+    void setLegendChecks(bool on);
 
     // Behind the whole chart, and behind the plot area alone.
     void setBackground(const QBrush &brush);
@@ -221,6 +226,9 @@ public:
     QString label(int i) const;
     QColor colour(int i) const;
     QString name() const;
+    // The series' entry in the legend: its name there and the colour its
+    // sample is drawn in.
+    void setLegendEntry(const QString &title, const QColor &colour);
 
     // The text shown above bar i (empty: no mark); none while unset.
     void setMarkText(std::function<QString(int)> text);

@@ -1,5 +1,6 @@
 #include "widgets/Chart.h"
 
+#include "widgets/chart/Legend.h"
 #include "widgets/chart/Marks.h"
 #include "widgets/chart/Plot.h"
 
@@ -74,7 +75,14 @@ int ChartBarSeries::count() const { return m_bars->data()->size(); }
 double ChartBarSeries::value(int i) const { return (m_bars->data()->constBegin() + i)->value; }
 QString ChartBarSeries::label(int i) const { return m_bars->labels.value(i); }
 QColor ChartBarSeries::colour(int i) const { return m_bars->colours.value(i); }
-QString ChartBarSeries::name() const { return m_bars->name(); }
+QString ChartBarSeries::name() const { return m_bars->objectName(); }
+
+void ChartBarSeries::setLegendEntry(const QString &title, const QColor &colour)
+{
+    m_bars->setName(title);
+    m_bars->setPen(QPen(colour));
+    chart::setInLegend(*m_chart->m_plot, m_bars, true);
+}
 void ChartBarSeries::setMarkText(std::function<QString(int)> text) { m_bars->markText = std::move(text); }
 
 QString ChartBarSeries::markText(int i) const

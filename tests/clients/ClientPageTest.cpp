@@ -207,6 +207,49 @@ TEST_F(ClientPageTest, AVisitIsStoredWithTheClientsNumberAndItsCurvesTheMomentIn
     EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_data")), 1);
 }
 
+TEST_F(ClientPageTest, AVisitStoredWithoutCurvesSaysSoInALineOnThePageUntilTheNextVisitIsChosen)
+{
+    addClient(QStringLiteral("A123BC"));
+    QLabel *line = page->LabelNoCurves;
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isHidden());
+    const struct {
+        const char *what;
+        bool traces; // the scope shows the bench's traces
+        int mask, count;
+        bool told;
+    } cases[] = {
+        {"no trace since the start, or the traces cleared", false, 0x0F, 4, true},
+        {"the traces of the present channels", true, 0x0F, 4, false},
+        {"traces, but the bench counts no channel", true, 0x0F, 0, true},
+        {"a trace of a channel no longer present only", true, 0x20, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        scope.clearTraces();
+        if (c.traces)
+            drawAllTraces();
+        state->presentMask = c.mask;
+        state->presentCount = c.count;
+        page->DBNavigator3->click(Button::Insert);
+        ASSERT_EQ(visits.state(), TableState::Browse);
+        // Stored all the same, and no box to answer.
+        EXPECT_TRUE(store::readRecord(db, store::visitTable(), visits.recordKey()).has_value());
+        EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(!line->isHidden(), c.told);
+        if (c.told) {
+            EXPECT_FALSE(line->text().isEmpty());
+            EXPECT_EQ(line->text().count(QLatin1Char('\n')), 0);
+        }
+    }
+    // Told, then another visit chosen: the line goes.
+    scope.clearTraces();
+    page->DBNavigator3->click(Button::Insert);
+    ASSERT_FALSE(line->isHidden());
+    visits.first();
+    EXPECT_TRUE(line->isHidden());
+}
+
 TEST_F(ClientPageTest, EachPresentChannelKeepsItsOwnTraceAndNoChannelWhileNoneIsCounted)
 {
     addClient(QStringLiteral("A123BC"));

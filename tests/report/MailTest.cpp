@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -408,7 +407,8 @@ TEST_F(ReportMailTest, AClientAddressOfFewerThanSixCharactersIsRefusedBeforeAnyt
 
 TEST_F(ReportMailTest, TheReportMailNamesTheWorkshopAndTheVisitDayUnderABusyCursor)
 {
-    const QString day = QLocale::system().toString(kVisitDay, QLocale::ShortFormat);
+    // The program's language is Russian, whatever the system's: its short date.
+    const QString day = QStringLiteral("05.03.2024");
     const struct {
         QString workshop;
         QString subject, body;
@@ -448,7 +448,7 @@ TEST_F(ReportMailTest, EachMailIsConfirmedOnceNamingItsRecipientAndAttachment)
     } cases[] = {
         {"report", false,
          {QStringLiteral("a@brx.test, b@brx.test"), QStringLiteral("Report.pdf"),
-          QLocale::system().toString(kVisitDay, QLocale::ShortFormat)}},
+          QStringLiteral("05.03.2024")}},
         {"update request", true, {kSender, QStringLiteral("nothing attached")}},
     };
     for (const auto &c : cases) {
@@ -648,7 +648,7 @@ TEST_F(MailServerTest, TheReportArrivesWithItsSubjectBodyAndAttachment)
         QStringLiteral("\r\nSubject: \"BrovoX-Terminal\" report.pdf shop@brx.test\r\n")));
     EXPECT_EQ(m[QStringLiteral("subject")].toString(), QStringLiteral("\"BrovoX-Terminal\" report.pdf shop@brx.test"));
     EXPECT_EQ(m[QStringLiteral("body")].toString(),
-              QStringLiteral("shop@brx.test Report.pdf ") + QLocale::system().toString(kVisitDay, QLocale::ShortFormat));
+              QStringLiteral("shop@brx.test Report.pdf ") + QStringLiteral("05.03.2024"));
     const QJsonArray parts = m[QStringLiteral("attachments")].toArray();
     ASSERT_EQ(parts.size(), 1);
     const QJsonObject pdf = parts[0].toObject();

@@ -43,7 +43,7 @@ TEST(ReportCharts, BothAreOffScreenAt400x250WithTheirSeries)
     Chart &curves = charts.curvesChart();
     EXPECT_EQ(curves.size(), QSize(400, 250));
     EXPECT_FALSE(curves.isVisible());
-    EXPECT_FALSE(curves.legendVisible());
+    EXPECT_TRUE(curves.legendVisible());
     EXPECT_EQ(curves.title(), QStringLiteral("Ток форсунки"));
     ASSERT_EQ(curves.series().size(), 8);
     for (int c = 0; c < 7; ++c)
@@ -53,8 +53,8 @@ TEST(ReportCharts, BothAreOffScreenAt400x250WithTheirSeries)
     Chart &flows = charts.flowsChart();
     EXPECT_FALSE(flows.isVisible());
     EXPECT_EQ(flows.size(), QSize(400, 250));
-    EXPECT_EQ(flows.title(), QStringLiteral("TChart"));
-    EXPECT_FALSE(flows.legendVisible());
+    EXPECT_EQ(flows.title(), QStringLiteral("Расход форсунок, ml"));
+    EXPECT_TRUE(flows.legendVisible());
     EXPECT_EQ(flows.font().families().value(0), QStringLiteral("Verdana"));
     EXPECT_EQ(flows.axisFont(Chart::Axis::Bottom).families().value(0), QStringLiteral("Verdana"));
     ASSERT_EQ(flows.barSeries().size(), 2);
@@ -83,6 +83,52 @@ TEST(ReportCharts, TheCurvesTakeTheSettingsColoursAndTheMarksAreNotDrawn)
     EXPECT_EQ(series[6]->count(), 101);
     EXPECT_EQ(series[7]->count(), 1);
     EXPECT_FALSE(series[7]->isVisible());
+}
+
+// The legend's entries as drawn: each entry's box on the chart.
+QVector<QRect> legendEntries(const Chart &chart)
+{
+    QVector<QRect> entries;
+    for (int i = 0; i < chart.legendEntryCount(); ++i)
+        entries << chart.legendEntryRect(i);
+    return entries;
+}
+
+TEST(ReportCharts, BothLegendsNameWhatTheChartShowsAboveThePlot)
+{
+    ReportCharts charts;
+    CurveSet set;
+    set.traces[0] = trace(2.0);
+    set.traces[2] = trace(3.0);
+    set.etalon = trace(1.0);
+    set.points = Curve{{1.0}, {1.0}};
+    charts.curvesImage(set, colours());
+    Chart &curves = charts.curvesChart();
+    // The channels with a curve and the etalon, by name; the marks never.
+    const QVector<ChartSeries *> &series = curves.series();
+    QStringList named;
+    for (int i = 0; i < curves.legendEntryCount(); ++i)
+        named << curves.legendEntryTitle(i);
+    EXPECT_EQ(named, QStringList({"1", "3", "Эталон"}));
+    EXPECT_EQ(series[2]->title(), QStringLiteral("3"));
+    for (const QRect &entry : legendEntries(curves)) {
+        EXPECT_FALSE(entry.isEmpty());
+        EXPECT_LE(entry.bottom(), curves.plotRect().top()) << "the legend covers no curve";
+    }
+    // Another visit with other channels: the legend follows it.
+    CurveSet other;
+    other.traces[5] = trace(2.0);
+    charts.curvesImage(other, colours());
+    ASSERT_EQ(curves.legendEntryCount(), 1);
+    EXPECT_EQ(curves.legendEntryTitle(0), QStringLiteral("6"));
+
+    charts.flowsImage(VisitFlows{{100, 0, 0, 0, 0, 0}, {120, 0, 0, 0, 0, 0}});
+    Chart &flows = charts.flowsChart();
+    ASSERT_EQ(flows.legendEntryCount(), 2);
+    EXPECT_EQ(flows.legendEntryTitle(0), QStringLiteral("до"));
+    EXPECT_EQ(flows.legendEntryTitle(1), QStringLiteral("после"));
+    for (const QRect &entry : legendEntries(flows))
+        EXPECT_LE(entry.bottom(), flows.plotRect().top()) << "the legend covers no bar";
 }
 
 TEST(ReportCharts, TheCurrentAxisIsZeroToFiveAmpsAndWidensSoThatNoCurveIsCutOff)
@@ -114,6 +160,62 @@ TEST(ReportCharts, TheCurrentAxisIsZeroToFiveAmpsAndWidensSoThatNoCurveIsCutOff)
         const Chart::Range axis = chart.axisRange(Chart::Axis::Left);
         EXPECT_DOUBLE_EQ(axis.lower, c.lower);
         EXPECT_DOUBLE_EQ(axis.upper, c.upper);
+    }
+}
+
+// A trace from 0 to `end` ms.
+Curve lasting(double end)
+{
+    Curve c;
+    for (int i = 0; i <= 50; ++i) {
+        c.x.push_back(end * i / 50);
+        c.y.push_back(1.0);
+    }
+    return c;
+}
+
+TEST(ReportCharts, TheTimeAxisFitsTheVisitsPulseWithLabelsEveryHalfMillisecondWhereTheyFit)
+{
+    ReportCharts charts;
+    Chart &chart = charts.curvesChart();
+    const struct {
+        const char *what;
+        double earlier;      // channel 1's end in the report made before; 0: none
+        double trace, etalon; // the ends of channel 3's trace and the etalon; 0: none
+        double upper;        // the axis's end shown
+        double step;         // between its labelled ticks; -1: wider than 0.5 ms; 0: any
+    } cases[] = {
+        {"a 4 ms pulse", 0, 4.0, 0, 4.0, 0.5},
+        {"ending between half milliseconds", 0, 3.2, 0, 3.5, 0.5},
+        {"the etalon longer than the trace", 0, 2.0, 3.0, 3.0, 0.5},
+        {"a long pulse, labels further apart", 0, 20.0, 0, 20.0, -1},
+        {"a short pulse after a long one", 20.0, 4.0, 0, 4.0, 0.5},
+        {"no curve: the scope's first range", 0, 0, 0, 24.0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.earlier > 0) {
+            CurveSet before;
+            before.traces[0] = lasting(c.earlier);
+            charts.curvesImage(before, colours());
+        }
+        CurveSet set;
+        if (c.trace > 0)
+            set.traces[2] = lasting(c.trace);
+        if (c.etalon > 0)
+            set.etalon = lasting(c.etalon);
+        charts.curvesImage(set, colours());
+        const Chart::Range axis = chart.axisRange(Chart::Axis::Bottom);
+        EXPECT_DOUBLE_EQ(axis.lower, 0);
+        EXPECT_DOUBLE_EQ(axis.upper, c.upper);
+        const QVector<double> ticks = chart.ticks(Chart::Axis::Bottom);
+        ASSERT_GE(ticks.size(), 2);
+        if (c.step > 0) {
+            EXPECT_DOUBLE_EQ(ticks[1] - ticks[0], c.step);
+        } else if (c.step < 0) {
+            EXPECT_GT(ticks[1] - ticks[0], 0.5);
+        }
+        EXPECT_EQ(chart.tickLabels(Chart::Axis::Bottom).value(1), QString::number(ticks[1], 'f', 2));
     }
 }
 

@@ -21,14 +21,16 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QFile>
-#include <QLocale>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,12 @@ QString tool(const QString &program, const QStringList &arguments)
 
 const QString kPrivat = QStringLiteral("Автосервис \"Форсаж\"\r\nг. Тверь, ул. Заводская, 7\r\n+7 900 123-45-67");
 const QDateTime kVisitDate(QDate(2026, 3, 9), QTime(14, 35, 12));
+
+// Takes the mail the report button sends.
+struct NotedTransport : MailTransport {
+    QList<MailMessage> sent;
+    void send(const MailAccount &, const MailMessage &m) override { sent << m; }
+};
 
 // A store with the screens' tables open on it, a working folder of the
 // test's own for the report file, and the report as the main window wires it.
@@ -130,6 +138,24 @@ protected:
         return bytes;
     }
 
+    // The Client page's mail button, with an account and sending through `transport`.
+    std::unique_ptr<ReportMail> mailer(NotedTransport &transport)
+    {
+        const QString account = tmp.filePath(QStringLiteral("mail.ini"));
+        QFile ini(account);
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[account]\naddress=service@brx.test\npassword=secret\n");
+        ReportMailContext ctx;
+        ctx.messages = &messages;
+        ctx.settings = &settings;
+        ctx.clients = &clients;
+        ctx.visits = &visits;
+        ctx.produceReport = [this] { return report().reportForMail(); };
+        ctx.accountFile = account;
+        ctx.transport = &transport;
+        return std::make_unique<ReportMail>(ctx);
+    }
+
     QString pdf() const { return tmp.filePath(QStringLiteral("Data/Report.pdf")); }
     QString pdfText(const QString &file) { return tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}); }
     QString pdfText() { return pdfText(pdf()); }
@@ -179,11 +205,12 @@ TEST_F(ReportTest, TheFileIsOneLandscapeA4PageWithEmbeddedFontsTwoPicturesAndEve
          {QStringLiteral("А123ВС 69"), QStringLiteral("Лада Веста 1.6"), QStringLiteral("Пробег"),
           QStringLiteral("152340"), QStringLiteral("Автосервис \"Форсаж\""), QStringLiteral("г. Тверь, ул. Заводская, 7"),
           QStringLiteral("+7 900 123-45-67"), QStringLiteral("Bosch 0280"),
-          QLocale::system().toString(kVisitDate.date(), QLocale::ShortFormat),
+          QStringLiteral("09.03.2026"),
           QStringLiteral("Чистка форсунок, замена фильтров"), QStringLiteral("Графики тока"),
           QStringLiteral("Расход до и после чистки, ml")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
-    // The date alone, never the time of day.
+    // The date in the program's language (Russian), whatever the system's;
+    // the date alone, never the time of day.
     EXPECT_FALSE(text.contains(QStringLiteral("14:35"))) << text.toStdString();
 }
 
@@ -239,10 +266,10 @@ TEST_F(ReportTest, AVisitsReportHoldsThatVisitsDataWhateverClientTheScreensShow)
     const QString text = pdfText(file);
     for (const QString &expected :
          {QStringLiteral("А123ВС 69"), QStringLiteral("Лада Веста 1.6"), QStringLiteral("152340"),
-          QLocale::system().toString(kVisitDate.date(), QLocale::ShortFormat), QStringLiteral("Чистка ультразвуком")})
+          QStringLiteral("09.03.2026"), QStringLiteral("Чистка ультразвуком")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     for (const QString &other : {QStringLiteral("В777ОР 77"), QStringLiteral("Kia Rio"), QStringLiteral("99000"),
-                                 QLocale::system().toString(QDate(2025, 11, 2), QLocale::ShortFormat),
+                                 QStringLiteral("02.11.2025"),
                                  QStringLiteral("Замена уплотнений")})
         EXPECT_FALSE(text.contains(other)) << other.toStdString() << "\n" << text.toStdString();
     // Its curves and flows, too.
@@ -323,11 +350,70 @@ TEST_F(ReportTest, TextsStandAtTheirPlacesAndTheWorkshopDetailsAreCutAtTheirFram
         EXPECT_GE(box.top(), at(p.top) - 0.5);
         EXPECT_LE(box.top(), at(p.top) + 4);
     }
-    // The frame of 84.9 units holds five lines of 10 pt: the sixth is cut,
-    // the ones below it are not in the file at all.
-    EXPECT_FALSE(wordBox(boxes, QStringLiteral("Строка5")).isNull());
-    for (int i = 7; i <= 12; ++i)
+    // The frame of 84.9 units holds five lines of 10 pt: the fifth ends in
+    // an ellipsis, the ones below it, which would be cut, are not in the file.
+    EXPECT_FALSE(wordBox(boxes, QStringLiteral("Строка5…")).isNull()) << boxes.toStdString();
+    for (int i = 6; i <= 12; ++i)
         EXPECT_TRUE(wordBox(boxes, QStringLiteral("Строка%1").arg(i)).isNull()) << i;
+}
+
+TEST_F(ReportTest, ATextTooLongForItsFrameEndsInAnEllipsisOnItsLastWholeLine)
+{
+    // A one-line frame, and a comment of more than 100k characters that
+    // must not hold the report up.
+    QString comment;
+    while (comment.size() < 120000)
+        comment += QStringLiteral("Чистка форсунок ультразвуком. ");
+    comment += QStringLiteral("Конец");
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, comment);
+    clients.edit();
+    clients.setString(store::clients::Car, QStringLiteral("Лада Веста Кросс Максимум"));
+    clients.post();
+    QElapsedTimer made;
+    made.start();
+    pressReport();
+    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    EXPECT_LT(made.elapsed(), 5000);
+    EXPECT_LT(QFileInfo(pdf()).size(), 400000);
+
+    const QString boxes = tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf(), QStringLiteral("-")});
+    const auto at = [](double units) { return 10 / 25.4 * 72 + units * 0.75; };
+    const struct {
+        const char *frame;
+        const char *last; // the text's last word, which does not fit
+        QRectF place;     // the frame, in template units
+    } frames[] = {
+        {"Car", "Максимум", {111.24, 12.05, 147.49, 18.90}},
+        {"Comment", "Конец", {4.00, 517.00, 977.49, 161.90}},
+    };
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                                 "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.frame);
+        EXPECT_TRUE(wordBox(boxes, QString::fromUtf8(f.last)).isNull());
+        // Every word of the frame lies inside it, glyphs whole; the last one
+        // drawn ends in the ellipsis.
+        const QRectF frame(QPointF(at(f.place.left()), at(f.place.top())),
+                           QPointF(at(f.place.right()), at(f.place.bottom())));
+        QString lastWord;
+        QPointF lastAt;
+        int words = 0;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const auto m = it.next();
+            const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+            if (!frame.adjusted(-1, -1, 1, 1).contains(box.topLeft()))
+                continue;
+            ++words;
+            EXPECT_LE(box.bottom(), frame.bottom() + 0.5) << m.captured(5).toStdString();
+            if (box.bottom() > lastAt.y() || (box.bottom() == lastAt.y() && box.right() > lastAt.x())) {
+                lastAt = box.bottomRight();
+                lastWord = m.captured(5);
+            }
+        }
+        EXPECT_GT(words, 1);
+        EXPECT_TRUE(lastWord.endsWith(QChar(0x2026))) << lastWord.toStdString();
+    }
 }
 
 TEST_F(ReportTest, ASecondRunReplacesTheFileAndOnlyTheMailsRunSkipsThePreview)
@@ -368,6 +454,48 @@ TEST_F(ReportTest, ASecondRunReplacesTheFileAndOnlyTheMailsRunSkipsThePreview)
     // A third press reuses the open preview.
     pressReport();
     EXPECT_EQ(report().preview(), preview);
+}
+
+TEST_F(ReportTest, ThePreviewProposesToSaveUnderTheNumberAndDateAndEscClosesIt)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
+    pressReport();
+    ReportPreview *preview = report().preview();
+    ASSERT_NE(preview, nullptr);
+    QString proposed;
+    const QString saved = tmp.filePath(QStringLiteral("copy.pdf"));
+    preview->chooseSaveFile = [&](QWidget *, const QString &file) {
+        proposed = file;
+        return saved;
+    };
+    preview->ActionSavePdf->trigger();
+    EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("А123ВС 69 09.03.2026.pdf"));
+    EXPECT_TRUE(pdfText(saved).contains(QStringLiteral("А123ВС 69")));
+
+    ASSERT_TRUE(preview->isVisible());
+    QTest::keyClick(preview->PreviewReport, Qt::Key_Escape);
+    EXPECT_FALSE(preview->isVisible());
+    // The next press shows it again.
+    pressReport();
+    EXPECT_TRUE(report().preview()->isVisible());
+}
+
+TEST(ReportPreview, TheProposedNameIsSafeForFiles)
+{
+    const struct {
+        const char *number, *date, *name;
+    } cases[] = {
+        {"А123ВС 69", "09.03.2026", "А123ВС 69 09.03.2026.pdf"},
+        {"A/1\\2:3*4?5\"6<7>8|9", "09.03.2026", "A_1_2_3_4_5_6_7_8_9 09.03.2026.pdf"},
+        {"  ..X1.  ", "09.03.2026", "X1 09.03.2026.pdf"},
+        {"\tA\nB", "09.03.2026", "A_B 09.03.2026.pdf"},
+        {"", "09.03.2026", "09.03.2026.pdf"},
+        {"..", "", "Report.pdf"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(report::proposedFileName(QString::fromUtf8(c.number), QString::fromUtf8(c.date)),
+                  QString::fromUtf8(c.name))
+            << c.number;
 }
 
 TEST_F(ReportTest, WhatWasTypedIntoTheCurrentClientAndVisitIsPostedAndReported)
@@ -429,31 +557,67 @@ TEST_F(ReportTest, NoFlowsGiveAChartWithAxesAndNoBarsAndNoVisitGivesEmptyVisitTe
     EXPECT_EQ(charts.flowsAfter().count(), 0);
     const QImage bars = report().page().find(QStringLiteral("Picture2"))->picture;
     ASSERT_EQ(bars.size(), QSize(400, 250));
+    // Bar colours only in the legend's samples above the plot.
+    const QRect plot = charts.flowsChart().plotRect();
     int axis = 0, barColour = 0;
     for (int y = 0; y < bars.height(); ++y)
         for (int x = 0; x < bars.width(); ++x) {
             const QColor c = bars.pixelColor(x, y);
             axis += c == QColor(64, 64, 64);
-            barColour += c == QColor(0, 0, 255) || c == QColor(0, 128, 0);
+            barColour += y >= plot.top() && (c == QColor(0, 0, 255) || c == QColor(0, 128, 0));
         }
     EXPECT_GT(axis, 400);
     EXPECT_EQ(barColour, 0);
 
-    // A client of its own without visits: the visit's texts are empty, the
-    // client's are there, and the curves are gone from the report chart.
+    // The maker, asked for a client of its own without visits: the visit's
+    // texts are empty, the client's are there, and the curves are gone.
     clients.insert();
     clients.setString(store::clients::NrAvto, QStringLiteral("В777ОР 77"));
     clients.post();
-    selectClientVisits(clients, visits);
-    ASSERT_TRUE(visits.isEmpty());
-    mailReport();
-    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
-    const report::ReportPage &page = report().page();
+    const report::ReportPage page = report().maker().page(0, clients.recordKey());
     EXPECT_EQ(page.find(QStringLiteral("NrAvto"))->text, QStringLiteral("В777ОР 77"));
     for (const char *name : {"Date", "Odometr", "Comment"})
         EXPECT_EQ(page.find(QString::fromLatin1(name))->text, QString()) << name;
     EXPECT_EQ(charts.curvesChart().series().first()->count(), 0);
-    EXPECT_TRUE(pdfText().contains(QStringLiteral("В777ОР 77")));
+}
+
+TEST_F(ReportTest, AClientWithoutVisitsGetsNoReportNoPreviewAndNoMail)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, QStringLiteral("Прежний отчёт"));
+    mailReport();
+    QFile before(pdf());
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray earlier = before.readAll();
+    before.close();
+    clients.insert();
+    clients.setString(store::clients::NrAvto, QStringLiteral("В777ОР 77"));
+    clients.setString(store::clients::Email, QStringLiteral("other@brx.test"));
+    clients.post();
+    selectClientVisits(clients, visits);
+    ASSERT_TRUE(visits.isEmpty());
+
+    const QString noVisit = report::noVisitToReport();
+    EXPECT_FALSE(noVisit.isEmpty());
+    // The button: our message, no preview, the earlier file untouched.
+    pressReport();
+    EXPECT_EQ(messages.infos, QStringList{noVisit});
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('|').toStdString();
+    EXPECT_EQ(report().preview(), nullptr);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before.readAll(), earlier);
+    before.close();
+    // The mail: the same message, before it asks anything; nothing is sent or written.
+    messages.infos.clear();
+    NotedTransport transport;
+    EXPECT_FALSE(mailer(transport)->mailReport());
+    EXPECT_EQ(messages.infos, QStringList{noVisit});
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_TRUE(transport.sent.isEmpty());
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before.readAll(), earlier);
+    // Whatever asks the report for the mail is refused the same way.
+    EXPECT_TRUE(mailReport().isEmpty());
+    EXPECT_EQ(messages.errors, QStringList{noVisit});
 }
 
 TEST(ReportPage, PicturesKeepTheirAspectAnchoredAtTheTopLeftOfTheirFrame)
@@ -486,34 +650,12 @@ TEST(ReportPage, PicturesKeepTheirAspectAnchoredAtTheTopLeftOfTheirFrame)
     EXPECT_EQ(page.layout.orientation(), QPageLayout::Landscape);
 }
 
-// The mail sends the report it makes, from memory: the same bytes the file got.
-struct NotedTransport : MailTransport {
-    QList<MailMessage> sent;
-    void send(const MailAccount &, const MailMessage &m) override { sent << m; }
-};
-
 TEST_F(ReportTest, TheMailAttachesTheReportItWroteWithoutPreview)
 {
     addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
     setWorkshop(kPrivat, QStringLiteral("forsazh@workshop.test"));
-    const QString account = tmp.filePath(QStringLiteral("mail.ini"));
-    {
-        QFile ini(account);
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[account]\naddress=service@brx.test\npassword=secret\n");
-    }
     NotedTransport transport;
-    ReportMailContext ctx;
-    ctx.messages = &messages;
-    ctx.settings = &settings;
-    ctx.clients = &clients;
-    ctx.visits = &visits;
-    ctx.produceReport = [this] { return report().reportForMail(); };
-    ctx.accountFile = account;
-    ctx.transport = &transport;
-    ReportMail mail(ctx);
-
-    ASSERT_TRUE(mail.mailReport()) << messages.all().join('|').toStdString();
+    ASSERT_TRUE(mailer(transport)->mailReport()) << messages.all().join('|').toStdString();
     ASSERT_EQ(transport.sent.size(), 1);
     const MailMessage &sent = transport.sent[0];
     EXPECT_EQ(sent.to, QStringList({QStringLiteral("client@brx.test")}));

@@ -18,17 +18,22 @@ public:
         setAntialiased(true);
     }
     QCPAbstractPlottable *plottable() const { return m_plottable; }
+    // Blanks that padded a title out to a legend column would only space a
+    // row of entries unevenly.
+    QString text() const { return m_plottable->name().trimmed(); }
 
 protected:
     void draw(QCPPainter *painter) override
     {
         const QRect r = mRect;
-        const int box = 11;
+        const int box = checks() ? 11 : 0;
         const QRect check(r.left(), r.top() + (r.height() - box) / 2, box, box);
-        painter->setPen(QPen(QColor(0x60, 0x60, 0x60)));
-        painter->setBrush(Qt::white);
-        painter->drawRect(check);
-        if (m_plottable->visible()) {
+        if (checks()) {
+            painter->setPen(QPen(QColor(0x60, 0x60, 0x60)));
+            painter->setBrush(Qt::white);
+            painter->drawRect(check);
+        }
+        if (checks() && m_plottable->visible()) {
             QPen tick(QColor(0x20, 0x20, 0x20), 1.8);
             painter->setPen(tick);
             painter->drawLine(QPointF(check.left() + 2.5, check.center().y() + 0.5),
@@ -36,7 +41,7 @@ protected:
             painter->drawLine(QPointF(check.left() + 4.5, check.bottom() - 2.5),
                               QPointF(check.right() - 2, check.top() + 2.5));
         }
-        const int lineLeft = check.right() + 5;
+        const int lineLeft = checks() ? check.right() + 5 : r.left();
         QPen line = m_plottable->pen();
         line.setWidthF(3);
         painter->setPen(line);
@@ -51,14 +56,12 @@ protected:
     {
         const QFontMetrics fm(mFont);
         const QSize text = fm.size(0, this->text());
-        return QSize(11 + 5 + 18 + 6 + text.width(), std::max(text.height(), 13))
+        return QSize((checks() ? 11 + 5 : 0) + 18 + 6 + text.width(), std::max(text.height(), 13))
                + QSize(mMargins.left() + mMargins.right(), mMargins.top() + mMargins.bottom());
     }
 
 private:
-    // Blanks that padded a title out to a legend column would only space a
-    // row of entries unevenly.
-    QString text() const { return m_plottable->name().trimmed(); }
+    bool checks() const { return static_cast<const Plot *>(mParentPlot)->legendChecks; }
 
     QCPAbstractPlottable *m_plottable;
 };
@@ -86,6 +89,12 @@ void setInLegend(Plot &plot, QCPAbstractPlottable *plottable, bool on)
     }
     if (on)
         legend->addItem(new CheckLegendItem(legend, plottable));
+}
+
+QString legendEntryTitle(const Plot &plot, int i)
+{
+    const auto *item = dynamic_cast<const CheckLegendItem *>(plot.legend->item(i));
+    return item ? item->text() : QString();
 }
 
 void connectLegendChecks(Plot &plot)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QCPAbstractPlottable;
 
 namespace brx::chart {
@@ -9,6 +11,8 @@ class Plot;
 // The legend's entries carry check boxes: a click on one hides or shows its
 // series. Entries are added and removed by series.
 void setInLegend(Plot &plot, QCPAbstractPlottable *plottable, bool on);
+// The name entry i shows (empty: no such entry).
+QString legendEntryTitle(const Plot &plot, int i);
 // Makes the clicks on the check boxes work (once, when the plot is made).
 void connectLegendChecks(Plot &plot);
 

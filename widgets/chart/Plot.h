@@ -33,6 +33,7 @@ public:
     Zoom &zoom() { return *m_zoom; }
 
     QCPTextElement *title = nullptr;
+    bool legendChecks = true;          // the legend's entries carry check boxes
     QCPLayoutGrid *legendRow = nullptr; // the legend's row above the plot, once made
     QCPBarsGroup *barsGroup = nullptr;  // with the first bar series
     QSharedPointer<QCPAxisTickerText> barTicker;
