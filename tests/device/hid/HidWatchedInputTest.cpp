@@ -125,7 +125,8 @@ TEST_F(HidWatchedInputTest, ReadErrorGoesToTheErrorHandlerAndTheWatchingPausesUn
     EXPECT_FALSE(bench->poke()) << "a port in error is not read again at once";
 
     ASSERT_TRUE(pumpUntil([&] { return bench->watching(); }));
-    EXPECT_GE(since.elapsed(), HidController::kRetryDelayMs - 10);
+    // A coarse timer may end up to 5 % early, and the clock counts whole ms.
+    EXPECT_GE(since.elapsed(), HidController::kRetryDelayMs * 94 / 100);
     ASSERT_TRUE(bench->poke());
     EXPECT_EQ(log, (Log{"error 5", "data 1"}));
 }
