@@ -59,9 +59,10 @@ std::unique_ptr<DeviceState> mappedState()
     return s;
 }
 
-void BM_DecodeTestFrame(benchmark::State &bm)
+// Decodes the frames in turn, round and round, into a state whose channel map
+// is set as a bench with six channels sets it; gives the state back.
+std::unique_ptr<DeviceState> decodeInTurn(benchmark::State &bm, const std::vector<Frame> &frames)
 {
-    const std::vector<Frame> frames = testFrames();
     auto s = mappedState();
     NullHooks hooks;
     std::size_t i = 0;
@@ -71,8 +72,14 @@ void BM_DecodeTestFrame(benchmark::State &bm)
         decodeFrame(*s, f.data(), f.size(), hooks);
         benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(s->samples);
     bm.SetItemsProcessed(bm.iterations());
+    return s;
+}
+
+void BM_DecodeTestFrame(benchmark::State &bm)
+{
+    const auto s = decodeInTurn(bm, testFrames());
+    benchmark::DoNotOptimize(s->samples);
 }
 BENCHMARK(BM_DecodeTestFrame);
 
@@ -89,17 +96,8 @@ void BM_DecodeSettingsFrame(benchmark::State &bm)
                 f[i] = std::uint8_t(i);
             frames.push_back(f);
         }
-    auto s = mappedState();
-    NullHooks hooks;
-    std::size_t i = 0;
-    for (auto _ : bm) {
-        const Frame &f = frames[i];
-        i = i + 1 == frames.size() ? 0 : i + 1;
-        decodeFrame(*s, f.data(), f.size(), hooks);
-        benchmark::ClobberMemory();
-    }
+    const auto s = decodeInTurn(bm, frames);
     benchmark::DoNotOptimize(s->cursorRow);
-    bm.SetItemsProcessed(bm.iterations());
 }
 BENCHMARK(BM_DecodeSettingsFrame);
 
