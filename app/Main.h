@@ -137,6 +137,8 @@ private:
     QWidget *TabSheet4 = nullptr;
     QWidget *TabSheet2 = nullptr;
     QPushButton *ClearButton = nullptr;
+    // Checkable: the scope held still while the bench streams.
+    QPushButton *ButtonHold = nullptr;
     QPushButton *BitBtnSetup = nullptr;
     QLabel *StatusLink = nullptr;
     TerminalPage *m_terminal = nullptr;

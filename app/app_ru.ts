@@ -52,5 +52,13 @@
         <source>CSV files (*.csv)</source>
         <translation>Файлы CSV (*.csv)</translation>
     </message>
+    <message>
+        <source>Freeze</source>
+        <translation>Стоп-кадр</translation>
+    </message>
+    <message>
+        <source>Hold the scope still while the bench streams</source>
+        <translation>Остановить картинку осциллографа, пока стенд продолжает передачу</translation>
+    </message>
 </context>
 </TS>
