@@ -60,5 +60,13 @@
         <source>Hold the scope still while the bench streams</source>
         <translation>Остановить картинку осциллографа, пока стенд продолжает передачу</translation>
     </message>
+    <message>
+        <source>Opening points</source>
+        <translation>Точки открытия</translation>
+    </message>
+    <message>
+        <source>Mark where each injector opens on its trace</source>
+        <translation>Отметить на кривой каждой форсунки момент её открытия</translation>
+    </message>
 </context>
 </TS>

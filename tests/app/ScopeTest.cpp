@@ -1,4 +1,5 @@
 #include "device/UpdateRules.h"
+#include "tests/diagnosis/SyntheticCurves.h"
 #include "tests/support/FormMainHarness.h"
 #include "view/ScopeInteraction.h"
 #include "widgets/Chart.h"
@@ -158,6 +159,45 @@ TEST_F(ScopeTest, TheFreezeKeyHoldsTracesAndZoomWhileTheBenchStreamsAndReleasedD
     EXPECT_DOUBLE_EQ(scope->axisRange(Chart::Axis::Bottom).upper, 5.0) << "the zoom is undone";
 }
 
+TEST_F(ScopeTest, TheOpeningPointsKeyMarksEachTraceInItsColourWhileOn)
+{
+    setMode(1); // no Test pass rewrites the traces laid in here
+    const diagnosis::Curve curve = diagnosis::test::trace({});
+    form->scope().rewriteTrace(2, [&](Curve &t) {
+        t.x = curve.timeMs;
+        t.y = curve.currentA;
+        return true;
+    });
+    clock.advance(20);
+    auto *marks = scope->seriesByName(QStringLiteral("SeriesOpening3"));
+    ASSERT_NE(marks, nullptr);
+    EXPECT_EQ(marks->count(), 0) << "off at first";
+
+    auto *key = form->findChild<QPushButton *>(QStringLiteral("ButtonOpeningMarks"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->focusPolicy(), Qt::NoFocus) << "the keyboard stays the bench's";
+    QTest::mouseClick(key, Qt::LeftButton);
+    ASSERT_EQ(marks->count(), 1);
+    EXPECT_NEAR(marks->x(0), diagnosis::test::Shape{}.openingMs(), 0.03);
+    EXPECT_EQ(marks->color(), scope->seriesByName(QStringLiteral("Series3"))->color());
+    for (int c : {1, 2, 4, 5, 6})
+        EXPECT_EQ(scope->seriesByName(QStringLiteral("SeriesOpening%1").arg(c))->count(), 0) << c;
+
+    form->scope().clearTrace(2); // the trace goes: so does its mark, at the next pass
+    clock.advance(20);
+    EXPECT_EQ(marks->count(), 0);
+    form->scope().rewriteTrace(2, [&](Curve &t) {
+        t.x = curve.timeMs;
+        t.y = curve.currentA;
+        return true;
+    });
+    clock.advance(20);
+    EXPECT_EQ(marks->count(), 1);
+
+    QTest::mouseClick(key, Qt::LeftButton);
+    EXPECT_EQ(marks->count(), 0) << "off: no marks";
+}
+
 TEST_F(ScopeTest, TheClearButtonShowsOnlyOnTheTerminalPageAndTheEtalonAxisFollowsThePulse)
 {
     auto *pages = form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
@@ -174,6 +214,7 @@ TEST_F(ScopeTest, TheClearButtonShowsOnlyOnTheTerminalPageAndTheEtalonAxisFollow
     pages->setCurrentIndex(1);
     EXPECT_FALSE(clear->isVisible());
     EXPECT_FALSE(form->findChild<QPushButton *>(QStringLiteral("ButtonHold"))->isVisible());
+    EXPECT_FALSE(form->findChild<QPushButton *>(QStringLiteral("ButtonOpeningMarks"))->isVisible());
     EXPECT_DOUBLE_EQ(axisEnd(), 3.5);
     pages->setCurrentIndex(2);
     EXPECT_FALSE(clear->isVisible());
