@@ -46,6 +46,9 @@ constexpr int kPageTop = 8;
 constexpr int kPageHeight = 590;
 constexpr int kSetupLeft = kBorder + kClientWidth - 70;
 constexpr int kClearLeft = 860;
+// Left of the clear button, in the free end of the tab row.
+constexpr QRect kHold(kClearLeft - 100, 8, 95, 25);
+constexpr QRect kOpeningMarks(kHold.left() - 135, 8, 130, 25);
 // The window gives up as much width as its pages can (a 1024 x 768 screen).
 constexpr int kNarrowing = kPageDesign.width() - kPageSmallest.width();
 
@@ -158,6 +161,17 @@ void FormMain::buildWindow()
     // Above the page control, at the right of the tab row.
     ClearButton = makeChild<QPushButton>(central, "ClearButton", {kClearLeft, 8, 110, 25});
     ClearButton->setText(QStringLiteral("Сброс графиков"));
+    // Toggles, not keys: no focus, so that the keyboard stays the bench keypad's.
+    ButtonHold = makeChild<QPushButton>(central, "ButtonHold", kHold);
+    ButtonHold->setText(tr("Freeze"));
+    ButtonHold->setToolTip(tr("Hold the scope still while the bench streams"));
+    ButtonHold->setCheckable(true);
+    ButtonHold->setFocusPolicy(Qt::NoFocus);
+    ButtonOpeningMarks = makeChild<QPushButton>(central, "ButtonOpeningMarks", kOpeningMarks);
+    ButtonOpeningMarks->setText(tr("Opening points"));
+    ButtonOpeningMarks->setToolTip(tr("Mark where each injector opens on its trace"));
+    ButtonOpeningMarks->setCheckable(true);
+    ButtonOpeningMarks->setFocusPolicy(Qt::NoFocus);
     BitBtnSetup = makeChild<QPushButton>(central, "BitBtnSetup", {kSetupLeft, 8, 70, 25});
     BitBtnSetup->setText(QStringLiteral("⚙"));
     BitBtnSetup->setToolTip(QStringLiteral("Настройка"));
@@ -210,6 +224,9 @@ void FormMain::buildWindow()
     });
     connect(ClearButton, &QPushButton::clicked, this,
             [this] { guarded(*m_ctx.messages, [this] { m_terminal->ClearButtonClick(deviceState()); }); });
+    // Released, the next pass draws the bench again and undoes a zoom.
+    connect(ButtonHold, &QPushButton::toggled, this, [this](bool on) { m_scope.setHeld(on); });
+    connect(ButtonOpeningMarks, &QPushButton::toggled, m_terminal, &TerminalPage::setOpeningMarksShown);
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int index) { guarded(*m_ctx.messages, [&] { PageControl1Change(index); }); });
     connect(m_terminal, &TerminalPage::parameterChosen, this,
@@ -221,6 +238,8 @@ void FormMain::buildWindow()
     layout->setSmallest(central->minimumSize());
     layout->place(PageControl1, kAllSides);
     layout->place(ClearButton, Anchor::Top | Anchor::Right);
+    layout->place(ButtonHold, Anchor::Top | Anchor::Right);
+    layout->place(ButtonOpeningMarks, Anchor::Top | Anchor::Right);
     layout->place(BitBtnSetup, Anchor::Top | Anchor::Right);
     resize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder + statusBar()->sizeHint().height());
 }
@@ -409,6 +428,8 @@ void FormMain::showLinkStatus()
 void FormMain::PageControl1Change(int index)
 {
     ClearButton->setVisible(index == 0);
+    ButtonHold->setVisible(index == 0);
+    ButtonOpeningMarks->setVisible(index == 0);
     // Without a pulse width from the bench (none connected yet) the axis stays
     // as it is: one millisecond would show nothing of a curve.
     if (index == 1 && deviceState().pulseWidth > 0)

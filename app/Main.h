@@ -137,6 +137,10 @@ private:
     QWidget *TabSheet4 = nullptr;
     QWidget *TabSheet2 = nullptr;
     QPushButton *ClearButton = nullptr;
+    // Checkable: the scope held still while the bench streams.
+    QPushButton *ButtonHold = nullptr;
+    // Checkable: each trace's opening point marked on the scope.
+    QPushButton *ButtonOpeningMarks = nullptr;
     QPushButton *BitBtnSetup = nullptr;
     QLabel *StatusLink = nullptr;
     TerminalPage *m_terminal = nullptr;

@@ -52,5 +52,21 @@
         <source>CSV files (*.csv)</source>
         <translation>Файлы CSV (*.csv)</translation>
     </message>
+    <message>
+        <source>Freeze</source>
+        <translation>Стоп-кадр</translation>
+    </message>
+    <message>
+        <source>Hold the scope still while the bench streams</source>
+        <translation>Остановить картинку осциллографа, пока стенд продолжает передачу</translation>
+    </message>
+    <message>
+        <source>Opening points</source>
+        <translation>Точки открытия</translation>
+    </message>
+    <message>
+        <source>Mark where each injector opens on its trace</source>
+        <translation>Отметить на кривой каждой форсунки момент её открытия</translation>
+    </message>
 </context>
 </TS>

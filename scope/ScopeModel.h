@@ -57,6 +57,12 @@ public:
     void removeLastPoint();
     void clearPoints();
 
+    // Held (the Terminal page's freeze key): the idle pass leaves the traces as
+    // they are, so that a zoom and the marks can be studied on a still picture
+    // while the bench keeps streaming. Every other writer works as ever.
+    bool held() const { return m_held; }
+    void setHeld(bool held) { m_held = held; }
+
     // Everything the scope shows now, as a visit keeps it.
     CurveSet curveSet() const;
 
@@ -66,6 +72,7 @@ private:
     std::string m_etalonLabel;
     Curve m_points;
     Revisions m_revisions;
+    bool m_held = false;
 };
 
 } // namespace brx

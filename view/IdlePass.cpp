@@ -84,6 +84,10 @@ PageModel describePage(const DeviceState &s, ScopeModel &scope, SampleBuffer &wo
         m.prmVisible = true;
         m.prm = testGrid(s);
         m.injVisible = true;
+        // A held scope keeps its traces and its time axis (a zoom stays);
+        // the first pass after the release draws the bench again.
+        if (scope.held())
+            break;
         m.plotTraces = true;
         m.timeAxisMax = s.pulseWidth / 10.0;
         plotTestTraces(s, scope, work);

@@ -26,8 +26,8 @@ const char *runStateName(int runFlag);
 std::string modeText(const DeviceState &state);
 
 // What the page shows for the state. In Test mode the traces of the scope
-// model are rewritten (smoothed in `work`); in other modes they are left as
-// they are.
+// model are rewritten (smoothed in `work`), unless the model is held; in other
+// modes they are left as they are.
 PageModel describePage(const DeviceState &state, ScopeModel &scope, SampleBuffer &work);
 
 } // namespace brx::view

@@ -119,6 +119,11 @@ TerminalPage::TerminalPage(QWidget *page, ScopeModel &scope, std::function<void(
         return i < points.size() ? QString::fromStdString(view::markText(points.x[std::size_t(i)])) : QString();
     });
 
+    for (int c = 0; c < 6; ++c) {
+        openingMarks[c] = ChartScope->addSeries(ChartSeries::Kind::Point, QStringLiteral("SeriesOpening%1").arg(c + 1));
+        openingMarks[c]->setColor(traces[c]->color());
+    }
+
     LabelEtalonName = makeChild<QLabel>(ChartScope, "LabelEtalonName", {60, 4, 500, 20});
     QFont nameFont = tahoma(16);
     nameFont.setUnderline(true);
@@ -396,7 +401,38 @@ TerminalPage::Drawn TerminalPage::drawScope()
     }
     m_drawn = now;
     m_drawnOnce = true;
+    if (drawOpeningMarks())
+        drawn.rest = true;
     return drawn;
+}
+
+bool TerminalPage::drawOpeningMarks()
+{
+    if (!m_openingMarksShown || !m_openings.update(m_scope))
+        return false;
+    std::array<QVector<double>, 6> xs, ys;
+    for (const view::OpeningMark &mark : m_openings.marks()) {
+        xs[std::size_t(mark.channel)].push_back(mark.t);
+        ys[std::size_t(mark.channel)].push_back(mark.current);
+    }
+    for (int c = 0; c < 6; ++c) {
+        openingMarks[c]->setColor(traces[c]->color());
+        openingMarks[c]->setPoints(xs[c], ys[c]);
+    }
+    return true;
+}
+
+void TerminalPage::setOpeningMarksShown(bool on)
+{
+    if (on == m_openingMarksShown)
+        return;
+    m_openingMarksShown = on;
+    m_openings = {}; // read anew when shown again
+    for (ChartSeries *marks : openingMarks)
+        marks->clear();
+    if (on)
+        drawOpeningMarks();
+    ChartScope->replot();
 }
 
 bool TerminalPage::updateScope()

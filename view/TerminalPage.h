@@ -1,6 +1,7 @@
 #pragma once
 
 #include "view/KeypadPanel.h"
+#include "view/OpeningMarks.h"
 #include "view/PageModel.h"
 #include "device/DeviceState.h"
 #include "scope/ScopeModel.h"
@@ -41,6 +42,10 @@ public:
     // Zero the sample buffers, empty the traces, drop the marked points.
     void ClearButtonClick(DeviceState &state);
 
+    // Marks each trace's opening point on the scope (off at first); while on,
+    // the marks follow the traces.
+    void setOpeningMarksShown(bool on);
+
     // What the bench session reports.
     void setUsbVisible(bool on);
     void setModePanelVisible(bool on);
@@ -53,6 +58,8 @@ public:
     std::array<ChartSeries *, 6> traces;
     ChartSeries *SeriesEtalon;
     ChartSeries *Series7;
+    // A channel's opening point, in its trace's colour.
+    std::array<ChartSeries *, 6> openingMarks;
     QLabel *LabelEtalonName;
     QFrame *PanelMessage;
     QLabel *PanelMessageText;
@@ -89,6 +96,8 @@ private:
         bool traces = false, rest = false;
     };
     Drawn drawScope();
+    // The opening marks up to date with the traces; whether they moved.
+    bool drawOpeningMarks();
     // Brings the scope up to date with the model and the last Test pass's
     // time axis; whether the chart needs drawing anew.
     bool updateScope();
@@ -111,6 +120,8 @@ private:
     std::optional<double> m_testAxis;
     double m_axisMax = -1;
     Chart::Range m_axisRange;
+    bool m_openingMarksShown = false;
+    view::OpeningMarksCache m_openings;
     std::vector<view::CleaningBar> m_bars;
     std::array<QColor, 6> m_barColours;
 };

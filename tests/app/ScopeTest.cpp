@@ -1,4 +1,5 @@
 #include "device/UpdateRules.h"
+#include "tests/diagnosis/SyntheticCurves.h"
 #include "tests/support/FormMainHarness.h"
 #include "view/ScopeInteraction.h"
 #include "widgets/Chart.h"
@@ -119,6 +120,84 @@ TEST_F(ScopeTest, TheClearButtonZeroesBuffersTracesAndMarksButKeepsEtalonAndBars
     EXPECT_EQ(third->y(50), 0.0);
 }
 
+TEST_F(ScopeTest, TheFreezeKeyHoldsTracesAndZoomWhileTheBenchStreamsAndReleasedDrawsItAgain)
+{
+    auto &s = form->deviceState();
+    s.frame[5] = 0b1;
+    s.frame[6] = 0b1;
+    applyUpdateRules(s);
+    s.resistor = 10;
+    s.traceLength = 100;
+    s.samples[0].fill(300);
+    clock.advance(20);
+    auto *first = scope->seriesByName(QStringLiteral("Series1"));
+    ASSERT_EQ(first->count(), 100);
+    const double frozenLevel = first->y(90);
+
+    auto *hold = form->findChild<QPushButton *>(QStringLiteral("ButtonHold"));
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(hold->focusPolicy(), Qt::NoFocus) << "the keyboard stays the bench's";
+    QTest::mouseClick(hold, Qt::LeftButton);
+    ASSERT_TRUE(hold->isChecked());
+    scope->setAxisRange(Chart::Axis::Bottom, 1.0, 2.0); // the user zooms in
+    s.samples[0].fill(900);
+    s.traceLength = 120;
+    s.pulseWidth = 50;
+    clock.advance(20);
+    clock.advance(20);
+    EXPECT_EQ(first->count(), 100);
+    EXPECT_DOUBLE_EQ(first->y(90), frozenLevel);
+    EXPECT_DOUBLE_EQ(scope->axisRange(Chart::Axis::Bottom).upper, 2.0) << "the zoom stays";
+    click(Qt::LeftButton, 1.5, 1.0);
+    EXPECT_EQ(points().size(), 1) << "marks are made on the held picture";
+
+    QTest::mouseClick(hold, Qt::LeftButton);
+    EXPECT_FALSE(hold->isChecked());
+    clock.advance(20);
+    EXPECT_EQ(first->count(), 120);
+    EXPECT_GT(first->y(90), frozenLevel);
+    EXPECT_DOUBLE_EQ(scope->axisRange(Chart::Axis::Bottom).upper, 5.0) << "the zoom is undone";
+}
+
+TEST_F(ScopeTest, TheOpeningPointsKeyMarksEachTraceInItsColourWhileOn)
+{
+    setMode(1); // no Test pass rewrites the traces laid in here
+    const diagnosis::Curve curve = diagnosis::test::trace({});
+    form->scope().rewriteTrace(2, [&](Curve &t) {
+        t.x = curve.timeMs;
+        t.y = curve.currentA;
+        return true;
+    });
+    clock.advance(20);
+    auto *marks = scope->seriesByName(QStringLiteral("SeriesOpening3"));
+    ASSERT_NE(marks, nullptr);
+    EXPECT_EQ(marks->count(), 0) << "off at first";
+
+    auto *key = form->findChild<QPushButton *>(QStringLiteral("ButtonOpeningMarks"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->focusPolicy(), Qt::NoFocus) << "the keyboard stays the bench's";
+    QTest::mouseClick(key, Qt::LeftButton);
+    ASSERT_EQ(marks->count(), 1);
+    EXPECT_NEAR(marks->x(0), diagnosis::test::Shape{}.openingMs(), 0.03);
+    EXPECT_EQ(marks->color(), scope->seriesByName(QStringLiteral("Series3"))->color());
+    for (int c : {1, 2, 4, 5, 6})
+        EXPECT_EQ(scope->seriesByName(QStringLiteral("SeriesOpening%1").arg(c))->count(), 0) << c;
+
+    form->scope().clearTrace(2); // the trace goes: so does its mark, at the next pass
+    clock.advance(20);
+    EXPECT_EQ(marks->count(), 0);
+    form->scope().rewriteTrace(2, [&](Curve &t) {
+        t.x = curve.timeMs;
+        t.y = curve.currentA;
+        return true;
+    });
+    clock.advance(20);
+    EXPECT_EQ(marks->count(), 1);
+
+    QTest::mouseClick(key, Qt::LeftButton);
+    EXPECT_EQ(marks->count(), 0) << "off: no marks";
+}
+
 TEST_F(ScopeTest, TheClearButtonShowsOnlyOnTheTerminalPageAndTheEtalonAxisFollowsThePulse)
 {
     auto *pages = form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
@@ -134,6 +213,8 @@ TEST_F(ScopeTest, TheClearButtonShowsOnlyOnTheTerminalPageAndTheEtalonAxisFollow
     form->deviceState().pulseWidth = 25;
     pages->setCurrentIndex(1);
     EXPECT_FALSE(clear->isVisible());
+    EXPECT_FALSE(form->findChild<QPushButton *>(QStringLiteral("ButtonHold"))->isVisible());
+    EXPECT_FALSE(form->findChild<QPushButton *>(QStringLiteral("ButtonOpeningMarks"))->isVisible());
     EXPECT_DOUBLE_EQ(axisEnd(), 3.5);
     pages->setCurrentIndex(2);
     EXPECT_FALSE(clear->isVisible());

@@ -329,14 +329,26 @@ TEST(IdlePassModes, EachModeSetsItsElementsAndLeavesTheRest)
     }
 }
 
-TEST(IdlePassModes, TestPassSetsTheTimeAxisAndReplotsOnlyInTestMode)
+namespace {
+
+// Test mode with these channels present and enabled, a 2.5 ms pulse and
+// channel 1's samples at 800.
+ViewState testBench(int channels)
 {
     ViewState v;
-    v.mode(ModeTest).channels(0b1, 0b1);
+    v.mode(ModeTest).channels(channels, channels);
     v.s.pulseWidth = 25;
     v.s.resistor = 10;
     v.s.traceLength = 30;
     v.s.samples[0].fill(800);
+    return v;
+}
+
+} // namespace
+
+TEST(IdlePassModes, TestPassSetsTheTimeAxisAndReplotsOnlyInTestMode)
+{
+    ViewState v = testBench(0b1);
     ScopeModel scope;
     scope.rewriteTrace(3, [](Curve &t) { // left over from an earlier pass
         t = Curve{{1.0}, {2.0}};
@@ -357,6 +369,36 @@ TEST(IdlePassModes, TestPassSetsTheTimeAxisAndReplotsOnlyInTestMode)
         EXPECT_FALSE(pass(v.s, scope).plotTraces);
         EXPECT_EQ(scope.curveSet().traces, before.traces) << "mode " << mode;
     }
+}
+
+TEST(IdlePassModes, AHeldScopeKeepsItsTracesAndAxisWhileTheRestOfThePageFollowsTheBench)
+{
+    ViewState v = testBench(0b11);
+    ScopeModel scope;
+    pass(v.s, scope);
+    const CurveSet frozen = scope.curveSet();
+    const ScopeModel::Revisions counts = scope.revisions();
+
+    // The bench streams on: new samples, a longer trace, another pulse width.
+    scope.setHeld(true);
+    v.s.samples[0].fill(1600);
+    v.s.samples[1].fill(400);
+    v.s.traceLength = 40;
+    v.s.pulseWidth = 35;
+    const PageModel held = pass(v.s, scope);
+    EXPECT_FALSE(held.plotTraces) << "the time axis (and a zoom of it) stays";
+    EXPECT_EQ(scope.curveSet().traces, frozen.traces);
+    EXPECT_EQ(scope.revisions(), counts) << "nothing to redraw";
+    ASSERT_TRUE(held.prm);
+    EXPECT_EQ(held.prm->rows, (std::vector<PrmRow>{{"Импульс", " 3.5 ms"}})) << "the grid follows the bench";
+    EXPECT_TRUE(held.inj.has_value());
+
+    scope.setHeld(false);
+    const PageModel released = pass(v.s, scope);
+    EXPECT_TRUE(released.plotTraces);
+    EXPECT_DOUBLE_EQ(released.timeAxisMax, 3.5);
+    EXPECT_EQ(scope.trace(0).size(), 40);
+    EXPECT_NE(scope.curveSet().traces, frozen.traces);
 }
 
 TEST(IdlePassModes, FlowDynamicAndAutoRowsAndCursor)
