@@ -6,6 +6,7 @@
 #include <QProgressDialog>
 #include <QThread>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -30,10 +31,14 @@ void sendWhileWaiting(MailTransport &transport, const MailAccount &account, cons
     QEventLoop loop;
     std::exception_ptr failure;
     const QPointer<QProgressDialog> shown(&box);
-    control.progress = [&control, shown](qint64 sent, qint64 total) {
+    // libcurl reports many times a second: the box hears only a new percent.
+    std::atomic<int> shownPercent{-1};
+    control.progress = [&shownPercent, shown](qint64 sent, qint64 total) {
         if (total <= 0)
             return;
         const int percent = int(sent * 100 / total);
+        if (shownPercent.exchange(percent) == percent)
+            return;
         QMetaObject::invokeMethod(
             shown.data(),
             [shown, percent] {
