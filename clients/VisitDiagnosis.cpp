@@ -3,6 +3,7 @@
 #include "clients/VisitCurves.h"
 #include "diagnosis/ChannelTable.h"
 #include "diagnosis/FlowBalance.h"
+#include "diagnosis/words/FaultWords.h"
 #include "store/Fields.h"
 #include "store/Record.h"
 #include "store/WorkshopSettings.h"
@@ -27,21 +28,6 @@ QString signedNumber(double v, int decimals)
 {
     return (v >= 0 ? QStringLiteral("+") : QString()) + number(v, decimals);
 }
-
-struct FaultText {
-    Fault fault;
-    const char *text;
-};
-
-const FaultText kFaults[] = {
-    {NoPulse, QT_TRANSLATE_NOOP("VisitDiagnosis", "no pulse")},
-    {BadCurve, QT_TRANSLATE_NOOP("VisitDiagnosis", "not a trace")},
-    {NoOpening, QT_TRANSLATE_NOOP("VisitDiagnosis", "no opening point")},
-    {OpeningUnclear, QT_TRANSLATE_NOOP("VisitDiagnosis", "opening point unclear")},
-    {OpeningShift, QT_TRANSLATE_NOOP("VisitDiagnosis", "opening point")},
-    {PeakDiff, QT_TRANSLATE_NOOP("VisitDiagnosis", "peak")},
-    {ShapeDiff, QT_TRANSLATE_NOOP("VisitDiagnosis", "shape")},
-};
 
 void flowCells(const FlowFigure &f, QString &ml, QString &deviation)
 {
@@ -84,10 +70,7 @@ DiagnosisRow rowOf(const ChannelReport &r, const FlowChannel &flow, bool etalon)
         row.toEtalon = parts.join(QStringLiteral(", "));
     }
     row.verdict = both(r.verdict, flow.verdict());
-    QStringList why;
-    for (const FaultText &t : kFaults)
-        if (r.faults & t.fault)
-            why << VisitDiagnosisText::tr(t.text);
+    QStringList why = faultTexts(r.faults);
     if (flow.verdict() == Verdict::Out)
         why << (flow.after.measured ? VisitDiagnosisText::tr("flow after cleaning")
                                     : VisitDiagnosisText::tr("flow before cleaning"));

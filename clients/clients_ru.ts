@@ -4,34 +4,6 @@
 <context>
     <name>VisitDiagnosis</name>
     <message>
-        <source>no pulse</source>
-        <translation>нет импульса</translation>
-    </message>
-    <message>
-        <source>not a trace</source>
-        <translation>не осциллограмма</translation>
-    </message>
-    <message>
-        <source>no opening point</source>
-        <translation>нет точки открытия</translation>
-    </message>
-    <message>
-        <source>opening point unclear</source>
-        <translation>точка открытия неясна</translation>
-    </message>
-    <message>
-        <source>opening point</source>
-        <translation>точка открытия</translation>
-    </message>
-    <message>
-        <source>peak</source>
-        <translation>пик</translation>
-    </message>
-    <message>
-        <source>shape</source>
-        <translation>форма</translation>
-    </message>
-    <message>
         <source>%1 ms</source>
         <translation>%1 мс</translation>
     </message>

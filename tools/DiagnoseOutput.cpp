@@ -1,5 +1,6 @@
 #include "tools/DiagnoseOutput.h"
 
+#include "diagnosis/words/FaultWords.h"
 #include "tools/DiagnoseInput.h"
 
 #include <QCoreApplication>
@@ -13,22 +14,6 @@ namespace brx::tools {
 namespace {
 
 using namespace diagnosis;
-
-struct FaultName {
-    Fault fault;
-    const char *key;  // in JSON
-    const char *text; // in the table
-};
-
-const FaultName kFaults[] = {
-    {NoPulse, "no_pulse", QT_TRANSLATE_NOOP("Diagnose", "no pulse")},
-    {BadCurve, "bad_curve", QT_TRANSLATE_NOOP("Diagnose", "not a trace")},
-    {NoOpening, "no_opening", QT_TRANSLATE_NOOP("Diagnose", "no opening point")},
-    {OpeningUnclear, "opening_unclear", QT_TRANSLATE_NOOP("Diagnose", "opening point unclear")},
-    {OpeningShift, "opening_shift", QT_TRANSLATE_NOOP("Diagnose", "opening point")},
-    {PeakDiff, "peak_diff", QT_TRANSLATE_NOOP("Diagnose", "peak")},
-    {ShapeDiff, "shape_diff", QT_TRANSLATE_NOOP("Diagnose", "shape")},
-};
 
 QString verdictText(Verdict v)
 {
@@ -97,10 +82,7 @@ void channelRows(QStringList &lines, const ChannelTable &t)
         const CurveFeatures &f = r.features;
         const bool pulse = f.status == CurveStatus::Pulse;
         const Comparison &c = r.comparison;
-        QStringList faults;
-        for (const FaultName &n : kFaults)
-            if (r.faults & n.fault)
-                faults << Diagnose::tr(n.text);
+        const QStringList faults = faultTexts(r.faults);
         QString verdict = verdictText(r.verdict);
         if (!faults.isEmpty())
             verdict += QStringLiteral(": ") + faults.join(QStringLiteral(", "));
@@ -185,10 +167,7 @@ QString diagnosisJson(const Diagnosis &d)
         const CurveFeatures &f = r.features;
         const bool pulse = f.status == CurveStatus::Pulse;
         const Comparison &c = r.comparison;
-        QJsonArray faults;
-        for (const FaultName &n : kFaults)
-            if (r.faults & n.fault)
-                faults << QLatin1String(n.key);
+        const QJsonArray faults = QJsonArray::fromStringList(faultKeys(r.faults));
         QJsonObject opening{{QStringLiteral("found"), pulse && f.opening.found}};
         if (pulse && f.opening.found) {
             opening.insert(QStringLiteral("ms"), f.opening.atMs);

@@ -152,34 +152,6 @@
         <translation>%1, кривая %2: нет импульса: ток нигде не поднимается выше шума.</translation>
     </message>
     <message>
-        <source>no pulse</source>
-        <translation>нет импульса</translation>
-    </message>
-    <message>
-        <source>not a trace</source>
-        <translation>не осциллограмма</translation>
-    </message>
-    <message>
-        <source>no opening point</source>
-        <translation>нет точки открытия</translation>
-    </message>
-    <message>
-        <source>opening point unclear</source>
-        <translation>точка открытия нечёткая</translation>
-    </message>
-    <message>
-        <source>opening point</source>
-        <translation>точка открытия</translation>
-    </message>
-    <message>
-        <source>peak</source>
-        <translation>пик</translation>
-    </message>
-    <message>
-        <source>shape</source>
-        <translation>форма</translation>
-    </message>
-    <message>
         <source>not measured</source>
         <translation>не измерено</translation>
     </message>

@@ -26,13 +26,13 @@ import re
 import sys
 
 SOURCE_FOLDERS = ["app", "clients", "device", "device/demo", "device/hid", "device/session", "device/udp",
-                  "device/usb", "diagnosis", "etalon", "import", "platform", "report", "scope", "store", "view", "widgets"]
+                  "device/usb", "diagnosis", "diagnosis/words", "etalon", "import", "platform", "report", "scope", "store", "view", "widgets"]
 
 # What a project library target belongs to.
 TARGET_FOLDERS = {
     "brx_app": "app", "brx_paths": "app", "brx_clients": "clients", "brx_device": "device",
     "brx_demo": "device/demo", "brx_hid": "device/hid", "brx_session": "device/session",
-    "brx_udp": "device/udp", "brx_usb": "device/usb", "brx_diagnosis": "diagnosis", "brx_etalon": "etalon", "brx_import": "import",
+    "brx_udp": "device/udp", "brx_usb": "device/usb", "brx_diagnosis": "diagnosis", "brx_diagnosis_words": "diagnosis/words", "brx_etalon": "etalon", "brx_import": "import",
     "brx_platform": "platform", "brx_platform_socket": "platform", "brx_report": "report", "brx_scope": "scope", "brx_store": "store", "brx_view": "view",
     "brx_viewlogic": "view", "brx_widgets": "widgets",
 }
