@@ -26,14 +26,16 @@ struct InjectorModel {
 
 // A matched set of six injectors of one kind, each a little different, as a
 // car's set is: the fourth opens late (a sticking armature), the sixth shows
-// only a weak dip (a tired spring lets the armature drift to its stop).
+// only a weak dip (a tired spring lets the armature drift to its stop), yet
+// one the opening point is still found in on the smoothed trace the scope
+// shows: a weak dip is no fault of its own.
 constexpr InjectorModel kInjectors[kChannels] = {
     {4.00, 1.00, 6.5, 0.30, 0.10, 0.050, 0.10, 0.22, 1.20},
     {3.95, 0.98, 6.4, 0.30, 0.12, 0.052, 0.10, 0.23, 1.15},
     {4.05, 1.02, 6.6, 0.31, 0.11, 0.048, 0.09, 0.21, 1.25},
     {4.00, 1.00, 6.5, 0.30, 0.13, 0.050, 0.13, 0.36, 1.90},
     {3.98, 0.99, 6.5, 0.29, 0.09, 0.051, 0.10, 0.22, 1.18},
-    {4.02, 1.01, 6.5, 0.30, 0.14, 0.050, 0.10, 0.24, 0.45},
+    {4.02, 1.01, 6.5, 0.30, 0.14, 0.050, 0.10, 0.24, 0.95},
 };
 constexpr double kDriveShare = 0.7; // of the scope window
 constexpr double kDropMs = 0.035;   // peak to hold
