@@ -49,6 +49,9 @@ constexpr int kClearLeft = 860;
 // Left of the clear button, in the free end of the tab row.
 constexpr QRect kHold(kClearLeft - 100, 8, 95, 25);
 constexpr QRect kOpeningMarks(kHold.left() - 135, 8, 130, 25);
+constexpr QRect kScopePng(kOpeningMarks.left() - 65, 8, 60, 25);
+// A visit's curves saved as a picture: larger than on the report page.
+constexpr QSize kCurvesPicture(1000, 600);
 // The window gives up as much width as its pages can (a 1024 x 768 screen).
 constexpr int kNarrowing = kPageDesign.width() - kPageSmallest.width();
 
@@ -172,6 +175,10 @@ void FormMain::buildWindow()
     ButtonOpeningMarks->setToolTip(tr("Mark where each injector opens on its trace"));
     ButtonOpeningMarks->setCheckable(true);
     ButtonOpeningMarks->setFocusPolicy(Qt::NoFocus);
+    ButtonScopePng = makeChild<QPushButton>(central, "ButtonScopePng", kScopePng);
+    ButtonScopePng->setText(QStringLiteral("PNG"));
+    ButtonScopePng->setToolTip(tr("The scope as it is shown, as a picture (PNG)"));
+    ButtonScopePng->setFocusPolicy(Qt::NoFocus);
     BitBtnSetup = makeChild<QPushButton>(central, "BitBtnSetup", {kSetupLeft, 8, 70, 25});
     BitBtnSetup->setText(QStringLiteral("⚙"));
     BitBtnSetup->setToolTip(QStringLiteral("Настройка"));
@@ -205,8 +212,15 @@ void FormMain::buildWindow()
     client.db = &m_store.db;
     client.tolerances = [this] { return m_tolerances; };
     client.chooseExportFile = [this](const QString &proposed) {
-        return QFileDialog::getSaveFileName(this, tr("Export the visit"),
-                                            QDir(m_paths.dataFolder).filePath(proposed), tr("CSV files (*.csv)"));
+        if (m_ctx.chooseExportFile)
+            return m_ctx.chooseExportFile(this, QDir(m_paths.dataFolder).filePath(proposed));
+        const bool picture = proposed.endsWith(QStringLiteral(".png"));
+        return QFileDialog::getSaveFileName(this, picture ? tr("Save the picture") : tr("Export the visit"),
+                                            QDir(m_paths.dataFolder).filePath(proposed),
+                                            picture ? tr("PNG pictures (*.png)") : tr("CSV files (*.csv)"));
+    };
+    client.visitCurvesImage = [this](qint64 visitKey) {
+        return m_report ? m_report->maker().curvesImage(visitKey, kCurvesPicture) : QImage();
     };
     m_client = new ClientPage(TabSheet2, client);
 
@@ -227,6 +241,11 @@ void FormMain::buildWindow()
     // Released, the next pass draws the bench again and undoes a zoom.
     connect(ButtonHold, &QPushButton::toggled, this, [this](bool on) { m_scope.setHeld(on); });
     connect(ButtonOpeningMarks, &QPushButton::toggled, m_terminal, &TerminalPage::setOpeningMarksShown);
+    connect(ButtonScopePng, &QPushButton::clicked, this, [this] {
+        guarded(*m_ctx.messages, [this] {
+            m_client->exportImage(m_terminal->ChartScope->toImage(m_terminal->ChartScope->size()), QDate::currentDate());
+        });
+    });
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int index) { guarded(*m_ctx.messages, [&] { PageControl1Change(index); }); });
     connect(m_terminal, &TerminalPage::parameterChosen, this,
@@ -240,6 +259,7 @@ void FormMain::buildWindow()
     layout->place(ClearButton, Anchor::Top | Anchor::Right);
     layout->place(ButtonHold, Anchor::Top | Anchor::Right);
     layout->place(ButtonOpeningMarks, Anchor::Top | Anchor::Right);
+    layout->place(ButtonScopePng, Anchor::Top | Anchor::Right);
     layout->place(BitBtnSetup, Anchor::Top | Anchor::Right);
     resize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder + statusBar()->sizeHint().height());
 }
@@ -430,6 +450,7 @@ void FormMain::PageControl1Change(int index)
     ClearButton->setVisible(index == 0);
     ButtonHold->setVisible(index == 0);
     ButtonOpeningMarks->setVisible(index == 0);
+    ButtonScopePng->setVisible(index == 0);
     // Without a pulse width from the bench (none connected yet) the axis stays
     // as it is: one millisecond would show nothing of a curve.
     if (index == 1 && deviceState().pulseWidth > 0)

@@ -55,6 +55,9 @@ struct FormMainContext {
     // Asks for an etalon photo file (empty: cancelled); unset, a file dialog.
     std::function<QString(QWidget *, const PhotoFileRequest &)> choosePhoto;
     MailTransport *mailTransport = nullptr; // default: the mail server of mail.ini's account
+    // Asks where to save an export, proposing a file name in the data folder
+    // (empty: cancelled); unset, a file dialog.
+    std::function<QString(QWidget *, const QString &proposed)> chooseExportFile;
 };
 
 // The main window: builds the windows, pages and the bench session and
@@ -141,6 +144,8 @@ private:
     QPushButton *ButtonHold = nullptr;
     // Checkable: each trace's opening point marked on the scope.
     QPushButton *ButtonOpeningMarks = nullptr;
+    // The scope as it is shown, saved as a picture.
+    QPushButton *ButtonScopePng = nullptr;
     QPushButton *BitBtnSetup = nullptr;
     QLabel *StatusLink = nullptr;
     TerminalPage *m_terminal = nullptr;

@@ -68,5 +68,17 @@
         <source>Mark where each injector opens on its trace</source>
         <translation>Отметить на кривой каждой форсунки момент её открытия</translation>
     </message>
+    <message>
+        <source>The scope as it is shown, as a picture (PNG)</source>
+        <translation>Осциллограф, как он показан сейчас, — в картинку (PNG)</translation>
+    </message>
+    <message>
+        <source>Save the picture</source>
+        <translation>Сохранить картинку</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png)</source>
+        <translation>Картинки PNG (*.png)</translation>
+    </message>
 </context>
 </TS>

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QBuffer>
 #include <QSaveFile>
 #include <QLabel>
 #include <QPushButton>
@@ -40,7 +41,8 @@ constexpr QRect kClients(0, 3, 1044, 186);
 constexpr QRect kDiagnosisLabel(0, 195, 250, 95);
 constexpr QRect kDiagnosis(260, 193, 784, 130);
 constexpr QRect kNavigator1(0, 297, 250, 25);
-constexpr QRect kExport(660, 509, 105, 38);
+constexpr QRect kPng(618, 509, 52, 38);
+constexpr QRect kExport(675, 509, 90, 38);
 constexpr QRect kReport(771, 509, 105, 38);
 constexpr QRect kEmail(898, 509, 105, 38);
 constexpr QRect kVisitsLabel(0, 330, 200, 16);
@@ -141,6 +143,11 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     BitBtnExport->setText(QStringLiteral("CSV"));
     BitBtnExport->setToolTip(tr("The visit's curves and flows to a CSV file"));
     connect(BitBtnExport, &QPushButton::clicked, this, [this] { guarded(*m_ctx.messages, [this] { exportCurves(); }); });
+    BitBtnPng = makeChild<QPushButton>(page, "BitBtnPng", kPng);
+    BitBtnPng->setText(QStringLiteral("PNG"));
+    BitBtnPng->setToolTip(tr("The visit's curves as a picture (PNG)"));
+    BitBtnPng->setVisible(bool(m_ctx.visitCurvesImage));
+    connect(BitBtnPng, &QPushButton::clicked, this, [this] { guarded(*m_ctx.messages, [this] { exportCurvesImage(); }); });
     BitBtnEmail = makeChild<QPushButton>(page, "BitBtnEmail", kEmail);
     BitBtnEmail->setText(QStringLiteral("Email"));
     BitBtnEmail->setToolTip(QStringLiteral("Отправка отчета"));
@@ -165,7 +172,7 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     layout->place(DBNavigator1, Anchor::Left | Anchor::Bottom);
     layout->place(LabelDiagnosis, Anchor::Left | Anchor::Bottom);
     layout->place(GridDiagnosis, Anchor::Left | Anchor::Right | Anchor::Bottom);
-    for (QWidget *w : std::initializer_list<QWidget *>{BitBtnExport, BitBtnReport, BitBtnEmail})
+    for (QWidget *w : std::initializer_list<QWidget *>{BitBtnPng, BitBtnExport, BitBtnReport, BitBtnEmail})
         layout->place(w, Anchor::Right | Anchor::Bottom);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelVisits, DBGridData, DBNavigator3, LabelComment, DBMemo2,
                                                        LabelFlow, Flows->StringGrid1, LabelNoCurves})
@@ -246,10 +253,40 @@ void ClientPage::exportCurves()
     if (file.isEmpty())
         return;
     const std::string csv = diagnosis::writeCurvesCsv(diagnosisInput(*visit));
+    writeExport(file, QByteArray::fromStdString(csv));
+}
+
+void ClientPage::exportCurvesImage()
+{
+    const std::optional<store::Record> visit = currentVisit();
+    if (!visit || !m_ctx.visitCurvesImage)
+        return;
+    exportImage(m_ctx.visitCurvesImage(m_ctx.visits->recordKey()), visit->asDateTime(store::visits::Date).date());
+}
+
+void ClientPage::exportImage(const QImage &image, const QDate &date)
+{
+    if (!m_ctx.chooseExportFile)
+        return;
+    const store::Table &clients = *m_ctx.clients;
+    const QString number = clients.isActive() && !clients.isEmpty() ? clients.asString(store::clients::NrAvto) : QString();
+    const QString file = m_ctx.chooseExportFile(exportFileName(number, date, QStringLiteral(".png")));
+    if (file.isEmpty())
+        return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw std::runtime_error(tr("The picture cannot be made.").toStdString());
+    writeExport(file, png);
+}
+
+void ClientPage::writeExport(const QString &file, const QByteArray &bytes)
+{
+    // Written whole or not at all: a file the user had there is never left half overwritten.
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) ||
-        !out.commit())
-        throw std::runtime_error(tr("The curves cannot be written to \"%1\": %2")
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw std::runtime_error(tr("The export cannot be written to \"%1\": %2")
                                      .arg(QDir::toNativeSeparators(file), out.errorString())
                                      .toStdString());
 }

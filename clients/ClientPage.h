@@ -2,6 +2,8 @@
 
 #include "diagnosis/Tolerances.h"
 
+#include <QDate>
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -44,8 +46,11 @@ struct ClientPageContext {
     // no diagnosis shown), and the workshop's tolerances it is judged by.
     store::Database *db = nullptr;
     std::function<diagnosis::Tolerances()> tolerances;
-    // Asks where to save an export, proposing a file name; empty: not saved.
+    // Asks where to save an export, proposing a file name (its suffix says
+    // what kind of file); empty: not saved.
     std::function<QString(const QString &proposed)> chooseExportFile;
+    // A visit's curves (by its key) drawn as a picture; unset: not offered.
+    std::function<QImage(qint64 visitKey)> visitCurvesImage;
 };
 
 // The Client page: the clients (one per car) with their visits, the visit's
@@ -75,6 +80,11 @@ public:
     // The current visit's curves and flows to a CSV file (the form
     // brx-diagnose reads), where the user chooses; throws when it cannot be written.
     void exportCurves();
+    // The current visit's curves as a PNG picture, where the user chooses.
+    void exportCurvesImage();
+    // A picture (the scope as it is shown) to a PNG file where the user
+    // chooses, named after the current client and that date.
+    void exportImage(const QImage &image, const QDate &date);
 
     DataSource *DataSourceKl;
     DataSource *DataSourceData;
@@ -92,6 +102,7 @@ public:
     QLabel *LabelDiagnosis;
     DiagnosisGrid *GridDiagnosis;
     QPushButton *BitBtnExport;
+    QPushButton *BitBtnPng;
     // One line that says a new visit was stored without curves.
     QLabel *LabelNoCurves;
     QPushButton *BitBtnReport;
@@ -102,6 +113,8 @@ public:
 private:
     // The current visit read with its curves; none while there is none.
     std::optional<store::Record> currentVisit() const;
+    // Writes an export whole; throws with a message naming the file.
+    static void writeExport(const QString &file, const QByteArray &bytes);
 
     ClientPageContext m_ctx;
     int m_visitSelections = 0;

@@ -97,12 +97,20 @@
         <translation>Графики и расходы визита в файл CSV</translation>
     </message>
     <message>
-        <source>The curves cannot be written to &quot;%1&quot;: %2</source>
-        <translation>Не удалось записать графики в «%1»: %2</translation>
-    </message>
-    <message>
         <source>This visit was stored without current curves: the scope showed none (the bench in Test mode shows them).</source>
         <translation>Визит сохранён без графиков тока: на осциллографе их не было (их показывает стенд в режиме Тест).</translation>
+    </message>
+    <message>
+        <source>The visit&apos;s curves as a picture (PNG)</source>
+        <translation>Осциллограммы визита — в картинку (PNG)</translation>
+    </message>
+    <message>
+        <source>The picture cannot be made.</source>
+        <translation>Картинку не удалось построить.</translation>
+    </message>
+    <message>
+        <source>The export cannot be written to &quot;%1&quot;: %2</source>
+        <translation>Не удалось записать файл «%1»: %2</translation>
     </message>
 </context>
 </TS>

@@ -135,7 +135,7 @@ ReportCharts::ReportCharts() : m_curves(makeCurvesChart()), m_flows(makeFlowsCha
 
 ReportCharts::~ReportCharts() = default;
 
-QImage ReportCharts::curvesImage(const CurveSet &curves, const CurveColours &colours)
+QImage ReportCharts::curvesImage(const CurveSet &curves, const CurveColours &colours, QSize size)
 {
     const QVector<ChartSeries *> &series = m_curves->series();
     // The legend names the curves this visit has.
@@ -157,7 +157,7 @@ QImage ReportCharts::curvesImage(const CurveSet &curves, const CurveColours &col
     m_curves->setAxisRange(Chart::Axis::Left, std::min(fitted.lower, kCurrentAxis.lower),
                            std::max(fitted.upper, kCurrentAxis.upper));
     m_curves->setAxisRange(Chart::Axis::Bottom, 0, timeAxisEnd(curves));
-    return m_curves->toImage(kChartSize);
+    return m_curves->toImage(size);
 }
 
 QImage ReportCharts::flowsImage(const VisitFlows &flows)

@@ -48,7 +48,8 @@ public:
     // a time axis from 0 to the end of the visit's pulse (its curves'
     // latest time, to the next half millisecond), labelled every 0.5 ms
     // where the labels fit, as on the scope.
-    QImage curvesImage(const CurveSet &curves, const CurveColours &colours);
+    // Drawn at the report's size unless another is asked for.
+    QImage curvesImage(const CurveSet &curves, const CurveColours &colours, QSize size = kChartSize);
     // The flows before (blue) and after (green) cleaning: a bar for each
     // measured one, labelled with its channel, a channel's two side by side.
     QImage flowsImage(const VisitFlows &flows);

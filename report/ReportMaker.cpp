@@ -81,6 +81,12 @@ ReportPage ReportMaker::page(qint64 visitKey, qint64 clientKey)
     return page(readReportContent(m_db, visitKey, clientKey));
 }
 
+QImage ReportMaker::curvesImage(qint64 visitKey, QSize size)
+{
+    const ReportContent content = readReportContent(m_db, visitKey);
+    return m_charts.curvesImage(content.curves, content.colours, size);
+}
+
 ReportPage ReportMaker::page(const ReportContent &content)
 {
     ReportPage page = visitReportTemplate();

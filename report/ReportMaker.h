@@ -43,6 +43,9 @@ public:
     // The page of a visit's report (see readReportContent).
     ReportPage page(qint64 visitKey, qint64 clientKey = 0);
     ReportPage page(const ReportContent &content);
+    // A visit's curves as the report draws them, at a size of their own (a
+    // picture saved on its own).
+    QImage curvesImage(qint64 visitKey, QSize size);
     // The page as the PDF file holds it.
     static QByteArray pdf(const ReportPage &page) { return pdfBytes(page); }
 

@@ -23,7 +23,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDate>
+#include <QFileInfo>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -65,6 +68,7 @@ protected:
     FakeHelp help;
     test::FakeHidAccess hid;
     QString programFolder; // empty: the temporary folder
+    QString proposedExport, exportTo; // what the export was offered, where it goes (empty: cancelled)
 
     QString exe() const
     {
@@ -112,6 +116,10 @@ protected:
         ctx.userDataFolder = dir->path();
         ctx.hid = &hid;
         ctx.udpPort = 0; // any free port: these tests do not listen for the bench
+        ctx.chooseExportFile = [this](QWidget *, const QString &proposed) {
+            proposedExport = proposed;
+            return exportTo;
+        };
         return std::make_unique<FormMain>(ctx);
     }
 };
@@ -493,3 +501,32 @@ TEST_F(FormMainTest, EachFrameRebuildsTheChannelMapThatRoutesTheNextSamples)
     EXPECT_EQ(third[27], 127);
     EXPECT_EQ(third[28], 0);
 }
+
+TEST_F(FormMainTest, TheScopeIsSavedAsThePictureShownUnderTheCurrentClientsNumberAndToday)
+{
+    makeStore(2, 0, 2, 0); // the second client current
+    auto form = start();
+    ASSERT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
+    form->resize(1200, 800);
+    auto *button = child<QPushButton>(*form, "ButtonScopePng");
+    ASSERT_NE(button, nullptr);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+
+    button->click(); // refused in the dialog: nothing written
+    EXPECT_EQ(QFileInfo(proposedExport).fileName(), QStringLiteral("A002 %1.png").arg(today));
+    EXPECT_EQ(QFileInfo(proposedExport).absolutePath(), QFileInfo(dir->path()).absoluteFilePath());
+
+    exportTo = dir->filePath(QStringLiteral("scope.png"));
+    button->click();
+    EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    const QImage saved(exportTo);
+    ASSERT_FALSE(saved.isNull());
+    Chart *scope = form->findChild<Chart *>(QStringLiteral("ChartScope"));
+    EXPECT_EQ(saved.size(), scope->size());
+    EXPECT_EQ(saved, scope->toImage(scope->size()).convertToFormat(saved.format()));
+
+    // Only the Terminal page offers it.
+    child<QTabWidget>(*form, "PageControl1")->setCurrentIndex(2);
+    EXPECT_TRUE(button->isHidden());
+}
+

@@ -61,6 +61,12 @@ protected:
             proposedName = proposed;
             return exportTo;
         };
+        ctx.visitCurvesImage = [this](qint64 visitKey) {
+            drawnVisit = visitKey;
+            QImage picture(40, 30, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            return picture;
+        };
         page = std::make_unique<ClientPage>(&pageWidget, ctx);
         clients.afterInsert = [this](Table &) { page->clientInsert(); };
         clients.afterScroll = [this](Table &) { page->clientSelection(); };
@@ -115,6 +121,7 @@ protected:
     bool pastDates = false; // the settings dialog's permission
     diagnosis::Tolerances tolerances;
     QString proposedName, exportTo; // the export's dialog: what it proposed, what the user chose
+    qint64 drawnVisit = 0; // the visit whose curves were last drawn as a picture
     Table clients{db, store::clientTable()};
     Table visits{db, store::visitTable()};
     test::RecordedMessages messages;
@@ -420,6 +427,29 @@ TEST_F(ClientPageTest, AVisitIsExportedAsTheCurvesFileItKeeps)
     page->BitBtnExport->click();
     ASSERT_EQ(messages.all().size(), 1);
     EXPECT_TRUE(messages.all().first().contains(QStringLiteral("visit.csv"))) << messages.all().first().toStdString();
+}
+
+TEST_F(ClientPageTest, AVisitsCurvesAreSavedAsAPictureOfThatVisit)
+{
+    addClient(QStringLiteral("A123BC"));
+    page->DBNavigator3->click(Button::Insert);
+    const qint64 visit = visits.recordKey();
+    QTemporaryDir dir;
+    exportTo = dir.filePath(QStringLiteral("visit.png"));
+    page->BitBtnPng->click();
+    EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    EXPECT_EQ(proposedName, QStringLiteral("A123BC %1.png").arg(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_EQ(drawnVisit, visit);
+    const QImage saved(exportTo);
+    ASSERT_EQ(saved.size(), QSize(40, 30));
+    EXPECT_EQ(saved.pixelColor(5, 5), QColor(Qt::darkCyan));
+
+    // Any picture (the scope) is saved under the current client's number and the date given.
+    QImage scope(10, 10, QImage::Format_RGB32);
+    scope.fill(Qt::red);
+    page->exportImage(scope, QDate(2026, 3, 5));
+    EXPECT_EQ(proposedName, QStringLiteral("A123BC 2026-03-05.png"));
+    EXPECT_EQ(QImage(exportTo).pixelColor(0, 0), QColor(Qt::red));
 }
 
 } // namespace

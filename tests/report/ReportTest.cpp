@@ -282,8 +282,15 @@ TEST_F(ReportTest, AVisitsReportHoldsThatVisitsDataWhateverClientTheScreensShow)
     EXPECT_EQ(visits.recordKey(), visitAt);
     EXPECT_EQ(clients.asString(store::clients::NrAvto), QStringLiteral("В777ОР 77"));
 
+    // Its curves alone, as a picture of the size asked for.
+    charts.curvesImage({}, {}); // emptied, so that the count below is the picture's
+    const QImage picture = maker.curvesImage(visit, QSize(1000, 600));
+    EXPECT_EQ(picture.size(), QSize(1000, 600));
+    EXPECT_EQ(charts.curvesChart().series().first()->count(), 200);
+
     // A visit no longer stored is refused rather than reported empty.
     EXPECT_THROW(maker.page(visit + 1000), std::exception);
+    EXPECT_THROW(maker.curvesImage(visit + 1000, QSize(1000, 600)), std::exception);
 }
 
 TEST_F(ReportTest, TheCurvesTakeTheColoursOfTheSettingsRowAsTheyAreStoredNow)
