@@ -50,6 +50,7 @@ constexpr int kClearLeft = 860;
 constexpr QRect kHold(kClearLeft - 100, 8, 95, 25);
 constexpr QRect kOpeningMarks(kHold.left() - 135, 8, 130, 25);
 constexpr QRect kScopePng(kOpeningMarks.left() - 65, 8, 60, 25);
+constexpr QRect kScopeCsv(kScopePng.left() - 65, 8, 60, 25);
 // A visit's curves saved as a picture: larger than on the report page.
 constexpr QSize kCurvesPicture(1000, 600);
 // The window gives up as much width as its pages can (a 1024 x 768 screen).
@@ -179,6 +180,10 @@ void FormMain::buildWindow()
     ButtonScopePng->setText(QStringLiteral("PNG"));
     ButtonScopePng->setToolTip(tr("The scope as it is shown, as a picture (PNG)"));
     ButtonScopePng->setFocusPolicy(Qt::NoFocus);
+    ButtonScopeCsv = makeChild<QPushButton>(central, "ButtonScopeCsv", kScopeCsv);
+    ButtonScopeCsv->setText(QStringLiteral("CSV"));
+    ButtonScopeCsv->setToolTip(tr("The curves on the scope to a CSV file"));
+    ButtonScopeCsv->setFocusPolicy(Qt::NoFocus);
     BitBtnSetup = makeChild<QPushButton>(central, "BitBtnSetup", {kSetupLeft, 8, 70, 25});
     BitBtnSetup->setText(QStringLiteral("⚙"));
     BitBtnSetup->setToolTip(QStringLiteral("Настройка"));
@@ -246,6 +251,8 @@ void FormMain::buildWindow()
             m_client->exportImage(m_terminal->ChartScope->toImage(m_terminal->ChartScope->size()), QDate::currentDate());
         });
     });
+    connect(ButtonScopeCsv, &QPushButton::clicked, this,
+            [this] { guarded(*m_ctx.messages, [this] { m_client->exportScopeCurves(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int index) { guarded(*m_ctx.messages, [&] { PageControl1Change(index); }); });
     connect(m_terminal, &TerminalPage::parameterChosen, this,
@@ -260,6 +267,7 @@ void FormMain::buildWindow()
     layout->place(ButtonHold, Anchor::Top | Anchor::Right);
     layout->place(ButtonOpeningMarks, Anchor::Top | Anchor::Right);
     layout->place(ButtonScopePng, Anchor::Top | Anchor::Right);
+    layout->place(ButtonScopeCsv, Anchor::Top | Anchor::Right);
     layout->place(BitBtnSetup, Anchor::Top | Anchor::Right);
     resize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder + statusBar()->sizeHint().height());
 }
@@ -451,6 +459,7 @@ void FormMain::PageControl1Change(int index)
     ButtonHold->setVisible(index == 0);
     ButtonOpeningMarks->setVisible(index == 0);
     ButtonScopePng->setVisible(index == 0);
+    ButtonScopeCsv->setVisible(index == 0);
     // Without a pulse width from the bench (none connected yet) the axis stays
     // as it is: one millisecond would show nothing of a curve.
     if (index == 1 && deviceState().pulseWidth > 0)

@@ -146,6 +146,8 @@ private:
     QPushButton *ButtonOpeningMarks = nullptr;
     // The scope as it is shown, saved as a picture.
     QPushButton *ButtonScopePng = nullptr;
+    // The curves on the scope saved as CSV.
+    QPushButton *ButtonScopeCsv = nullptr;
     QPushButton *BitBtnSetup = nullptr;
     QLabel *StatusLink = nullptr;
     TerminalPage *m_terminal = nullptr;

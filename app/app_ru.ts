@@ -80,5 +80,9 @@
         <source>PNG pictures (*.png)</source>
         <translation>Картинки PNG (*.png)</translation>
     </message>
+    <message>
+        <source>The curves on the scope to a CSV file</source>
+        <translation>Кривые осциллографа — в файл CSV</translation>
+    </message>
 </context>
 </TS>

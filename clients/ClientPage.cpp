@@ -264,13 +264,28 @@ void ClientPage::exportCurvesImage()
     exportImage(m_ctx.visitCurvesImage(m_ctx.visits->recordKey()), visit->asDateTime(store::visits::Date).date());
 }
 
+QString ClientPage::currentNumber() const
+{
+    const store::Table &clients = *m_ctx.clients;
+    return clients.isActive() && !clients.isEmpty() ? clients.asString(store::clients::NrAvto) : QString();
+}
+
+void ClientPage::exportScopeCurves()
+{
+    if (!m_ctx.scope || !m_ctx.chooseExportFile)
+        return;
+    const QString file = m_ctx.chooseExportFile(exportFileName(currentNumber(), QDate::currentDate(), QStringLiteral(".csv")));
+    if (file.isEmpty())
+        return;
+    const std::string csv = diagnosis::writeCurvesCsv(diagnosisInput(m_ctx.scope->curveSet(), {}, {}));
+    writeExport(file, QByteArray::fromStdString(csv));
+}
+
 void ClientPage::exportImage(const QImage &image, const QDate &date)
 {
     if (!m_ctx.chooseExportFile)
         return;
-    const store::Table &clients = *m_ctx.clients;
-    const QString number = clients.isActive() && !clients.isEmpty() ? clients.asString(store::clients::NrAvto) : QString();
-    const QString file = m_ctx.chooseExportFile(exportFileName(number, date, QStringLiteral(".png")));
+    const QString file = m_ctx.chooseExportFile(exportFileName(currentNumber(), date, QStringLiteral(".png")));
     if (file.isEmpty())
         return;
     QByteArray png;

@@ -82,6 +82,10 @@ public:
     void exportCurves();
     // The current visit's curves as a PNG picture, where the user chooses.
     void exportCurvesImage();
+    // The curves on the scope now (each channel's trace as shown, the
+    // etalon) to a CSV file where the user chooses, named after the current
+    // client and today.
+    void exportScopeCurves();
     // A picture (the scope as it is shown) to a PNG file where the user
     // chooses, named after the current client and that date.
     void exportImage(const QImage &image, const QDate &date);
@@ -115,6 +119,8 @@ private:
     std::optional<store::Record> currentVisit() const;
     // Writes an export whole; throws with a message naming the file.
     static void writeExport(const QString &file, const QByteArray &bytes);
+    // The current client's registration number; empty without one.
+    QString currentNumber() const;
 
     ClientPageContext m_ctx;
     int m_visitSelections = 0;

@@ -525,8 +525,17 @@ TEST_F(FormMainTest, TheScopeIsSavedAsThePictureShownUnderTheCurrentClientsNumbe
     EXPECT_EQ(saved.size(), scope->size());
     EXPECT_EQ(saved, scope->toImage(scope->size()).convertToFormat(saved.format()));
 
-    // Only the Terminal page offers it.
+    // The curves beside it, as a CSV file of the same name.
+    auto *csv = child<QPushButton>(*form, "ButtonScopeCsv");
+    ASSERT_NE(csv, nullptr);
+    exportTo = dir->filePath(QStringLiteral("scope.csv"));
+    csv->click();
+    EXPECT_EQ(QFileInfo(proposedExport).fileName(), QStringLiteral("A002 %1.csv").arg(today));
+    EXPECT_TRUE(QFileInfo::exists(exportTo));
+
+    // Only the Terminal page offers them.
     child<QTabWidget>(*form, "PageControl1")->setCurrentIndex(2);
     EXPECT_TRUE(button->isHidden());
+    EXPECT_TRUE(csv->isHidden());
 }
 

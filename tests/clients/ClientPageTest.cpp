@@ -452,5 +452,23 @@ TEST_F(ClientPageTest, AVisitsCurvesAreSavedAsAPictureOfThatVisit)
     EXPECT_EQ(QImage(exportTo).pixelColor(0, 0), QColor(Qt::red));
 }
 
+TEST_F(ClientPageTest, TheScopesCurvesAreExportedAsShownUnderTheCurrentClientAndToday)
+{
+    addClient(QStringLiteral("A123BC"));
+    drawAllTraces();
+    QTemporaryDir dir;
+    exportTo = dir.filePath(QStringLiteral("scope.csv"));
+    page->exportScopeCurves();
+    EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    EXPECT_EQ(proposedName, QStringLiteral("A123BC %1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
+    QFile file(exportTo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const diagnosis::CsvRead read = diagnosis::readCurvesCsv(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    ASSERT_TRUE(read.ok()) << read.problem.line;
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(read.set.channels[std::size_t(c)].currentA, traceOf(c).y) << c;
+}
+
 } // namespace
 } // namespace brx
