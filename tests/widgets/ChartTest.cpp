@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -411,4 +412,37 @@ TEST(ChartTraces, ALongTraceDrawnFromEachPixelColumnsExtremesHasThePixelsOfEvery
     f.trace->setPoints(xs.data(), ys.data(), 2500);
     f.render();
     EXPECT_EQ(f.trace->count(), 2500);
+}
+
+TEST(ChartTraces, ALineMapsItsPointsToTheSamePixelsAsTheChartLibraryAtAnyZoom)
+{
+    // A scope trace with ringing and noise, a gap (a point without a value)
+    // and points beyond both ends of the time axis; drawn at the full range
+    // and zoomed to odd fractions, where rounding differences would show.
+    TraceFixture f;
+    f.chart.resize(777, 431);
+    std::vector<double> xs(2500), ys(2500);
+    for (int i = 0; i < 2500; ++i) {
+        xs[std::size_t(i)] = -0.5 + i * 11.0 / 2499;
+        ys[std::size_t(i)] = (i < 200 ? i / 25.0 : 8 - 3 * std::exp(-(i - 200) / 300.0) * std::sin(i * 0.05)) +
+                             ((i * 7919) % 13 - 6) * 0.02;
+    }
+    ys[1700] = std::numeric_limits<double>::quiet_NaN();
+    f.trace->setPoints(xs.data(), ys.data(), 2500);
+    auto *line = dynamic_cast<chart::FastLine *>(f.chart.findChild<QCustomPlot *>()->graph(0));
+    ASSERT_NE(line, nullptr);
+    struct Range {
+        double keyLow, keyHigh, valueLow, valueHigh;
+    };
+    for (const Range r : {Range{0, 10, 0, 10}, Range{1.234567, 3.3333, 4.1, 8.77}, Range{6.01, 6.02, -1, 12}}) {
+        SCOPED_TRACE(r.keyLow);
+        f.chart.setAxisRange(Chart::Axis::Bottom, r.keyLow, r.keyHigh);
+        f.chart.setAxisRange(Chart::Axis::Left, r.valueLow, r.valueHigh);
+        line->setOwnMapping(false);
+        const QImage library = f.render();
+        line->setOwnMapping(true);
+        const QImage own = f.render();
+        EXPECT_GT(TraceFixture::count(own, Qt::red, own.rect()), f.chart.plotRect().width() / 2);
+        EXPECT_TRUE(own == library);
+    }
 }

@@ -5,6 +5,19 @@
 
 namespace brx::chart {
 
+namespace {
+
+// std::floor for a value the clipping has brought within the image: the same
+// result without the call into the maths library that the baseline
+// instruction set needs for it.
+inline int floorToInt(double v)
+{
+    const int t = int(v);
+    return t - (v < t);
+}
+
+} // namespace
+
 void reduceToPixelColumns(const QVector<QPointF> &points, QVector<QPointF> &out)
 {
     out.clear();
@@ -64,7 +77,7 @@ void TraceRaster::draw(QCPPainter *painter)
 {
     if (m_set.empty())
         return;
-    const QRect dirty(QPoint(m_dirty.left, m_dirty.top), QPoint(m_dirty.right, m_dirty.bottom));
+    const QRect dirty = QRect(QPoint(m_dirty.left, m_dirty.top), QPoint(m_dirty.right, m_dirty.bottom)) & m_image.rect();
     painter->drawImage(m_area.topLeft() + dirty.topLeft(), m_image, dirty);
     for (const int at : m_set)
         m_bits[at] = 0;
@@ -78,10 +91,8 @@ inline void TraceRaster::set(int x, int y)
     if (unsigned(x) >= unsigned(m_w) || unsigned(y) >= unsigned(m_h))
         return;
     const int at = y * m_stride + x;
-    if (m_bits[at] == 0) {
+    if (m_bits[at] == 0)
         m_set.push_back(at);
-        m_dirty.add(x, y);
-    }
     m_bits[at] = m_colour;
 }
 
@@ -96,27 +107,38 @@ inline void TraceRaster::plot(int x, int y)
 
 void TraceRaster::segment(QPointF a, QPointF b)
 {
-    // Liang-Barsky against the image, widened by one pixel on each side.
+    // A point without a value (or beyond any scale) joins nothing.
+    if (!(std::isfinite(a.x()) && std::isfinite(a.y()) && std::isfinite(b.x()) && std::isfinite(b.y())))
+        return;
+    // Liang-Barsky against the image, widened by one pixel on each side. A
+    // segment with both ends inside keeps t0 = 0 and t1 = 1, and most do: the
+    // divisions are skipped for them.
     double t0 = 0, t1 = 1;
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const auto inside = [this](QPointF p) { return p.x() >= -1 && p.x() <= m_w && p.y() >= -1 && p.y() <= m_h; };
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {a.x() + 1, m_w - a.x(), a.y() + 1, m_h - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
+    if (!(inside(a) && inside(b))) {
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0)
+                    return;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+            if (t0 > t1)
                 return;
-            continue;
         }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return;
     }
-    int x = int(std::floor(a.x() + t0 * dx + 0.5)), y = int(std::floor(a.y() + t0 * dy + 0.5));
-    const int x1 = int(std::floor(a.x() + t1 * dx + 0.5)), y1 = int(std::floor(a.y() + t1 * dy + 0.5));
+    int x = floorToInt(a.x() + t0 * dx + 0.5), y = floorToInt(a.y() + t0 * dy + 0.5);
+    const int x1 = floorToInt(a.x() + t1 * dx + 0.5), y1 = floorToInt(a.y() + t1 * dy + 0.5);
+    // What the segment may set, widened by the pen: the part laid over the plot.
+    m_dirty.add(std::min(x, x1), std::min(y, y1));
+    m_dirty.add(std::max(x, x1) + m_width - 1, std::max(y, y1) + m_width - 1);
     const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
     const int ax = std::abs(x1 - x), ay = std::abs(y1 - y);
     int err = ax - ay;
@@ -144,8 +166,53 @@ FastLine::FastLine(QCPAxis *key, QCPAxis *value, TraceRaster *raster) : QCPGraph
 void FastLine::draw(QCPPainter *painter)
 {
     m_rasterising = m_raster && TraceRaster::suits(painter, mPen);
-    QCPGraph::draw(painter);
+    if (!(m_rasterising && m_ownMapping && drawMappedHere()))
+        QCPGraph::draw(painter);
     m_rasterising = false;
+}
+
+bool FastLine::drawMappedHere()
+{
+    QCPAxis *key = mKeyAxis.data();
+    QCPAxis *value = mValueAxis.data();
+    // What the general drawing would add: fills, scatter symbols, selection,
+    // other line styles, other scales, a reversed or vertical key axis.
+    if (!key || !value || mLineStyle != lsLine || !mScatterStyle.isNone() || mBrush.style() != Qt::NoBrush ||
+        selected() || key->scaleType() != QCPAxis::stLinear || value->scaleType() != QCPAxis::stLinear ||
+        key->orientation() != Qt::Horizontal || key->rangeReversed() || value->rangeReversed())
+        return false;
+    if (key->range().size() <= 0 || mDataContainer->isEmpty())
+        return true;
+    // The visible points and one beyond each end, so that the line reaches the edges.
+    const auto begin = mDataContainer->findBegin(key->range().lower);
+    const auto end = mDataContainer->findEnd(key->range().upper);
+    // The axes' own mapping, written out with its operations in the same
+    // order, so that every point lands on the same pixel.
+    const QRect rect = key->axisRect()->rect();
+    const QRect valueRect = value->axisRect()->rect();
+    const double keyLower = key->range().lower, keySize = key->range().size();
+    const double valueLower = value->range().lower, valueSize = value->range().size();
+    const double width = rect.width(), left = rect.left();
+    const double height = valueRect.height(), bottom = valueRect.bottom();
+    const QPen pen = mPen;
+    // A point without a value breaks the line, as it does in the general drawing.
+    const auto flush = [&] {
+        if (m_pixels.size() >= 2)
+            m_raster->polyline(m_pixels, rect, pen);
+        m_pixels.clear();
+    };
+    m_pixels.clear();
+    m_pixels.reserve(int(end - begin));
+    for (auto it = begin; it != end; ++it) {
+        if (std::isnan(it->value)) {
+            flush();
+            continue;
+        }
+        m_pixels.push_back(QPointF((it->key - keyLower) / keySize * width + left,
+                                   bottom - (it->value - valueLower) / valueSize * height));
+    }
+    flush();
+    return true;
 }
 
 void FastLine::getOptimizedLineData(QVector<QCPGraphData> *lineData,

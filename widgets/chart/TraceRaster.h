@@ -78,6 +78,11 @@ public:
     // On the layer of the raster's traces.
     FastLine(QCPAxis *key, QCPAxis *value, TraceRaster *raster);
 
+    // Whether a plain line on linear axes maps its points to pixels itself
+    // (on by default) or through the chart library's general mapping, which
+    // gives the same pixels at several times the cost; tests compare them.
+    void setOwnMapping(bool on) { m_ownMapping = on; }
+
 protected:
     void draw(QCPPainter *painter) override;
     // Every point for the rasteriser, which reduces by its own pixel columns;
@@ -87,8 +92,14 @@ protected:
     void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override;
 
 private:
+    // The points in pixels, mapped in one plain loop; false where this line
+    // or its axes need the library's general drawing.
+    bool drawMappedHere();
+
     TraceRaster *m_raster;
     bool m_rasterising = false; // while drawn by the rasteriser
+    bool m_ownMapping = true;
+    QVector<QPointF> m_pixels;
 };
 
 } // namespace brx::chart
