@@ -222,6 +222,14 @@ void FormMain::buildWindow()
         if (m_mail)
             m_mail->mailReport();
     });
+    connect(m_client->BitBtnKeptReport, &QPushButton::clicked, this, [this] {
+        if (m_report)
+            guarded(*m_ctx.messages, [this] { m_report->openKeptReport(); });
+    });
+    connect(m_client->BitBtnReportsFolder, &QPushButton::clicked, this, [this] {
+        if (m_report)
+            m_report->openReportsFolder();
+    });
     connect(ClearButton, &QPushButton::clicked, this,
             [this] { guarded(*m_ctx.messages, [this] { m_terminal->ClearButtonClick(deviceState()); }); });
     // Released, the next pass draws the bench again and undoes a zoom.
@@ -315,6 +323,7 @@ void FormMain::FormCreate()
     report.visits = &m_store.TableData;
     report.window = this;
     report.messages = m_ctx.messages;
+    report.openUrl = m_ctx.openUrl;
     m_report = std::make_unique<VisitReport>(report);
     ReportMailContext mail;
     mail.messages = m_ctx.messages;

@@ -17,6 +17,7 @@
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class QUrl;
 
 namespace brx {
 
@@ -55,6 +56,8 @@ struct FormMainContext {
     // Asks for an etalon photo file (empty: cancelled); unset, a file dialog.
     std::function<QString(QWidget *, const PhotoFileRequest &)> choosePhoto;
     MailTransport *mailTransport = nullptr; // default: the mail server of mail.ini's account
+    // Opens a kept report or their folder (false: nothing took it); unset, the desktop's programs.
+    std::function<bool(const QUrl &)> openUrl;
 };
 
 // The main window: builds the windows, pages and the bench session and

@@ -75,6 +75,10 @@ public:
     // The current visit's curves and flows to a CSV file (the form
     // brx-diagnose reads), where the user chooses; throws when it cannot be written.
     void exportCurves();
+    // What the grids hold typed goes into the records, as a click on one of
+    // the page's buttons makes it go: before an action started from the
+    // keyboard. False when a text was refused (its error shown).
+    bool commitTyping();
 
     DataSource *DataSourceKl;
     DataSource *DataSourceData;
@@ -96,6 +100,9 @@ public:
     QLabel *LabelNoCurves;
     QPushButton *BitBtnReport;
     QPushButton *BitBtnEmail;
+    // The current visit's kept report, and the folder of the kept reports.
+    QPushButton *BitBtnKeptReport;
+    QPushButton *BitBtnReportsFolder;
 
     int visitSelections() const { return m_visitSelections; }
 

@@ -132,5 +132,21 @@
         <source>This visit was stored without current curves: the scope showed none (the bench in Test mode shows them).</source>
         <translation>Визит сохранён без графиков тока: на осциллографе их не было (их показывает стенд в режиме Тест).</translation>
     </message>
+    <message>
+        <source>Kept report</source>
+        <translation>Отчёт визита</translation>
+    </message>
+    <message>
+        <source>Open the report kept for this visit</source>
+        <translation>Открыть сохранённый отчёт этого визита</translation>
+    </message>
+    <message>
+        <source>Reports folder</source>
+        <translation>Папка отчётов</translation>
+    </message>
+    <message>
+        <source>Open the folder of the kept reports</source>
+        <translation>Открыть папку сохранённых отчётов</translation>
+    </message>
 </context>
 </TS>
