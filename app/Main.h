@@ -103,6 +103,8 @@ protected:
 private:
     void buildWindow();
     void connectSession();
+    // The keys of the pages, the report, the mail and a new visit.
+    void connectShortcuts();
     void FormCreate();
     // The workshop's tolerances from the store, for judging the injectors.
     void readTolerances();
