@@ -4,6 +4,7 @@
 #include "app/InstanceLock.h"
 #include "app/LinkStatus.h"
 #include "app/Setup.h"
+#include "app/Shortcuts.h"
 #include "widgets/Messages.h"
 #include "clients/ClientPage.h"
 #include "clients/VisitDiagnosis.h"
@@ -19,6 +20,7 @@
 #include "view/ScopeInteraction.h"
 #include "view/TerminalPage.h"
 #include "widgets/Chart.h"
+#include "widgets/DBNavigator.h"
 #include "widgets/Fonts.h"
 #include "widgets/Make.h"
 #include "widgets/PageLayout.h"
@@ -31,7 +33,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QWindow>
 
@@ -241,6 +245,14 @@ void FormMain::buildWindow()
         if (m_mail)
             m_mail->mailReport();
     });
+    connect(m_client->BitBtnKeptReport, &QPushButton::clicked, this, [this] {
+        if (m_report)
+            guarded(*m_ctx.messages, [this] { m_report->openKeptReport(); });
+    });
+    connect(m_client->BitBtnReportsFolder, &QPushButton::clicked, this, [this] {
+        if (m_report)
+            m_report->openReportsFolder();
+    });
     connect(ClearButton, &QPushButton::clicked, this,
             [this] { guarded(*m_ctx.messages, [this] { m_terminal->ClearButtonClick(deviceState()); }); });
     // Released, the next pass draws the bench again and undoes a zoom.
@@ -257,6 +269,7 @@ void FormMain::buildWindow()
             [this](int index) { guarded(*m_ctx.messages, [&] { PageControl1Change(index); }); });
     connect(m_terminal, &TerminalPage::parameterChosen, this,
             [this](int row, int column) { m_session->parameterClick(row, column); });
+    connectShortcuts();
 
     // The page control follows all four sides of the window; the two buttons
     // keep their place at the right end of the tab row.
@@ -279,6 +292,33 @@ void FormMain::connectSession()
     connect(m_session, &BenchSession::wifiIndicatorChanged, m_terminal, &TerminalPage::setWifiVisible);
     connect(m_session, &BenchSession::messageShown, m_terminal, &TerminalPage::showMessage);
     connect(m_session, &BenchSession::messageHidden, m_terminal, &TerminalPage::hideMessage);
+}
+
+void FormMain::connectShortcuts()
+{
+    const auto on = [this](ShortcutAction action, QWidget *button, auto handler) {
+        connect(addShortcut(this, action, button), &QShortcut::activated, this, handler);
+    };
+    const ShortcutAction pages[] = {ShortcutAction::TerminalPage, ShortcutAction::EtalonPage, ShortcutAction::ClientPage};
+    for (int i = 0; i < 3; ++i) {
+        on(pages[i], nullptr, [this, i] { PageControl1->setCurrentIndex(i); });
+        PageControl1->setTabToolTip(i, keyText(pages[i]));
+    }
+    // As a click on the button would: what a cell holds typed goes into its
+    // record first (a click takes the focus from the cell, a key does not).
+    const auto click = [this](QPushButton *button) {
+        if (m_client->commitTyping())
+            button->click();
+    };
+    on(ShortcutAction::Report, m_client->BitBtnReport, [this, click] { click(m_client->BitBtnReport); });
+    on(ShortcutAction::Mail, m_client->BitBtnEmail, [this, click] { click(m_client->BitBtnEmail); });
+    // The new visit is shown where its odometer is typed next.
+    QWidget *insertVisit = m_client->DBNavigator3->button(DBNavigator::Button::Insert);
+    on(ShortcutAction::NewVisit, insertVisit, [this] {
+        PageControl1->setCurrentIndex(2);
+        if (m_client->commitTyping())
+            m_client->DBNavigator3->click(DBNavigator::Button::Insert);
+    });
 }
 
 void FormMain::connectImageViewer(FormImage *formImage) { m_etalon->setViewer(formImage); }
@@ -343,6 +383,7 @@ void FormMain::FormCreate()
     report.visits = &m_store.TableData;
     report.window = this;
     report.messages = m_ctx.messages;
+    report.openUrl = m_ctx.openUrl;
     m_report = std::make_unique<VisitReport>(report);
     ReportMailContext mail;
     mail.messages = m_ctx.messages;

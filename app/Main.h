@@ -17,6 +17,7 @@
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class QUrl;
 
 namespace brx {
 
@@ -58,6 +59,8 @@ struct FormMainContext {
     // Asks where to save an export, proposing a file name in the data folder
     // (empty: cancelled); unset, a file dialog.
     std::function<QString(QWidget *, const QString &proposed)> chooseExportFile;
+    // Opens a kept report or their folder (false: nothing took it); unset, the desktop's programs.
+    std::function<bool(const QUrl &)> openUrl;
 };
 
 // The main window: builds the windows, pages and the bench session and
@@ -103,6 +106,8 @@ protected:
 private:
     void buildWindow();
     void connectSession();
+    // The keys of the pages, the report, the mail and a new visit.
+    void connectShortcuts();
     void FormCreate();
     // The workshop's tolerances from the store, for judging the injectors.
     void readTolerances();

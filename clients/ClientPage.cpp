@@ -4,6 +4,7 @@
 #include "clients/DiagnosisGrid.h"
 #include "clients/FlowGrid.h"
 #include "clients/VisitCurves.h"
+#include "clients/VisitFileNames.h"
 #include "scope/ScopeModel.h"
 #include "widgets/StringGrid.h"
 #include "device/DeviceState.h"
@@ -45,6 +46,9 @@ constexpr QRect kPng(618, 509, 52, 38);
 constexpr QRect kExport(675, 509, 90, 38);
 constexpr QRect kReport(771, 509, 105, 38);
 constexpr QRect kEmail(898, 509, 105, 38);
+// Above the report and mail buttons, right of the flow grid's end.
+constexpr QRect kKeptReport(771, 465, 105, 38);
+constexpr QRect kReportsFolder(898, 465, 105, 38);
 constexpr QRect kVisitsLabel(0, 330, 200, 16);
 constexpr QRect kVisits(0, 348, 240, 180);
 constexpr QRect kNavigator3(0, 532, 250, 25);
@@ -151,6 +155,12 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     BitBtnEmail = makeChild<QPushButton>(page, "BitBtnEmail", kEmail);
     BitBtnEmail->setText(QStringLiteral("Email"));
     BitBtnEmail->setToolTip(QStringLiteral("Отправка отчета"));
+    BitBtnKeptReport = makeChild<QPushButton>(page, "BitBtnKeptReport", kKeptReport);
+    BitBtnKeptReport->setText(tr("Kept report"));
+    BitBtnKeptReport->setToolTip(tr("Open the report kept for this visit"));
+    BitBtnReportsFolder = makeChild<QPushButton>(page, "BitBtnReportsFolder", kReportsFolder);
+    BitBtnReportsFolder->setText(tr("Reports folder"));
+    BitBtnReportsFolder->setToolTip(tr("Open the folder of the kept reports"));
 
     // A new client gets its number when it is posted, which moves nothing:
     // its visits are listed from then on, not only after the next move.
@@ -172,7 +182,8 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     layout->place(DBNavigator1, Anchor::Left | Anchor::Bottom);
     layout->place(LabelDiagnosis, Anchor::Left | Anchor::Bottom);
     layout->place(GridDiagnosis, Anchor::Left | Anchor::Right | Anchor::Bottom);
-    for (QWidget *w : std::initializer_list<QWidget *>{BitBtnPng, BitBtnExport, BitBtnReport, BitBtnEmail})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{BitBtnPng, BitBtnExport, BitBtnReport, BitBtnEmail, BitBtnKeptReport, BitBtnReportsFolder})
         layout->place(w, Anchor::Right | Anchor::Bottom);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelVisits, DBGridData, DBNavigator3, LabelComment, DBMemo2,
                                                        LabelFlow, Flows->StringGrid1, LabelNoCurves})
@@ -180,6 +191,11 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
 }
 
 ClientPage::~ClientPage() = default;
+
+bool ClientPage::commitTyping()
+{
+    return DataSourceKl->commitTyping() && DataSourceData->commitTyping();
+}
 
 void ClientPage::clientInsert()
 {

@@ -89,6 +89,10 @@ public:
     // A picture (the scope as it is shown) to a PNG file where the user
     // chooses, named after the current client and that date.
     void exportImage(const QImage &image, const QDate &date);
+    // What the grids hold typed goes into the records, as a click on one of
+    // the page's buttons makes it go: before an action started from the
+    // keyboard. False when a text was refused (its error shown).
+    bool commitTyping();
 
     DataSource *DataSourceKl;
     DataSource *DataSourceData;
@@ -111,6 +115,9 @@ public:
     QLabel *LabelNoCurves;
     QPushButton *BitBtnReport;
     QPushButton *BitBtnEmail;
+    // The current visit's kept report, and the folder of the kept reports.
+    QPushButton *BitBtnKeptReport;
+    QPushButton *BitBtnReportsFolder;
 
     int visitSelections() const { return m_visitSelections; }
 

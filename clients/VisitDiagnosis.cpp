@@ -164,24 +164,6 @@ QString toleranceText(const diagnosis::Tolerances &t)
              QString::fromStdString(numberText(t.shapeRmsPct)));
 }
 
-QString exportFileName(const QString &registration, const QDate &date, const QString &suffix)
-{
-    QString name = registration.simplified();
-    if (date.isValid())
-        name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + date.toString(Qt::ISODate);
-    for (QChar &ch : name)
-        if (ch.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(ch))
-            ch = QLatin1Char('_');
-    // Names ending in a dot or blank, or starting with a dot, are troublesome on some systems.
-    while (name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
-    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
-        name.chop(1);
-    if (name.isEmpty())
-        name = QStringLiteral("visit");
-    return name + suffix;
-}
-
 diagnosis::Tolerances readTolerances(store::Database &db, std::vector<std::string> *refused)
 {
     const QMap<QString, QString> stored = store::readWorkshopSettings(db);

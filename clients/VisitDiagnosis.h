@@ -11,7 +11,6 @@
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -67,11 +66,6 @@ QString verdictWord(diagnosis::Verdict verdict);
 QColor verdictColour(diagnosis::Verdict verdict);
 // The tolerances the rows were judged by, in one line.
 QString toleranceText(const diagnosis::Tolerances &tolerances);
-
-// The file name an export of a visit proposes: "<registration number> <visit
-// date>" with `suffix`, every character a file name cannot hold on any system
-// made "_".
-QString exportFileName(const QString &registration, const QDate &date, const QString &suffix);
 
 // The workshop's tolerances kept in the store (the defaults for those it does
 // not keep, or keeps as no usable value; their names go to `refused`).

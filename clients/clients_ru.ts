@@ -112,5 +112,21 @@
         <source>The export cannot be written to &quot;%1&quot;: %2</source>
         <translation>Не удалось записать файл «%1»: %2</translation>
     </message>
+    <message>
+        <source>Kept report</source>
+        <translation>Отчёт визита</translation>
+    </message>
+    <message>
+        <source>Open the report kept for this visit</source>
+        <translation>Открыть сохранённый отчёт этого визита</translation>
+    </message>
+    <message>
+        <source>Reports folder</source>
+        <translation>Папка отчётов</translation>
+    </message>
+    <message>
+        <source>Open the folder of the kept reports</source>
+        <translation>Открыть папку сохранённых отчётов</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "report/ReportPreview.h"
 
+#include "clients/VisitFileNames.h"
 #include "widgets/Messages.h"
 
 #include <QAction>
@@ -37,27 +38,7 @@ namespace report {
 
 QString proposedFileName(const QString &nrAvto, const QString &date)
 {
-    // What no file system takes in a name (and Windows' own list), and line
-    // breaks and the like, become "_"; blanks and dots at the ends go, so no
-    // name is hidden, a folder's or ends in what Windows drops.
-    const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    const auto safe = [&forbidden](const QString &text) {
-        qsizetype from = 0, to = text.size();
-        while (from < to && (text[from].isSpace() || text[from] == QLatin1Char('.')))
-            ++from;
-        while (to > from && (text[to - 1].isSpace() || text[to - 1] == QLatin1Char('.')))
-            --to;
-        QString part = text.mid(from, to - from);
-        for (QChar &c : part)
-            if (c.category() == QChar::Other_Control || forbidden.contains(c))
-                c = QLatin1Char('_');
-        return part;
-    };
-    QStringList parts;
-    for (const QString &part : {safe(nrAvto), safe(date)})
-        if (!part.isEmpty())
-            parts << part;
-    return (parts.isEmpty() ? QStringLiteral("Report") : parts.join(QLatin1Char(' '))) + QStringLiteral(".pdf");
+    return safeFileName({nrAvto, date}, QStringLiteral(".pdf"), QStringLiteral("Report"));
 }
 
 } // namespace report

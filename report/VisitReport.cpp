@@ -37,7 +37,8 @@ qint64 currentKey(const store::Table &table)
 } // namespace
 
 VisitReport::VisitReport(const VisitReportContext &context)
-    : m_ctx(context), m_maker(*context.db), m_page(report::visitReportTemplate())
+    : m_ctx(context), m_kept(context.file, *context.messages, context.openUrl), m_maker(*context.db),
+      m_page(report::visitReportTemplate())
 {
 }
 
@@ -90,8 +91,19 @@ QByteArray VisitReport::writeFile()
     progress.setValue(0);
     const QByteArray pdf = report::pdfBytes(m_page);
     report::savePdf(pdf, m_ctx.file);
+    // The page is the current visit's: the tables were posted for it.
+    m_kept.keep(pdf, m_ctx.clients->asString(store::clients::NrAvto), m_ctx.visits->asDateTime(store::visits::Date));
     progress.setValue(1);
     return pdf;
+}
+
+void VisitReport::openKeptReport()
+{
+    if (currentKey(*m_ctx.visits) == 0) {
+        m_ctx.messages->information(report::noVisitToReport());
+        return;
+    }
+    m_kept.open(m_ctx.clients->asString(store::clients::NrAvto), m_ctx.visits->asDateTime(store::visits::Date));
 }
 
 } // namespace brx

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>KeptReports</name>
+    <message>
+        <source>Report.pdf was written all the same; only the visit&apos;s kept copy is missing.</source>
+        <translation>Report.pdf записан как обычно; не сохранена только копия отчёта этого визита.</translation>
+    </message>
+    <message>
+        <source>No report of this visit has been kept yet: press Report to make one.</source>
+        <translation>Отчёт этого визита ещё не сохранён: нажмите Report, чтобы сделать его.</translation>
+    </message>
+    <message>
+        <source>The folder of the kept reports &quot;%1&quot; cannot be made.</source>
+        <translation>Не удаётся создать папку сохранённых отчётов «%1».</translation>
+    </message>
+    <message>
+        <source>No program of the system opened &quot;%1&quot;.</source>
+        <translation>Ни одна программа системы не открыла «%1».</translation>
+    </message>
+</context>
+<context>
     <name>Mail</name>
     <message>
         <source>No mail account is set up. Write the sending address and its password into the file &quot;%1&quot;.</source>

@@ -69,6 +69,7 @@ protected:
     test::FakeHidAccess hid;
     QString programFolder; // empty: the temporary folder
     QString proposedExport, exportTo; // what the export was offered, where it goes (empty: cancelled)
+    QList<QUrl> opened;    // what the system's programs were asked to open
 
     QString exe() const
     {
@@ -109,6 +110,10 @@ protected:
     {
         FormMainContext ctx;
         ctx.mailTransport = mail;
+        ctx.openUrl = [this](const QUrl &url) {
+            opened << url;
+            return true;
+        };
         ctx.timers = &clock;
         ctx.messages = &messages;
         ctx.help = &help;
@@ -299,6 +304,13 @@ TEST_F(FormMainTest, TheReportAndMailButtonsAndTheUpdateRequestAreWired)
     // The next press of "Report" previews again.
     form->clientPage().BitBtnReport->click();
     ASSERT_NE(form->visitReport()->preview(), nullptr);
+    // The visit's kept report, and their folder, open in the system's programs.
+    const QString kept = dir->filePath(QStringLiteral("Data/Reports"));
+    ASSERT_EQ(QDir(kept).entryList(QDir::Files).size(), 1);
+    form->clientPage().BitBtnKeptReport->click();
+    form->clientPage().BitBtnReportsFolder->click();
+    EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(QDir(kept).filePath(QDir(kept).entryList(QDir::Files)[0])),
+                                   QUrl::fromLocalFile(kept)}));
 
     // The settings dialog's "Update", once the bench has given its info block.
     test::RecordedMessages setupMessages;

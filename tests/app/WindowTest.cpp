@@ -37,23 +37,21 @@ class WindowTest : public ::testing::Test, protected test::FormMainHarness {
 protected:
     void SetUp() override
     {
-        const QString base = dir.filePath(QStringLiteral("Base/"));
-        store::Database::create(base);
-        store::Database db(QStringLiteral("fixture"));
-        db.open(base);
-        store::Table kl(db, store::clientTable());
-        kl.open();
-        for (int i = 0; i < 5; ++i) {
-            kl.insert();
-            kl.setString(store::clients::NrAvto, QStringLiteral("K%1").arg(i));
-            kl.post();
-        }
-        store::Table settings(db, store::settingsTable());
-        settings.open();
-        settings.edit();
-        settings.setInteger(store::settings::color(3), 0x123456);
-        settings.setInteger(store::settings::ColorEt, 0x00AA00);
-        settings.post();
+        makeStore([](store::Database &db) {
+            store::Table kl(db, store::clientTable());
+            kl.open();
+            for (int i = 0; i < 5; ++i) {
+                kl.insert();
+                kl.setString(store::clients::NrAvto, QStringLiteral("K%1").arg(i));
+                kl.post();
+            }
+            store::Table settings(db, store::settingsTable());
+            settings.open();
+            settings.edit();
+            settings.setInteger(store::settings::color(3), 0x123456);
+            settings.setInteger(store::settings::ColorEt, 0x00AA00);
+            settings.post();
+        });
     }
 
     QString statusText(FormMain &form)

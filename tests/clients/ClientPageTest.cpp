@@ -143,6 +143,10 @@ TEST_F(ClientPageTest, TheReportButtonsStandAtTheLowerRightAndTheClientColumnsSh
         const QPoint shift(size.width() - kPageDesign.width(), size.height() - kPageDesign.height());
         EXPECT_EQ(page->BitBtnReport->geometry(), QRect(QPoint(771, 509) + shift, QSize(105, 38)));
         EXPECT_EQ(page->BitBtnEmail->geometry(), QRect(QPoint(898, 509) + shift, QSize(105, 38)));
+        EXPECT_EQ(page->BitBtnKeptReport->geometry(), QRect(QPoint(771, 465) + shift, QSize(105, 38)));
+        EXPECT_EQ(page->BitBtnReportsFolder->geometry(), QRect(QPoint(898, 465) + shift, QSize(105, 38)));
+        // Clear of the flow grid.
+        EXPECT_FALSE(page->BitBtnKeptReport->geometry().intersects(page->Flows->StringGrid1->geometry()));
 
         const int room = page->DBGridKlient->viewport()->width();
         EXPECT_EQ(header.length(), room) << "no empty strip beside the columns";

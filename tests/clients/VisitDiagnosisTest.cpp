@@ -102,26 +102,5 @@ TEST(VisitDiagnosisTest, TheWorkshopsTolerancesDecide)
     EXPECT_TRUE(toleranceText(loose).contains(QStringLiteral("±0.5 ms")));
 }
 
-TEST(VisitDiagnosisTest, AnExportProposesTheRegistrationAndTheDateAsASafeFileName)
-{
-    const QDate day(2026, 3, 9);
-    const struct {
-        const char *registration;
-        QDate date;
-        const char *name;
-    } cases[] = {
-        {"А123ВС 69", day, "А123ВС 69 2026-03-09.csv"},
-        {"AB/12:3*?", day, "AB_12_3__ 2026-03-09.csv"},
-        {"  ..x<y>|\"z\\  ", day, "x_y___z_ 2026-03-09.csv"},
-        {"", day, "2026-03-09.csv"},
-        {"...", QDate(), "visit.csv"},
-        {"tab\there.", QDate(), "tab here.csv"}, // blanks of any kind become one space
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(exportFileName(QString::fromUtf8(c.registration), c.date, QStringLiteral(".csv")),
-                  QString::fromUtf8(c.name))
-            << c.registration;
-}
-
 } // namespace
 } // namespace brx

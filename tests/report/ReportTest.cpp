@@ -124,6 +124,10 @@ protected:
             ctx.clients = &clients;
             ctx.visits = &visits;
             ctx.messages = &messages;
+            ctx.openUrl = [this](const QUrl &url) {
+                opened << url;
+                return openAnswer;
+            };
             visitReport = std::make_unique<VisitReport>(ctx);
         }
         return *visitReport;
@@ -157,6 +161,13 @@ protected:
     }
 
     QString pdf() const { return tmp.filePath(QStringLiteral("Data/Report.pdf")); }
+    QString kept(const char *name) const { return tmp.filePath(QStringLiteral("Data/Reports/") + QString::fromUtf8(name)); }
+    QStringList keptFiles() const { return QDir(tmp.filePath(QStringLiteral("Data/Reports"))).entryList(QDir::Files); }
+    static QByteArray contents(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     QString pdfText(const QString &file) { return tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}); }
     QString pdfText() { return pdfText(pdf()); }
 
@@ -165,6 +176,8 @@ protected:
     store::Table clients{db, store::clientTable()};
     store::Table visits{db, store::visitTable()};
     test::RecordedMessages messages;
+    QList<QUrl> opened;      // what the system was asked to open
+    bool openAnswer = true;  // whether a program of the system took it
     std::unique_ptr<VisitReport> visitReport;
 };
 
@@ -625,6 +638,144 @@ TEST_F(ReportTest, AClientWithoutVisitsGetsNoReportNoPreviewAndNoMail)
     // Whatever asks the report for the mail is refused the same way.
     EXPECT_TRUE(mailReport().isEmpty());
     EXPECT_EQ(messages.errors, QStringList{noVisit});
+}
+
+TEST_F(ReportTest, EachReportIsKeptAsItsVisitsFileWhichTheNextReportOfTheVisitReplaces)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, QStringLiteral("Первый"));
+    const char *const first = "А123ВС 69 2026-03-09 14-35-12.pdf";
+    pressReport();
+    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+    EXPECT_EQ(keptFiles(), QStringList{QString::fromUtf8(first)});
+    EXPECT_EQ(contents(kept(first)), contents(pdf()));
+
+    // The mail's report of the same visit replaces its file.
+    visits.edit();
+    visits.setString(store::visits::Comment, QStringLiteral("Второй"));
+    visits.post();
+    const QByteArray mailed = mailReport();
+    EXPECT_EQ(keptFiles(), QStringList{QString::fromUtf8(first)});
+    EXPECT_EQ(contents(kept(first)), mailed);
+    EXPECT_TRUE(pdfText(kept(first)).contains(QStringLiteral("Второй")));
+
+    // Another visit of the car is kept beside it; Report.pdf is the last one.
+    visits.insert();
+    visits.setInteger(store::visits::Nr, clients.asInteger(store::clients::Nr));
+    visits.setDateTime(store::visits::Date, kVisitDate.addDays(30));
+    visits.setString(store::visits::Comment, QStringLiteral("Третий"));
+    visits.post();
+    pressReport();
+    const char *const second = "А123ВС 69 2026-04-08 14-35-12.pdf";
+    EXPECT_EQ(keptFiles(), QStringList({QString::fromUtf8(first), QString::fromUtf8(second)}));
+    EXPECT_EQ(contents(kept(second)), contents(pdf()));
+    EXPECT_TRUE(pdfText(kept(first)).contains(QStringLiteral("Второй")));
+    ASSERT_TRUE(messages.all().isEmpty()) << messages.all().join('|').toStdString();
+}
+
+TEST_F(ReportTest, AKeptCopyThatCannotBeWrittenIsSaidAndReportPdfAndTheMailGoOn)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
+    const QString folder = tmp.filePath(QStringLiteral("Data/Reports"));
+    const QString visitFile = kept("А123ВС 69 2026-03-09 14-35-12.pdf");
+    const struct {
+        const char *what;
+        std::function<void()> block;
+        QString named; // what the message names
+    } cases[] = {
+        {"Reports is a file", [&] { QFile f(folder); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }, folder},
+        {"the visit's file is a folder", [&] { ASSERT_TRUE(QDir().mkpath(visitFile)); }, visitFile},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(tmp.filePath(QStringLiteral("Data"))).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("Data"))));
+        c.block();
+        messages.warnings.clear();
+        pressReport();
+        ASSERT_EQ(messages.warnings.size(), 1);
+        EXPECT_TRUE(messages.warnings[0].contains(QDir::toNativeSeparators(c.named))) << messages.warnings[0].toStdString();
+        EXPECT_TRUE(messages.warnings[0].contains(QStringLiteral("Report.pdf was written"))) << messages.warnings[0].toStdString();
+        EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('|').toStdString();
+        EXPECT_TRUE(pdfText().contains(QStringLiteral("А123ВС 69")));
+        ASSERT_NE(report().preview(), nullptr);
+        EXPECT_TRUE(report().preview()->isVisible());
+
+        // The mail is made and sent all the same, with the same word.
+        QFile::remove(pdf());
+        NotedTransport transport;
+        EXPECT_TRUE(mailer(transport)->mailReport()) << messages.all().join('|').toStdString();
+        ASSERT_EQ(transport.sent.size(), 1);
+        EXPECT_EQ(transport.sent[0].attachment->data, contents(pdf()));
+        EXPECT_EQ(messages.warnings.size(), 2);
+    }
+}
+
+TEST_F(ReportTest, TheMailAttachesTheReportItMadeNotAFileAnotherActionReplacedMeanwhile)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, QStringLiteral("Визит клиента"));
+    // While the mail goes out, another report replaces both files.
+    struct Replacing : NotedTransport {
+        QStringList files;
+        void send(const MailAccount &a, const MailMessage &m) override
+        {
+            for (const QString &file : files) {
+                QFile f(file);
+                if (f.open(QIODevice::WriteOnly))
+                    f.write("%PDF-1.4 another report");
+            }
+            NotedTransport::send(a, m);
+        }
+    } transport;
+    transport.files = {pdf(), kept("А123ВС 69 2026-03-09 14-35-12.pdf")};
+    ASSERT_TRUE(mailer(transport)->mailReport()) << messages.all().join('|').toStdString();
+    ASSERT_EQ(transport.sent.size(), 1);
+    const QByteArray attached = transport.sent[0].attachment->data;
+    EXPECT_EQ(contents(pdf()), QByteArray("%PDF-1.4 another report"));
+    EXPECT_NE(attached, contents(pdf()));
+    const QString copy = tmp.filePath(QStringLiteral("attached.pdf"));
+    QFile out(copy);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(attached);
+    out.close();
+    EXPECT_TRUE(pdfText(copy).contains(QStringLiteral("Визит клиента")));
+}
+
+TEST_F(ReportTest, TheCurrentVisitsKeptReportAndTheFolderOpenInTheSystemsPrograms)
+{
+    addClientWithVisit({100, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
+    const QString file = kept("А123ВС 69 2026-03-09 14-35-12.pdf");
+    const QString folder = tmp.filePath(QStringLiteral("Data/Reports"));
+
+    // Nothing kept yet: said, nothing opened. The folder is made to be opened.
+    report().openKeptReport();
+    ASSERT_EQ(messages.infos.size(), 1);
+    EXPECT_TRUE(messages.infos[0].contains(QStringLiteral("Report"))) << messages.infos[0].toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+    report().openReportsFolder();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    pressReport();
+    opened.clear();
+    report().openKeptReport();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+
+    // No program took it: said, naming the file.
+    openAnswer = false;
+    report().openKeptReport();
+    ASSERT_EQ(messages.warnings.size(), 1);
+    EXPECT_TRUE(messages.warnings[0].contains(QDir::toNativeSeparators(file))) << messages.warnings[0].toStdString();
+
+    // A client without visits has no kept report to open.
+    clients.insert();
+    clients.setString(store::clients::NrAvto, QStringLiteral("В777ОР 77"));
+    clients.post();
+    selectClientVisits(clients, visits);
+    messages.infos.clear();
+    opened.clear();
+    report().openKeptReport();
+    EXPECT_EQ(messages.infos, QStringList{report::noVisitToReport()});
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST(ReportPage, PicturesKeepTheirAspectAnchoredAtTheTopLeftOfTheirFrame)

@@ -11,6 +11,9 @@
 #include "tests/support/RecordedMessages.h"
 
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <functional>
 
 #include <memory>
 
@@ -22,6 +25,18 @@ struct FormMainHarness {
     RecordedMessages messages;
     FakeHidAccess hid;
     bool demoBench = false; // the HID layer stands for the simulated bench of --demo
+    MailTransport *mailTransport = nullptr; // null: the real mail server
+    std::function<bool(const QUrl &)> openUrl; // unset: the desktop's programs
+
+    // Makes the store in Base and fills it before a window opens it.
+    void makeStore(const std::function<void(store::Database &)> &fill)
+    {
+        const QString base = dir.filePath(QStringLiteral("Base/"));
+        store::Database::create(base);
+        store::Database db(QStringLiteral("fixture"));
+        db.open(base);
+        fill(db);
+    }
 
     // udpPort 0: any free port, for tests that do not listen for the bench.
     std::unique_ptr<FormMain> start(int udpPort = 0)
@@ -35,6 +50,8 @@ struct FormMainHarness {
         ctx.hid = &hid;
         ctx.udpPort = udpPort;
         ctx.demoBench = demoBench;
+        ctx.mailTransport = mailTransport;
+        ctx.openUrl = openUrl;
         ctx.executableFile = dir.filePath(QStringLiteral("BrX-Terminal"));
         return std::make_unique<FormMain>(ctx);
     }
