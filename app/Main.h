@@ -9,6 +9,7 @@
 #include "view/PageModel.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -38,6 +39,8 @@ class TimerFactory;
 class VisitReport;
 class ReportMail;
 class MailTransport;
+class MailAccountPage;
+class SecretStore;
 struct DeviceState;
 
 // What the main window is built on; tests hand in their own.
@@ -55,6 +58,7 @@ struct FormMainContext {
     // Asks for an etalon photo file (empty: cancelled); unset, a file dialog.
     std::function<QString(QWidget *, const PhotoFileRequest &)> choosePhoto;
     MailTransport *mailTransport = nullptr; // default: the mail server of mail.ini's account
+    SecretStore *secretStore = nullptr;     // default: the system's secret store (the mail password)
 };
 
 // The main window: builds the windows, pages and the bench session and
@@ -113,6 +117,7 @@ private:
     FormMainContext m_ctx;
     std::unique_ptr<TimerFactory> m_ownTimers;
     std::unique_ptr<Messages> m_ownMessages;
+    std::unique_ptr<SecretStore> m_ownSecrets;
     std::unique_ptr<Help> m_ownHelp;
 
     BenchSession *m_session = nullptr;
@@ -148,6 +153,8 @@ private:
     ClientPage *m_client = nullptr;
     std::unique_ptr<VisitReport> m_report;
     std::unique_ptr<ReportMail> m_mail;
+    // Made when first asked for, a window of the settings dialog (which may go first).
+    QPointer<MailAccountPage> m_mailPage;
 };
 
 } // namespace brx

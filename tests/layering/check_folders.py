@@ -48,6 +48,7 @@ LINKED_LIBRARIES = {
     "Qt6::Network": "Qt Network", "Qt6::PrintSupport": "Qt PrintSupport", "Qt6::Concurrent": "Qt Concurrent",
     "QCustomPlotQt6::QCustomPlotQt6": "QCustomPlot", "PkgConfig::HIDAPI": "hidapi", "CURL::libcurl": "libcurl",
     "PkgConfig::PXLIB": "pxlib", "PkgConfig::LIBPQ": "libpq", "Threads::Threads": "threads",
+    "Qt6Keychain::Qt6Keychain": "QtKeychain",
     "ws2_32": "system",
 }
 # Headers of the other libraries, and the library each belongs to.
@@ -55,11 +56,12 @@ LIBRARY_HEADERS = [
     (re.compile(r"^qcustomplot\.h$"), "QCustomPlot"),
     (re.compile(r"^(hidapi/)?hidapi(_\w+)?\.h$"), "hidapi"),
     (re.compile(r"^curl/"), "libcurl"),
+    (re.compile(r"^qt6keychain/"), "QtKeychain"),
     (re.compile(r"^(pxlib/)?paradox(-\w+)?\.h$"), "pxlib"),
     (re.compile(r"^iconv\.h$"), "iconv"),
     (re.compile(r"^libpq-fe\.h$"), "libpq"),
 ]
-LIBRARIES = set(QT_MODULES.values()) | {"QCustomPlot", "hidapi", "libcurl", "pxlib", "iconv", "libpq", "threads"}
+LIBRARIES = set(QT_MODULES.values()) | {"QCustomPlot", "hidapi", "libcurl", "pxlib", "iconv", "libpq", "threads", "QtKeychain"}
 # iconv comes with the C library, threads with the C++ one, the system's own
 # libraries with the system: nothing to allow or link by name.
 NEEDS_NO_LINK = {"iconv", "threads", "system"}
