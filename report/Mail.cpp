@@ -76,6 +76,10 @@ MailAccount readMailAccount(const QString &configFile)
     if (!QFileInfo::exists(configFile))
         return account;
     QSettings ini(configFile, QSettings::IniFormat);
+    // Kept also without an address: the mail account page sets up the rest.
+    const QString ca = settingText(ini, QStringLiteral("account/cafile")).trimmed();
+    if (!ca.isEmpty())
+        account.caFile = QFileInfo(configFile).absoluteDir().absoluteFilePath(ca);
     const QString address = settingText(ini, QStringLiteral("account/address")).trimmed();
     if (address.isEmpty())
         return account;
@@ -90,9 +94,6 @@ MailAccount readMailAccount(const QString &configFile)
     account.port = portOk && port > 0 && port < 65536 ? port : standardMailPort(account.security);
     account.passwordInFile = ini.contains(QStringLiteral("account/password"));
     account.password = settingText(ini, QStringLiteral("account/password"));
-    const QString ca = settingText(ini, QStringLiteral("account/cafile")).trimmed();
-    if (!ca.isEmpty())
-        account.caFile = QFileInfo(configFile).absoluteDir().absoluteFilePath(ca);
     return account;
 }
 
