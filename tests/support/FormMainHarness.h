@@ -8,6 +8,7 @@
 #include "platform/ManualClock.h"
 #include "store/Database.h"
 #include "tests/support/FakeHid.h"
+#include "tests/support/FakeSecretStore.h"
 #include "tests/support/RecordedMessages.h"
 
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@ struct FormMainHarness {
     QTemporaryDir dir;
     ManualClock clock;
     RecordedMessages messages;
+    FakeSecretStore secrets;
     FakeHidAccess hid;
     bool demoBench = false; // the HID layer stands for the simulated bench of --demo
 
@@ -32,6 +34,7 @@ struct FormMainHarness {
         FormMainContext ctx;
         ctx.timers = &clock;
         ctx.messages = &messages;
+        ctx.secretStore = &secrets;
         ctx.hid = &hid;
         ctx.udpPort = udpPort;
         ctx.demoBench = demoBench;
