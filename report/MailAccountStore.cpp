@@ -132,9 +132,16 @@ PasswordPlace MailAccountStore::save(const MailAccount &account, bool withPasswo
         writeFile(unchanged, kept.passwordInFile);
         return kept.passwordInFile ? PasswordPlace::File : PasswordPlace::SecretStore;
     }
+    if (account.password.isEmpty()) {
+        // An emptied password is kept nowhere: nothing to ask about.
+        (void)removeSecret(m_secrets, m_timers, key);
+        writeFile(account, false);
+        m_messages.warning(QCoreApplication::translate(
+            "Mail", "The password was not kept. The mail account cannot send until it is."));
+        return PasswordPlace::Nowhere;
+    }
     PasswordPlace place = PasswordPlace::SecretStore;
-    const SecretResult stored = account.password.isEmpty() ? removeSecret(m_secrets, m_timers, key)
-                                                           : setSecret(m_secrets, m_timers, key, account.password);
+    const SecretResult stored = setSecret(m_secrets, m_timers, key, account.password);
     if (stored.status != SecretResult::Ok) {
         const bool inFile = m_messages.confirm(
             QCoreApplication::translate("Mail", "The system's secret store cannot keep the password: %1\n\nKeep the password in the file \"%2\" "

@@ -35,7 +35,8 @@ public:
 
     // Writes the account and keeps its password (when `withPassword`; else
     // the kept one stays as it is): in the secret store, or, where that
-    // fails and the user agrees, in the file. A password kept under another
+    // fails and the user agrees, in the file; an empty one nowhere, after
+    // saying that the account cannot send so. A password kept under another
     // address before (`previousAddress`) goes. Throws a MailError when the
     // file cannot be written.
     PasswordPlace save(const MailAccount &account, bool withPassword, const QString &previousAddress = {});

@@ -33,7 +33,8 @@ TARGET_FOLDERS = {
     "brx_app": "app", "brx_paths": "app", "brx_clients": "clients", "brx_device": "device",
     "brx_demo": "device/demo", "brx_hid": "device/hid", "brx_session": "device/session",
     "brx_udp": "device/udp", "brx_usb": "device/usb", "brx_diagnosis": "diagnosis", "brx_etalon": "etalon", "brx_import": "import",
-    "brx_platform": "platform", "brx_platform_socket": "platform", "brx_report": "report", "brx_scope": "scope", "brx_store": "store", "brx_view": "view",
+    "brx_platform": "platform", "brx_platform_socket": "platform", "brx_platform_secrets": "platform",
+    "brx_report": "report", "brx_scope": "scope", "brx_store": "store", "brx_view": "view",
     "brx_viewlogic": "view", "brx_widgets": "widgets",
 }
 

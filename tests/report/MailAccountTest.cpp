@@ -182,6 +182,13 @@ TEST_F(MailAccountStoreTest, WithoutASecretStoreTheUserChoosesTheOwnerOnlyFileOr
     EXPECT_EQ(messages.warnings.size(), 1);
     const QString error = mailErrorOf([&] { store().accountForMail(); });
     EXPECT_TRUE(error.contains(secrets.failure)) << error.toStdString();
+
+    // An emptied password is not offered the file: there is nothing to keep.
+    messages = {};
+    EXPECT_EQ(store().save(account(QString()), true), PasswordPlace::Nowhere);
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_EQ(messages.warnings.size(), 1);
+    EXPECT_FALSE(readText(file).contains(QStringLiteral("password")));
 }
 
 TEST_F(MailAccountStoreTest, AnOlderFilesPasswordIsReadAndMovedIntoTheSecretStore)
