@@ -3,7 +3,6 @@
 #include "platform/KeychainSecretStore.h"
 #include "platform/QtTimer.h"
 #include "report/MailAccountStore.h"
-
 #include "report/MailWait.h"
 #include "report/ReportTemplate.h"
 #include "report/VisitReport.h"
@@ -52,6 +51,8 @@ ReportMail::ReportMail(ReportMailContext context) : m_ctx(std::move(context))
 
 MailAccount ReportMail::account() const
 {
+    // The secret store may take a moment to answer (or to be unlocked).
+    const BusyCursor busy;
     return MailAccountStore(m_ctx.accountFile, *m_ctx.secrets, *m_ctx.timers, *m_ctx.messages).accountForMail();
 }
 
