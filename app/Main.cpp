@@ -5,12 +5,14 @@
 #include "app/LinkStatus.h"
 #include "app/Setup.h"
 #include "app/Shortcuts.h"
+#include "app/SetupMail.h"
 #include "widgets/Messages.h"
 #include "clients/ClientPage.h"
 #include "clients/VisitDiagnosis.h"
 #include "device/session/BenchSession.h"
 #include "etalon/EtalonPage.h"
 #include "platform/Help.h"
+#include "platform/KeychainSecretStore.h"
 #include "platform/QtTimer.h"
 #include "platform/TerminateSignal.h"
 #include "report/ReportMail.h"
@@ -71,6 +73,10 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
     if (!m_ctx.messages) {
         m_ownMessages = std::make_unique<BoxMessages>(this);
         m_ctx.messages = m_ownMessages.get();
+    }
+    if (!m_ctx.secretStore) {
+        m_ownSecrets = std::make_unique<KeychainSecretStore>();
+        m_ctx.secretStore = m_ownSecrets.get();
     }
     if (m_ctx.executableFile.isEmpty())
         m_ctx.executableFile = QCoreApplication::applicationFilePath();
@@ -333,6 +339,22 @@ void FormMain::connectSetup(FormSetup *formSetup)
         if (m_mail)
             m_mail->mailUpdateRequest();
     });
+    // The account the mails go out from, on a page of its own over the dialog.
+    connect(formSetup, &FormSetup::mailAccountRequested, this, [this, formSetup] {
+        if (!m_mailPage) {
+            MailAccountPageContext page;
+            page.accountFile = m_paths.mailFile;
+            page.secrets = m_ctx.secretStore;
+            page.timers = m_ctx.timers;
+            page.messages = m_ctx.messages;
+            page.transport = m_ctx.mailTransport;
+            m_mailPage = new MailAccountPage(page, formSetup);
+        }
+        guarded(*m_ctx.messages, [this] { m_mailPage->load(); });
+        m_mailPage->show();
+        m_mailPage->raise();
+        m_mailPage->activateWindow();
+    });
     // The tolerances may have changed meanwhile: the visit is judged by them anew.
     connect(formSetup, &FormSetup::closed, this, [this] {
         if (!m_store.TableData.isActive())
@@ -394,6 +416,8 @@ void FormMain::FormCreate()
     mail.device = [this]() -> DeviceState & { return deviceState(); };
     mail.accountFile = m_paths.mailFile;
     mail.transport = m_ctx.mailTransport;
+    mail.secrets = m_ctx.secretStore;
+    mail.timers = m_ctx.timers;
     mail.window = this;
     m_mail = std::make_unique<ReportMail>(mail);
     // The positions of the last run.

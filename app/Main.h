@@ -9,6 +9,7 @@
 #include "view/PageModel.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -39,6 +40,8 @@ class TimerFactory;
 class VisitReport;
 class ReportMail;
 class MailTransport;
+class MailAccountPage;
+class SecretStore;
 struct DeviceState;
 
 // What the main window is built on; tests hand in their own.
@@ -61,6 +64,7 @@ struct FormMainContext {
     std::function<QString(QWidget *, const QString &proposed)> chooseExportFile;
     // Opens a kept report or their folder (false: nothing took it); unset, the desktop's programs.
     std::function<bool(const QUrl &)> openUrl;
+    SecretStore *secretStore = nullptr;     // default: the system's secret store (the mail password)
 };
 
 // The main window: builds the windows, pages and the bench session and
@@ -121,6 +125,7 @@ private:
     FormMainContext m_ctx;
     std::unique_ptr<TimerFactory> m_ownTimers;
     std::unique_ptr<Messages> m_ownMessages;
+    std::unique_ptr<SecretStore> m_ownSecrets;
     std::unique_ptr<Help> m_ownHelp;
 
     BenchSession *m_session = nullptr;
@@ -160,6 +165,8 @@ private:
     ClientPage *m_client = nullptr;
     std::unique_ptr<VisitReport> m_report;
     std::unique_ptr<ReportMail> m_mail;
+    // Made when first asked for, a window of the settings dialog (which may go first).
+    QPointer<MailAccountPage> m_mailPage;
 };
 
 } // namespace brx

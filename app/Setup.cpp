@@ -235,10 +235,16 @@ void FormSetup::buildWindow()
     BitBtn1->setIconSize(QSize(20, 20));
     connect(BitBtn1, &QPushButton::clicked, this, &FormSetup::updateRequested);
 
+    // The account the mails go out from has a page of its own.
+    ButtonMail = makeChild<QPushButton>(this, "ButtonMail", {8, 247, 170, 25});
+    ButtonMail->setText(QCoreApplication::translate("FormSetup", "Mail account…"));
+    connect(ButtonMail, &QPushButton::clicked, this, &FormSetup::mailAccountRequested);
+
     setTabOrder(DBMemo1, CheckBox1);
     setTabOrder(CheckBox1, Button1);
     setTabOrder(Button1, DBEdit1);
     setTabOrder(DBEdit1, BitBtn1);
+    setTabOrder(BitBtn1, ButtonMail);
     DBMemo1->setFocus();
 }
 

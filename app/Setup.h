@@ -78,6 +78,8 @@ public:
 signals:
     // The "Update" button: the bench's firmware is to be updated.
     void updateRequested();
+    // The mail account button: the mail account page is to be shown.
+    void mailAccountRequested();
     // The dialog was closed (what it changed is stored).
     void closed();
 
@@ -112,6 +114,7 @@ private:
     QFrame *PanelUpdate = nullptr;
     QLabel *Label12 = nullptr;
     QPushButton *BitBtn1 = nullptr;
+    QPushButton *ButtonMail = nullptr; // opens the mail account page
 };
 
 } // namespace brx

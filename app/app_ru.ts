@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>FormSetup</name>
+    <message>
+        <source>Mail account…</source>
+        <translation>Учётная запись почты…</translation>
+    </message>
+</context>
+<context>
     <name>InstanceLock</name>
     <message>
         <source>BrX-Terminal is already running with the store in folder &quot;%1&quot;. Switch to its window; this copy ends.</source>
@@ -83,6 +90,93 @@
     <message>
         <source>The curves on the scope to a CSV file</source>
         <translation>Кривые осциллографа — в файл CSV</translation>
+    </message>
+</context>
+<context>
+    <name>brx::MailAccountPage</name>
+    <message>
+        <source>Mail account</source>
+        <translation>Учётная запись почты</translation>
+    </message>
+    <message>
+        <source>Sending address</source>
+        <translation>Адрес отправителя</translation>
+    </message>
+    <message>
+        <source>Mail server</source>
+        <translation>Почтовый сервер</translation>
+    </message>
+    <message>
+        <source>TLS (port 465)</source>
+        <translation>TLS (порт 465)</translation>
+    </message>
+    <message>
+        <source>STARTTLS (port 587)</source>
+        <translation>STARTTLS (порт 587)</translation>
+    </message>
+    <message>
+        <source>Security</source>
+        <translation>Защита</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Логин</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Move the password into the system&apos;s secret store</source>
+        <translation>Перенести пароль в хранилище паролей системы</translation>
+    </message>
+    <message>
+        <source>Send a test message</source>
+        <translation>Отправить пробное письмо</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>The password is kept in the system&apos;s secret store.</source>
+        <translation>Пароль хранится в хранилище паролей системы.</translation>
+    </message>
+    <message>
+        <source>The password is kept in the file &quot;%1&quot;.</source>
+        <translation>Пароль хранится в файле «%1».</translation>
+    </message>
+    <message>
+        <source>Enter the sending address first.</source>
+        <translation>Сначала введите адрес отправителя.</translation>
+    </message>
+    <message>
+        <source>BrX-Terminal: test message</source>
+        <translation>BrX-Terminal: пробное письмо</translation>
+    </message>
+    <message>
+        <source>This message was sent by BrX-Terminal to try its mail account. The account works.</source>
+        <translation>Это письмо отправлено программой BrX-Terminal для проверки почтового ящика. Ящик работает.</translation>
+    </message>
+    <message>
+        <source>The test message was sent to %1 through %2 (port %3). Check that it has arrived.</source>
+        <translation>Пробное письмо отправлено на %1 через %2 (порт %3). Проверьте, что оно пришло.</translation>
+    </message>
+    <message>
+        <source>The mail account was saved; its password is kept in the file.</source>
+        <translation>Учётная запись почты сохранена; пароль хранится в файле.</translation>
+    </message>
+    <message>
+        <source>The mail account was saved; its password is kept in the system&apos;s secret store.</source>
+        <translation>Учётная запись почты сохранена; пароль хранится в хранилище паролей системы.</translation>
+    </message>
+    <message>
+        <source>The password was moved into the system&apos;s secret store and out of the file.</source>
+        <translation>Пароль перенесён в хранилище паролей системы и удалён из файла.</translation>
     </message>
 </context>
 </TS>

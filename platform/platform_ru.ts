@@ -16,4 +16,11 @@
         <translation>Не удалось открыть файл справки «%1»: в папке «%2» такого файла нет, и руководство пользователя «%3» тоже отсутствует. Переустановите программу, чтобы вернуть руководство.</translation>
     </message>
 </context>
+<context>
+    <name>SecretStore</name>
+    <message>
+        <source>The system&apos;s secret store did not answer.</source>
+        <translation>Хранилище паролей системы не ответило.</translation>
+    </message>
+</context>
 </TS>

@@ -28,20 +28,37 @@ bool MailAccount::isPlaceholder() const
     return address.trimmed().isEmpty() || address == QLatin1String(kPlaceholderMailAddress);
 }
 
-QString MailAccount::server() const
+int standardMailPort(MailSecurity security)
+{
+    return security == MailSecurity::StartTls ? kStartTlsMailPort : kTlsMailPort;
+}
+
+QString proposedMailServer(const QString &address)
 {
     return QStringLiteral("smtp.") + address.mid(address.lastIndexOf(QLatin1Char('@')) + 1).trimmed();
+}
+
+QString MailAccount::server() const
+{
+    const QString named = host.trimmed();
+    return named.isEmpty() ? proposedMailServer(address) : named;
+}
+
+QString MailAccount::userName() const
+{
+    const QString named = login.trimmed();
+    return named.isEmpty() ? address : named;
 }
 
 void MailAccount::requireUsable() const
 {
     const QString file = QDir::toNativeSeparators(configFile);
     if (isPlaceholder())
-        throw MailError(QCoreApplication::translate("Mail", "No mail account is set up. Write the sending address "
-                                                            "and its password into the file \"%1\".")
+        throw MailError(QCoreApplication::translate("Mail", "No mail account is set up. Set it up in the settings "
+                                                            "(\"Mail account\"); it is kept in the file \"%1\".")
                             .arg(file));
     const int at = address.lastIndexOf(QLatin1Char('@'));
-    if (at < 1 || QUrl::toAce(address.mid(at + 1).trimmed()).isEmpty())
+    if (at < 1 || QUrl::toAce(address.mid(at + 1).trimmed()).isEmpty() || QUrl::toAce(server()).isEmpty())
         throw MailError(QCoreApplication::translate("Mail", "The sending address \"%1\" in the file \"%2\" is not an "
                                                             "e-mail address.")
                             .arg(address, file));
@@ -59,14 +76,24 @@ MailAccount readMailAccount(const QString &configFile)
     if (!QFileInfo::exists(configFile))
         return account;
     QSettings ini(configFile, QSettings::IniFormat);
+    // Kept also without an address: the mail account page sets up the rest.
+    const QString ca = settingText(ini, QStringLiteral("account/cafile")).trimmed();
+    if (!ca.isEmpty())
+        account.caFile = QFileInfo(configFile).absoluteDir().absoluteFilePath(ca);
     const QString address = settingText(ini, QStringLiteral("account/address")).trimmed();
     if (address.isEmpty())
         return account;
     account.address = address;
+    account.host = settingText(ini, QStringLiteral("account/server")).trimmed();
+    account.login = settingText(ini, QStringLiteral("account/login")).trimmed();
+    if (settingText(ini, QStringLiteral("account/security")).trimmed().compare(QLatin1String("starttls"),
+                                                                               Qt::CaseInsensitive) == 0)
+        account.security = MailSecurity::StartTls;
+    bool portOk = false;
+    const int port = settingText(ini, QStringLiteral("account/port")).trimmed().toInt(&portOk);
+    account.port = portOk && port > 0 && port < 65536 ? port : standardMailPort(account.security);
+    account.passwordInFile = ini.contains(QStringLiteral("account/password"));
     account.password = settingText(ini, QStringLiteral("account/password"));
-    const QString ca = settingText(ini, QStringLiteral("account/cafile")).trimmed();
-    if (!ca.isEmpty())
-        account.caFile = QFileInfo(configFile).absoluteDir().absoluteFilePath(ca);
     return account;
 }
 

@@ -23,27 +23,55 @@ public:
 // .invalid domain can never be reached, and nothing is sent from it anyway.
 inline constexpr char kPlaceholderMailAddress[] = "brx-terminal@mail.invalid";
 
+// How the connection to the mail server is secured. Either way the server's
+// certificate is checked and nothing goes out unencrypted.
+enum class MailSecurity {
+    Tls,      // TLS from the first byte, port 465
+    StartTls, // a plain greeting, then STARTTLS before anything else, port 587
+};
+
+inline constexpr int kTlsMailPort = 465;
+inline constexpr int kStartTlsMailPort = 587;
+
+// The usual port of each kind of connection.
+int standardMailPort(MailSecurity security);
+
 // The account the program sends its mail from, as mail.ini describes it.
 struct MailAccount {
     QString address = QString::fromLatin1(kPlaceholderMailAddress);
+    QString host;  // the mail server; empty: the proposed one, see server()
+    int port = kTlsMailPort;
+    MailSecurity security = MailSecurity::Tls;
+    QString login; // the name to log in with; empty: the address
     QString password;
+    // The password is written in the configuration file itself (an older
+    // file, or no secret store at hand); otherwise the secret store keeps it.
+    bool passwordInFile = false;
     QString caFile;     // the certificates to trust, PEM; empty: the system's own
     QString configFile; // where the account was read from, named in the messages
 
     bool isPlaceholder() const;
-    // "smtp." and the part of the address after its last '@'.
+    // The host, or "smtp." and the part of the address after its last '@'.
     QString server() const;
+    // The login, or the address.
+    QString userName() const;
     // Throws a MailError naming the configuration file while the account is the
     // placeholder or its address has no domain to send through.
     void requireUsable() const;
 };
 
+// "smtp." and the part of the address after its last '@'.
+QString proposedMailServer(const QString &address);
+
 // mail.ini in the program's folder.
 QString defaultMailConfigFile();
 
-// Reads [account] address, password and cafile; a cafile that is no absolute
-// path is taken from the configuration file's folder. A missing file or an
-// empty address gives the placeholder account.
+// Reads [account] address, server, port, security ("tls" or "starttls"),
+// login, password and cafile; a cafile that is no absolute path is taken from
+// the configuration file's folder. A missing file or an empty address gives
+// the placeholder account. A missing port is the security's usual one. The
+// password is only what the file holds (MailAccountStore adds the secret
+// store's).
 MailAccount readMailAccount(const QString &configFile);
 
 struct MailAttachment {

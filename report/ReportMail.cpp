@@ -1,5 +1,8 @@
 #include "report/ReportMail.h"
 
+#include "platform/KeychainSecretStore.h"
+#include "platform/QtTimer.h"
+#include "report/MailAccountStore.h"
 #include "report/MailWait.h"
 #include "report/ReportTemplate.h"
 #include "report/VisitReport.h"
@@ -36,6 +39,21 @@ ReportMail::ReportMail(ReportMailContext context) : m_ctx(std::move(context))
 {
     if (m_ctx.accountFile.isEmpty())
         m_ctx.accountFile = defaultMailConfigFile();
+    if (!m_ctx.secrets) {
+        m_ownSecrets = std::make_unique<KeychainSecretStore>();
+        m_ctx.secrets = m_ownSecrets.get();
+    }
+    if (!m_ctx.timers) {
+        m_ownTimers = std::make_unique<QtTimerFactory>(nullptr);
+        m_ctx.timers = m_ownTimers.get();
+    }
+}
+
+MailAccount ReportMail::account() const
+{
+    // The secret store may take a moment to answer (or to be unlocked).
+    const BusyCursor busy;
+    return MailAccountStore(m_ctx.accountFile, *m_ctx.secrets, *m_ctx.timers, *m_ctx.messages).accountForMail();
 }
 
 ReportMail::~ReportMail() = default;
@@ -63,8 +81,7 @@ bool ReportMail::mailReport()
             m_ctx.messages->information(report::noVisitToReport());
             return;
         }
-        const MailAccount account = readMailAccount(m_ctx.accountFile);
-        account.requireUsable();
+        const MailAccount account = this->account();
         const QDate visit = m_ctx.visits->asDateTime(store::visits::Date).date();
         MailMessage message = reportMessage(account.address, workshop, client, visit, QByteArray());
         checkAddresses(message.to, QStringLiteral("Email"));
@@ -96,8 +113,7 @@ bool ReportMail::mailUpdateRequest()
             m_ctx.messages->information(QStringLiteral("Device \"BrovoX\" not found"));
             return;
         }
-        const MailAccount account = readMailAccount(m_ctx.accountFile);
-        account.requireUsable();
+        const MailAccount account = this->account();
         const MailMessage message = updateRequestMessage(account.address, workshop, code);
         checkAddresses(message.to, QStringLiteral("address (%1)").arg(QDir::toNativeSeparators(account.configFile)));
         if (!m_ctx.messages->confirm(

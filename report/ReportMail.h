@@ -13,7 +13,9 @@ class QWidget;
 namespace brx {
 
 class Messages;
+class SecretStore;
 class SmtpClient;
+class TimerFactory;
 struct DeviceState;
 namespace store { class Table; }
 
@@ -31,6 +33,10 @@ struct ReportMailContext {
     QString accountFile;
     // Delivers the messages; null: a client of the real server, made here.
     MailTransport *transport = nullptr;
+    // Keeps the account's password; null: the system's own, made here.
+    SecretStore *secrets = nullptr;
+    // Bounds the wait for the secret store; null: real time.
+    TimerFactory *timers = nullptr;
     // What the box that shows the sending's progress stands over.
     QWidget *window = nullptr;
 };
@@ -56,9 +62,12 @@ public:
 
 private:
     MailTransport &transport();
+    MailAccount account() const;
 
     ReportMailContext m_ctx;
     std::unique_ptr<SmtpClient> m_client;
+    std::unique_ptr<SecretStore> m_ownSecrets;
+    std::unique_ptr<TimerFactory> m_ownTimers;
 };
 
 // A client e-mail shorter than this is refused before anything is done.

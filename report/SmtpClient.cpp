@@ -104,15 +104,16 @@ int reportProgress(void *controlPointer, curl_off_t, curl_off_t, curl_off_t tota
 }
 
 // What the user can do about a failed exchange, before libcurl's own words.
-QString advice(CURLcode rc, const QString &server, const QString &detail)
+QString advice(CURLcode rc, const MailAccount &account, const QString &detail)
 {
+    const QString server = account.server();
     switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
         return QCoreApplication::translate("Mail", "The mail server %1 cannot be reached. Check that this computer "
-                                                   "is connected to the internet and that the sending address in "
-                                                   "mail.ini is right, then try again.")
+                                                   "is connected to the internet and that the server and the port of "
+                                                   "the mail account in the settings are right, then try again.")
             .arg(server);
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
@@ -123,8 +124,8 @@ QString advice(CURLcode rc, const QString &server, const QString &detail)
                                                    "certificate to use.")
             .arg(server);
     case CURLE_LOGIN_DENIED:
-        return QCoreApplication::translate("Mail", "The mail server %1 refused the login. Check the address and "
-                                                   "the password in mail.ini.")
+        return QCoreApplication::translate("Mail", "The mail server %1 refused the login. Check the login and "
+                                                   "the password of the mail account in the settings.")
             .arg(server);
     case CURLE_OPERATION_TIMEDOUT:
         return QCoreApplication::translate("Mail", "The mail server %1 did not answer in time. Try again later; "
@@ -139,10 +140,20 @@ QString advice(CURLcode rc, const QString &server, const QString &detail)
         return QCoreApplication::translate("Mail", "The mail server %1 refused a recipient's address. Check the "
                                                    "client's e-mail.")
             .arg(server);
+    if (rc == CURLE_USE_SSL_FAILED)
+        return QCoreApplication::translate("Mail", "The mail server %1 does not offer STARTTLS on port %2, and "
+                                                   "nothing is sent unencrypted. Choose the port and the security "
+                                                   "the server's provider names.")
+            .arg(server)
+            .arg(account.port);
     if (rc == CURLE_SSL_CONNECT_ERROR)
-        return QCoreApplication::translate("Mail", "No secure connection to the mail server %1 could be made. "
-                                                   "Check that the server takes mail on port 465 with TLS.")
-            .arg(server);
+        return (account.security == MailSecurity::StartTls
+                    ? QCoreApplication::translate("Mail", "No secure connection to the mail server %1 could be made. "
+                                                          "Check that the server takes mail on port %2 with STARTTLS.")
+                    : QCoreApplication::translate("Mail", "No secure connection to the mail server %1 could be made. "
+                                                          "Check that the server takes mail on port %2 with TLS."))
+            .arg(server)
+            .arg(account.port);
     return QCoreApplication::translate("Mail", "The mail server %1 did not take the mail. Try again later.")
         .arg(server);
 }
@@ -152,7 +163,7 @@ QString advice(CURLcode rc, const QString &server, const QString &detail)
 // connection.
 class Exchange {
 public:
-    explicit Exchange(QString server) : m_server(std::move(server)), m_mime(nullptr), m_easy(curl_easy_init())
+    explicit Exchange(MailAccount account) : m_account(std::move(account)), m_mime(nullptr), m_easy(curl_easy_init())
     {
         if (!m_easy)
             throw MailError(QCoreApplication::translate("Mail", "The mail library cannot start."));
@@ -215,7 +226,7 @@ private:
         const QString detail = QString::fromUtf8(m_error).trimmed();
         if (!detail.isEmpty() && detail != text)
             text += QStringLiteral(": ") + detail;
-        QString message = advice(rc, m_server, detail) + QLatin1Char('\n') +
+        QString message = advice(rc, m_account, detail) + QLatin1Char('\n') +
                           QCoreApplication::translate("Mail", "The mail could not be sent: %1").arg(text);
         if (!m_lastReply.isEmpty())
             message += QLatin1Char('\n') +
@@ -223,7 +234,7 @@ private:
         return message;
     }
 
-    QString m_server;
+    MailAccount m_account; // without its password: only the failure's advice needs it
     char m_error[CURL_ERROR_SIZE] = {};
     QString m_lastReply;
     std::vector<TextList> m_lists;
@@ -250,19 +261,30 @@ void SmtpClient::send(const MailAccount &account, const MailMessage &message, Ma
                            QCoreApplication::translate("Mail", "The certificate file \"%1\" cannot be read: %2"));
 
     initLibcurl();
-    Exchange x(account.server());
+    MailAccount described = account;
+    described.password.clear();
+    Exchange x(std::move(described));
     const QByteArray server = QUrl::toAce(account.server());
+    const QByteArray port = QByteArray::number(account.port);
     const QByteArray address = oneLine(account.address);
     x.set(CURLOPT_NOSIGNAL, 1L);
-    x.set(CURLOPT_PROTOCOLS_STR, "smtps");
     // libcurl greets the server with the name in the address's path.
-    x.set(CURLOPT_URL, QByteArray("smtps://" + server + ":465/HelloName").constData());
+    if (account.security == MailSecurity::StartTls) {
+        x.set(CURLOPT_PROTOCOLS_STR, "smtp");
+        x.set(CURLOPT_URL, QByteArray("smtp://" + server + ':' + port + "/HelloName").constData());
+        // STARTTLS or nothing: a server that does not offer it, or a reply
+        // stripped of it on the way, ends the exchange before the login.
+        x.set(CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    } else {
+        x.set(CURLOPT_PROTOCOLS_STR, "smtps");
+        x.set(CURLOPT_URL, QByteArray("smtps://" + server + ':' + port + "/HelloName").constData());
+    }
     if (m_options.loopbackPort > 0) {
         TextList to;
-        to.append(server + ":465:127.0.0.1:" + QByteArray::number(m_options.loopbackPort));
+        to.append(server + ':' + port + ":127.0.0.1:" + QByteArray::number(m_options.loopbackPort));
         x.setList(CURLOPT_CONNECT_TO, std::move(to));
     }
-    x.set(CURLOPT_USERNAME, address.constData());
+    x.set(CURLOPT_USERNAME, oneLine(account.userName()).constData());
     x.set(CURLOPT_PASSWORD, account.password.toUtf8().constData());
     x.set(CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     x.set(CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);

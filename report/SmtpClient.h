@@ -4,9 +4,10 @@
 
 namespace brx {
 
-// Sends each message over a connection of its own to the account's server
-// ("smtp." and the address's domain) on port 465 with TLS from the first byte,
-// logs in with AUTH LOGIN and closes the connection when the message is taken.
+// Sends each message over a connection of its own to the account's server and
+// port, with TLS from the first byte (465) or after STARTTLS (587, never
+// without it), logs in with AUTH LOGIN as the account's login and closes the
+// connection when the message is taken.
 // The server's certificate is checked against the system's certificates, or
 // against the account's CA file when it names one. The calling thread waits:
 // at most 15 s for the connection, TLS and the greeting, 15 s of silence at

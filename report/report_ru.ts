@@ -23,10 +23,6 @@
 <context>
     <name>Mail</name>
     <message>
-        <source>No mail account is set up. Write the sending address and its password into the file &quot;%1&quot;.</source>
-        <translation>Почтовая учётная запись не настроена. Впишите адрес отправителя и его пароль в файл &quot;%1&quot;.</translation>
-    </message>
-    <message>
         <source>The sending address &quot;%1&quot; in the file &quot;%2&quot; is not an e-mail address.</source>
         <translation>Адрес отправителя &quot;%1&quot; в файле &quot;%2&quot; не является адресом электронной почты.</translation>
     </message>
@@ -79,16 +75,8 @@
         <translation>Отправить запрос обновления стенда (без вложений) на адрес %1?</translation>
     </message>
     <message>
-        <source>The mail server %1 cannot be reached. Check that this computer is connected to the internet and that the sending address in mail.ini is right, then try again.</source>
-        <translation>Почтовый сервер %1 недоступен. Проверьте, что компьютер подключён к интернету и что адрес отправителя в mail.ini указан верно, и повторите.</translation>
-    </message>
-    <message>
         <source>The mail server %1 could not prove who it is: its certificate is not trusted here or is made out for another name. Nothing was sent; ask whoever runs the mail account which server and certificate to use.</source>
         <translation>Почтовый сервер %1 не подтвердил свою подлинность: его сертификату здесь не доверяют или он выдан на другое имя. Ничего не отправлено; узнайте у того, кто ведёт почтовый ящик, какой сервер и сертификат использовать.</translation>
-    </message>
-    <message>
-        <source>The mail server %1 refused the login. Check the address and the password in mail.ini.</source>
-        <translation>Почтовый сервер %1 отказал во входе. Проверьте адрес и пароль в mail.ini.</translation>
     </message>
     <message>
         <source>The mail server %1 did not answer in time. Try again later; if it keeps happening, check the connection to the internet.</source>
@@ -103,12 +91,78 @@
         <translation>Почтовый сервер %1 не принял адрес получателя. Проверьте e-mail клиента.</translation>
     </message>
     <message>
-        <source>No secure connection to the mail server %1 could be made. Check that the server takes mail on port 465 with TLS.</source>
-        <translation>Не удалось установить защищённое соединение с почтовым сервером %1. Проверьте, что сервер принимает почту на порту 465 с TLS.</translation>
-    </message>
-    <message>
         <source>The mail server %1 did not take the mail. Try again later.</source>
         <translation>Почтовый сервер %1 не принял письмо. Повторите позже.</translation>
+    </message>
+    <message>
+        <source>No mail account is set up. Set it up in the settings (&quot;Mail account&quot;); it is kept in the file &quot;%1&quot;.</source>
+        <translation>Почтовый ящик для отправки не настроен. Настройте его в настройках («Учётная запись почты»); настройки хранятся в файле «%1».</translation>
+    </message>
+    <message>
+        <source>No password is kept for the mail account %1. Enter it in the settings (&quot;Mail account&quot;) and save.</source>
+        <translation>Пароль почтового ящика %1 нигде не сохранён. Введите его в настройках («Учётная запись почты») и сохраните.</translation>
+    </message>
+    <message>
+        <source>The password of the mail account cannot be read from the system&apos;s secret store: %1. Start the desktop&apos;s keyring, or keep the password in the file in the settings (&quot;Mail account&quot;).</source>
+        <translation>Пароль почтового ящика не удаётся прочитать из хранилища паролей системы: %1. Запустите хранилище паролей рабочего стола или сохраните пароль в файле в настройках («Учётная запись почты»).</translation>
+    </message>
+    <message>
+        <source>The system&apos;s secret store cannot be reached: %1</source>
+        <translation>Хранилище паролей системы недоступно: %1</translation>
+    </message>
+    <message>
+        <source>No password is kept for this account.</source>
+        <translation>Пароль для этого ящика не сохранён.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be written: %2</source>
+        <translation>Не удаётся записать файл «%1»: %2</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be made readable by its owner alone.</source>
+        <translation>Не удаётся сделать файл «%1» доступным только его владельцу.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be written.</source>
+        <translation>Не удаётся записать файл «%1».</translation>
+    </message>
+    <message>
+        <source>The system&apos;s secret store cannot keep the password: %1
+
+Keep the password in the file &quot;%2&quot; instead, readable by you alone? Anyone who can read your files as you can read it there.</source>
+        <translation>Хранилище паролей системы не может сохранить пароль: %1
+
+Сохранить пароль в файле «%2», доступном для чтения только вам? Его сможет прочитать любой, кто имеет доступ к вашим файлам от вашего имени.</translation>
+    </message>
+    <message>
+        <source>The password was not kept. The mail account cannot send until it is.</source>
+        <translation>Пароль не сохранён. Пока он не сохранён, почта отправляться не будет.</translation>
+    </message>
+    <message>
+        <source>The system&apos;s secret store cannot keep the password: %1
+The password stays in the file &quot;%2&quot;.</source>
+        <translation>Хранилище паролей системы не может сохранить пароль: %1
+Пароль остаётся в файле «%2».</translation>
+    </message>
+    <message>
+        <source>The mail server %1 cannot be reached. Check that this computer is connected to the internet and that the server and the port of the mail account in the settings are right, then try again.</source>
+        <translation>Почтовый сервер %1 недоступен. Проверьте, что компьютер подключён к интернету и что сервер и порт почтового ящика в настройках указаны верно, затем повторите попытку.</translation>
+    </message>
+    <message>
+        <source>The mail server %1 refused the login. Check the login and the password of the mail account in the settings.</source>
+        <translation>Почтовый сервер %1 отклонил вход. Проверьте логин и пароль почтового ящика в настройках.</translation>
+    </message>
+    <message>
+        <source>The mail server %1 does not offer STARTTLS on port %2, and nothing is sent unencrypted. Choose the port and the security the server&apos;s provider names.</source>
+        <translation>Почтовый сервер %1 не предлагает STARTTLS на порту %2, а без шифрования ничего не отправляется. Выберите порт и защиту, которые указывает почтовая служба.</translation>
+    </message>
+    <message>
+        <source>No secure connection to the mail server %1 could be made. Check that the server takes mail on port %2 with STARTTLS.</source>
+        <translation>Не удалось установить защищённое соединение с почтовым сервером %1. Проверьте, что сервер принимает почту на порту %2 с STARTTLS.</translation>
+    </message>
+    <message>
+        <source>No secure connection to the mail server %1 could be made. Check that the server takes mail on port %2 with TLS.</source>
+        <translation>Не удалось установить защищённое соединение с почтовым сервером %1. Проверьте, что сервер принимает почту на порту %2 с TLS.</translation>
     </message>
 </context>
 <context>

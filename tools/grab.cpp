@@ -11,9 +11,10 @@
 // (no store, a damaged one, a second copy) the message box it would show is
 // grabbed instead, as error.png. When the current etalon has a photo, its
 // viewer window is grabbed too, as viewer.png. The settings dialog is
-// grabbed as setup.png. The report of the current visit is made as the
-// "Report" button makes it (Data/Report.pdf in the working folder) and its
-// preview grabbed as report-preview.png.
+// grabbed as setup.png, its mail account page as setup-mail.png. The report
+// of the current visit is made as the "Report" button makes it
+// (Data/Report.pdf in the working folder) and its preview grabbed as
+// report-preview.png.
 #include "app/Main.h"
 #include "app/Setup.h"
 #include "app/Translations.h"
@@ -154,6 +155,16 @@ int main(int argc, char **argv)
         const QString file = out.filePath(QStringLiteral("setup.png"));
         setup.grab().save(file);
         std::printf("%s (client area %dx%d)\n", qPrintable(file), setup.width(), setup.height());
+        // Its mail account page, as the dialog's button opens it.
+        form->connectSetup(&setup);
+        if (auto *button = setup.findChild<QPushButton *>(QStringLiteral("ButtonMail")))
+            button->click();
+        if (auto *page = setup.findChild<QWidget *>(QStringLiteral("MailAccountPage"))) {
+            QApplication::processEvents();
+            const QString mailFile = out.filePath(QStringLiteral("setup-mail.png"));
+            page->grab().save(mailFile);
+            std::printf("%s\n", qPrintable(mailFile));
+        }
     }
     // The report of the current visit, with its preview.
     {

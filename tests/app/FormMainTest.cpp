@@ -1,6 +1,7 @@
 #include "app/Main.h"
 #include "widgets/Messages.h"
 #include "app/Setup.h"
+#include "app/SetupMail.h"
 #include "device/session/BenchSession.h"
 #include "etalon/EtalonPage.h"
 #include "widgets/DBGrid.h"
@@ -9,6 +10,7 @@
 #include "platform/Help.h"
 #include "platform/ManualClock.h"
 #include "report/Mail.h"
+#include "report/MailAccountStore.h"
 #include "report/ReportPreview.h"
 #include "report/VisitReport.h"
 #include "clients/ClientPage.h"
@@ -17,11 +19,13 @@
 #include "store/StoreError.h"
 #include "store/Table.h"
 #include "tests/support/FakeHid.h"
+#include "tests/support/FakeSecretStore.h"
 #include "tests/support/RecordedMessages.h"
 #include "widgets/Chart.h"
 #include "widgets/StoredColour.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QDate>
 #include <QFileInfo>
@@ -65,6 +69,7 @@ protected:
     std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
     ManualClock clock;
     test::RecordedMessages messages;
+    test::FakeSecretStore secrets;
     FakeHelp help;
     test::FakeHidAccess hid;
     QString programFolder; // empty: the temporary folder
@@ -114,6 +119,7 @@ protected:
             opened << url;
             return true;
         };
+        ctx.secretStore = &secrets;
         ctx.timers = &clock;
         ctx.messages = &messages;
         ctx.help = &help;
@@ -246,7 +252,12 @@ TEST_F(FormMainTest, TheWindowHasItsCaptionPagesAndButtons)
 // The mail server replaced by one that takes notes.
 struct NotedTransport : MailTransport {
     QList<MailMessage> sent;
-    void send(const MailAccount &, const MailMessage &m) override { sent << m; }
+    QStringList passwords; // the account's at each send
+    void send(const MailAccount &a, const MailMessage &m) override
+    {
+        sent << m;
+        passwords << a.password;
+    }
 };
 
 TEST_F(FormMainTest, TheReportAndMailButtonsAndTheUpdateRequestAreWired)
@@ -326,6 +337,21 @@ TEST_F(FormMainTest, TheReportAndMailButtonsAndTheUpdateRequestAreWired)
     EXPECT_EQ(messages.infos, QStringList({QStringLiteral("Request has been sent")}));
     // The main window holds no hidden chart for the report.
     EXPECT_EQ(form->findChild<Chart *>(QStringLiteral("ChartBar")), nullptr);
+
+    // The dialog's mail account button shows the account of this mail.ini,
+    // with the offer to move its password into the secret store.
+    setup.findChild<QPushButton *>(QStringLiteral("ButtonMail"))->click();
+    auto *page = setup.findChild<MailAccountPage *>(QStringLiteral("MailAccountPage"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->EditMailAddress->text(), QStringLiteral("service@brx.test"));
+    EXPECT_TRUE(page->ButtonMailMove->isVisible());
+    page->ButtonMailMove->click();
+    EXPECT_EQ(secrets.kept.value(mailPasswordKey(QStringLiteral("service@brx.test"))), QStringLiteral("secret"));
+    // The next mail takes the password from there.
+    form->clientPage().BitBtnEmail->click();
+    EXPECT_EQ(transport.sent.size(), 3) << messages.all().join('|').toStdString();
+    EXPECT_EQ(transport.passwords.value(2), QStringLiteral("secret"));
 }
 
 TEST_F(FormMainTest, SavedPositionsAreRestoredWithTheirReactions)

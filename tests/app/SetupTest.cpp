@@ -357,12 +357,17 @@ TEST_F(SetupTest, PastDatesAreLockedAtEveryStart)
     EXPECT_FALSE(make()->pastDatesAllowed());
 }
 
-TEST_F(SetupTest, TheUpdateButtonAsksForTheFirmwareUpdate)
+TEST_F(SetupTest, TheUpdateButtonAsksForTheFirmwareUpdateAndTheMailButtonForTheMailAccount)
 {
     auto form = make();
-    QSignalSpy requested(form.get(), &FormSetup::updateRequested);
+    QSignalSpy update(form.get(), &FormSetup::updateRequested);
+    QSignalSpy mail(form.get(), &FormSetup::mailAccountRequested);
     QTest::mouseClick(child<QPushButton>(*form, "BitBtn1"), Qt::LeftButton);
-    EXPECT_EQ(requested.count(), 1);
+    EXPECT_EQ(update.count(), 1);
+    EXPECT_EQ(mail.count(), 0);
+    QTest::mouseClick(child<QPushButton>(*form, "ButtonMail"), Qt::LeftButton);
+    EXPECT_EQ(update.count(), 1);
+    EXPECT_EQ(mail.count(), 1);
 }
 
 TEST_F(SetupTest, TabGoesThroughTheBoxesTheSwitchAndTheButtons)
@@ -375,12 +380,14 @@ TEST_F(SetupTest, TabGoesThroughTheBoxesTheSwitchAndTheButtons)
     QWidget *memo = child<QWidget>(*form, "DBMemo1");
     memo->setFocus();
     QStringList order;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         order << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
+    // The mail account button comes last, after the dialog's own controls.
     EXPECT_EQ(order, (QStringList{QStringLiteral("DBMemo1"), QStringLiteral("CheckBox1"), QStringLiteral("Button1"),
-                                  QStringLiteral("DBEdit1"), QStringLiteral("BitBtn1"), QStringLiteral("DBMemo1")}));
+                                  QStringLiteral("DBEdit1"), QStringLiteral("BitBtn1"), QStringLiteral("ButtonMail"),
+                                  QStringLiteral("DBMemo1")}));
     // The tab moved on instead of going into the text.
     EXPECT_EQ(settings.asString(store::settings::Privat), QString());
 }

@@ -33,7 +33,8 @@ TARGET_FOLDERS = {
     "brx_app": "app", "brx_paths": "app", "brx_clients": "clients", "brx_device": "device",
     "brx_demo": "device/demo", "brx_hid": "device/hid", "brx_session": "device/session",
     "brx_udp": "device/udp", "brx_usb": "device/usb", "brx_diagnosis": "diagnosis", "brx_diagnosis_words": "diagnosis/words", "brx_etalon": "etalon", "brx_import": "import",
-    "brx_platform": "platform", "brx_platform_socket": "platform", "brx_report": "report", "brx_scope": "scope", "brx_store": "store", "brx_view": "view",
+    "brx_platform": "platform", "brx_platform_socket": "platform", "brx_platform_secrets": "platform",
+    "brx_report": "report", "brx_scope": "scope", "brx_store": "store", "brx_view": "view",
     "brx_viewlogic": "view", "brx_widgets": "widgets",
 }
 
@@ -48,6 +49,7 @@ LINKED_LIBRARIES = {
     "Qt6::Network": "Qt Network", "Qt6::PrintSupport": "Qt PrintSupport", "Qt6::Concurrent": "Qt Concurrent",
     "QCustomPlotQt6::QCustomPlotQt6": "QCustomPlot", "PkgConfig::HIDAPI": "hidapi", "CURL::libcurl": "libcurl",
     "PkgConfig::PXLIB": "pxlib", "PkgConfig::LIBPQ": "libpq", "Threads::Threads": "threads",
+    "Qt6Keychain::Qt6Keychain": "QtKeychain",
     "ws2_32": "system",
 }
 # Headers of the other libraries, and the library each belongs to.
@@ -55,11 +57,12 @@ LIBRARY_HEADERS = [
     (re.compile(r"^qcustomplot\.h$"), "QCustomPlot"),
     (re.compile(r"^(hidapi/)?hidapi(_\w+)?\.h$"), "hidapi"),
     (re.compile(r"^curl/"), "libcurl"),
+    (re.compile(r"^qt6keychain/"), "QtKeychain"),
     (re.compile(r"^(pxlib/)?paradox(-\w+)?\.h$"), "pxlib"),
     (re.compile(r"^iconv\.h$"), "iconv"),
     (re.compile(r"^libpq-fe\.h$"), "libpq"),
 ]
-LIBRARIES = set(QT_MODULES.values()) | {"QCustomPlot", "hidapi", "libcurl", "pxlib", "iconv", "libpq", "threads"}
+LIBRARIES = set(QT_MODULES.values()) | {"QCustomPlot", "hidapi", "libcurl", "pxlib", "iconv", "libpq", "threads", "QtKeychain"}
 # iconv comes with the C library, threads with the C++ one, the system's own
 # libraries with the system: nothing to allow or link by name.
 NEEDS_NO_LINK = {"iconv", "threads", "system"}

@@ -3,11 +3,14 @@
 // (TLS, login, MIME as a standard parser reads it), and every way they fail.
 
 #include "../store/StoreTestSupport.h"
+#include "MailErrorOf.h"
 #include "SmtpTestServer.h"
 #include "device/DeviceState.h"
 #include "report/Mail.h"
+#include "report/MailAccountStore.h"
 #include "report/ReportMail.h"
 #include "report/SmtpClient.h"
+#include "tests/support/FakeSecretStore.h"
 #include "tests/support/RecordedMessages.h"
 
 #include <QApplication>
@@ -39,18 +42,7 @@ const QString kSender = QStringLiteral("service@brx.test");
 const QString kPassword = QStringLiteral("test-only-secret");
 const QString kWorkshop = QStringLiteral("shop@brx.test");
 
-// Runs `f` and returns the text of the MailError it throws; fails the test
-// when it throws nothing.
-QString mailErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const MailError &e) {
-        return e.text();
-    }
-    ADD_FAILURE() << "no MailError thrown";
-    return {};
-}
+using test::mailErrorOf;
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -364,6 +356,7 @@ protected:
         ctx.device = [this]() -> DeviceState & { return device; };
         ctx.accountFile = accountFile;
         ctx.transport = transport;
+        ctx.secrets = &secrets;
         return std::make_unique<ReportMail>(ctx);
     }
 
@@ -372,6 +365,7 @@ protected:
     Table clients{db, store::clientTable()};
     Table visits{db, store::visitTable()};
     test::RecordedMessages messages;
+    test::FakeSecretStore secrets; // never asked while mail.ini holds the password
     DeviceState device;
     QByteArray reportBytes;
     QString accountFile = tmp.filePath(QStringLiteral("program/mail.ini"));
@@ -676,6 +670,15 @@ TEST_F(MailServerTest, TheUpdateRequestArrivesAtTheSendingAccount)
     EXPECT_EQ(m[QStringLiteral("body")].toString(),
               QStringLiteral("shop@brx.test 0102030405060708090A0B0C0D0E0F108800"));
     EXPECT_TRUE(m[QStringLiteral("attachments")].toArray().isEmpty());
+}
+
+TEST_F(MailServerTest, APasswordKeptInTheSecretStoreLogsIn)
+{
+    writeAccount(QStringLiteral("[account]\naddress=%1\ncafile=%2\n").arg(kSender, serverCertificate.cert));
+    secrets.kept[mailPasswordKey(kSender)] = kPassword;
+    ASSERT_TRUE(mail(client.get())->mailUpdateRequest()) << messages.errors.join('\n').toStdString();
+    EXPECT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(secrets.requests, QStringList{QStringLiteral("get ") + mailPasswordKey(kSender)});
 }
 
 TEST_F(MailServerTest, ACyrillicWorkshopAndSeveralRecipientsArriveIntact)

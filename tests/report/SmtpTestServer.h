@@ -37,20 +37,31 @@ inline TestCertificate makeCertificate(const QString &folder, const QString &ser
     return {cert, key};
 }
 
-// smtp_server.py on loopback for one test: TLS from the first byte with the
-// given certificate, one user and password, every message it takes stored
-// as a JSON file. It ends when this object goes.
+// How the test server secures its connections.
+enum class TestSecurity {
+    Tls,      // TLS from the first byte
+    StartTls, // a plain greeting, then STARTTLS, required before the login
+    Plain,    // no TLS and no STARTTLS offered
+};
+
+// smtp_server.py on loopback for one test: TLS with the given certificate (from
+// the first byte or after STARTTLS), one user and password, every message it
+// takes stored as a JSON file. It ends when this object goes.
 class SmtpTestServer {
 public:
     // A trickling server takes each message and then answers too slowly to wait for.
     bool start(const TestCertificate &certificate, const QString &user, const QString &password,
-               bool trickle = false)
+               bool trickle = false, TestSecurity security = TestSecurity::Tls)
     {
         m_process.setProgram(QStringLiteral(BRX_TEST_PYTHON));
         QStringList args{QStringLiteral(BRX_SMTP_SERVER_SCRIPT), certificate.cert, certificate.key, user, password,
                          m_folder.path()};
         if (trickle)
             args << QStringLiteral("trickle");
+        if (security == TestSecurity::StartTls)
+            args << QStringLiteral("starttls");
+        if (security == TestSecurity::Plain)
+            args << QStringLiteral("plain");
         m_process.setArguments(args);
         m_process.start();
         if (!m_process.waitForStarted(10000))

@@ -1,8 +1,11 @@
 """A mail server on loopback for the mail tests.
 
-    smtp_server.py CERT KEY USER PASSWORD FOLDER [trickle]
+    smtp_server.py CERT KEY USER PASSWORD FOLDER [trickle] [starttls | plain]
 
-TLS from the first byte with the given certificate and key; a message is taken
+TLS from the first byte with the given certificate and key; with "starttls" a
+plain greeting that offers STARTTLS with them instead, and no login or mail
+before it; with "plain" no TLS at all and no STARTTLS offered (a login is
+taken unencrypted: the client has to refuse it). A message is taken
 only after a login as USER with PASSWORD. Each message is stored as one JSON
 file in FOLDER (envelope, greeting name, login mechanism, the raw message and
 its parts as a standard mail parser reads them), complete before the server
@@ -89,7 +92,8 @@ class Store:
 
 def main():
     cert, key, user, password, folder = sys.argv[1:6]
-    trickle = sys.argv[6:7] == ["trickle"]
+    options = sys.argv[6:]
+    trickle = "trickle" in options
     logging.getLogger("mail.log").setLevel(logging.ERROR)
     warnings.simplefilter("ignore")
 
@@ -103,12 +107,17 @@ def main():
 
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
-    controller = LoopbackController(
-        Store(folder, trickle), hostname="127.0.0.1", port=0, ssl_context=context,
-        authenticator=authenticator, auth_required=True,
+    if "starttls" in options:
+        tls = dict(tls_context=context, require_starttls=True, auth_require_tls=True)
+    elif "plain" in options:
+        tls = dict(auth_require_tls=False)
+    else:
         # With TLS from the first byte the server sees no STARTTLS, and would
         # never offer AUTH were TLS required for it.
-        auth_require_tls=False)
+        tls = dict(ssl_context=context, auth_require_tls=False)
+    controller = LoopbackController(
+        Store(folder, trickle), hostname="127.0.0.1", port=0,
+        authenticator=authenticator, auth_required=True, **tls)
     controller.start()
     print("PORT %d" % controller.port, flush=True)
     sys.stdin.read()

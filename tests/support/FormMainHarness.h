@@ -8,6 +8,7 @@
 #include "platform/ManualClock.h"
 #include "store/Database.h"
 #include "tests/support/FakeHid.h"
+#include "tests/support/FakeSecretStore.h"
 #include "tests/support/RecordedMessages.h"
 
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@ struct FormMainHarness {
     QTemporaryDir dir;
     ManualClock clock;
     RecordedMessages messages;
+    FakeSecretStore secrets;
     FakeHidAccess hid;
     bool demoBench = false; // the HID layer stands for the simulated bench of --demo
     MailTransport *mailTransport = nullptr; // null: the real mail server
@@ -47,6 +49,7 @@ struct FormMainHarness {
         FormMainContext ctx;
         ctx.timers = &clock;
         ctx.messages = &messages;
+        ctx.secretStore = &secrets;
         ctx.hid = &hid;
         ctx.udpPort = udpPort;
         ctx.demoBench = demoBench;
