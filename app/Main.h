@@ -21,6 +21,7 @@ class QTabWidget;
 namespace brx {
 
 class BenchSession;
+class Backups;
 class Chart;
 class ClientPage;
 class EtalonPage;
@@ -55,6 +56,11 @@ struct FormMainContext {
     // Asks for an etalon photo file (empty: cancelled); unset, a file dialog.
     std::function<QString(QWidget *, const PhotoFileRequest &)> choosePhoto;
     MailTransport *mailTransport = nullptr; // default: the mail server of mail.ini's account
+    // Where a backup goes and which one a restore takes (empty: cancelled);
+    // unset, file dialogs. How many daily backups to keep; unset, a number dialog.
+    std::function<QString(const QString &proposed)> chooseBackupTarget;
+    std::function<QString(const QString &folder)> chooseBackup;
+    std::function<int(int current)> chooseBackupKeep;
 };
 
 // The main window: builds the windows, pages and the bench session and
@@ -86,6 +92,8 @@ public:
 
     // The scope's six traces, which the settings colours go to.
     SeriesTable seriesTable;
+    // The store's backups and the restore (the status line's menu).
+    Backups &backups() { return *m_backups; }
     // The visit report behind the Report button; null until the store is open.
     VisitReport *visitReport() const { return m_report.get(); }
 
@@ -103,6 +111,10 @@ private:
     void FormCreate();
     // The workshop's tolerances from the store, for judging the injectors.
     void readTolerances();
+    // After a restore, or one that failed: the store is taken up again and
+    // every page shows what it holds.
+    void reopenStore(bool restored);
+    void buildBackups();
     void FormActivate();
     void FormClose();
     void FormKeyUp(int key);
@@ -148,6 +160,8 @@ private:
     ClientPage *m_client = nullptr;
     std::unique_ptr<VisitReport> m_report;
     std::unique_ptr<ReportMail> m_mail;
+    Backups *m_backups = nullptr;
+    std::array<int, 2> m_placesBeforeRestore{0, 0}; // client and etalon
 };
 
 } // namespace brx
