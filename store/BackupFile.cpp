@@ -15,7 +15,6 @@ namespace brx::store {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("Backup", text); }
 QString shown(const QString &file) { return QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()); }
 
 const QString kDailyPrefix = QStringLiteral("daily-");
@@ -37,7 +36,7 @@ qint64 countOf(sqlite::File &f, const TableDef &def, const QString &file)
 BackupSummary checkBackup(const QString &file)
 {
     if (!QFileInfo(file).isFile())
-        throw backupProblem::notABackup(file, tr("there is no such file"));
+        throw backupProblem::notABackup(file, QCoreApplication::translate("Backup", "there is no such file"));
     sqlite::File f;
     if (!f.open(file, sqlite::File::Mode::ReadOnly))
         throw backupProblem::notABackup(file, f.message());
@@ -46,7 +45,7 @@ BackupSummary checkBackup(const QString &file)
     if (!ok)
         throw backupProblem::notABackup(file, f.message());
     if (integrity != QLatin1String("ok"))
-        throw backupProblem::notABackup(file, tr("the file is damaged"));
+        throw backupProblem::notABackup(file, QCoreApplication::translate("Backup", "the file is damaged"));
     for (const TableDef *def : allTables()) {
         QStringList needed{keyColumn(*def)};
         for (const FieldDef &field : def->fields)
@@ -58,11 +57,11 @@ BackupSummary checkBackup(const QString &file)
                                           &ok);
             if (!ok || found.isEmpty())
                 throw backupProblem::notABackup(
-                    file, tr("table %1 has no field %2").arg(def->name, name));
+                    file, QCoreApplication::translate("Backup", "table %1 has no field %2").arg(def->name, name));
         }
     }
     if (countOf(f, settingsTable(), file) == 0)
-        throw backupProblem::notABackup(file, tr("it has no settings row"));
+        throw backupProblem::notABackup(file, QCoreApplication::translate("Backup", "it has no settings row"));
 
     BackupSummary s;
     s.clients = countOf(f, clientTable(), file);
@@ -141,21 +140,21 @@ namespace backupProblem {
 
 StoreError noRoom(const QString &file)
 {
-    return StoreError(tr("There is not enough room on the disk for the backup \"%1\". The store and the earlier "
+    return StoreError(QCoreApplication::translate("Backup", "There is not enough room on the disk for the backup \"%1\". The store and the earlier "
                          "backups are as they were.")
                           .arg(shown(file)));
 }
 
 StoreError notWritable(const QString &file)
 {
-    return StoreError(tr("The backup \"%1\" cannot be written: the folder may not be written to. The store and the "
+    return StoreError(QCoreApplication::translate("Backup", "The backup \"%1\" cannot be written: the folder may not be written to. The store and the "
                          "earlier backups are as they were.")
                           .arg(shown(file)));
 }
 
 StoreError failed(const QString &file, const QString &why)
 {
-    return StoreError(tr("The backup \"%1\" could not be made: %2. The store and the earlier backups are as they "
+    return StoreError(QCoreApplication::translate("Backup", "The backup \"%1\" could not be made: %2. The store and the earlier backups are as they "
                          "were.")
                           .arg(shown(file), why));
 }
@@ -175,13 +174,13 @@ StoreError writing(const QString &file, int code, const QString &why)
 
 StoreError notABackup(const QString &file, const QString &why)
 {
-    return StoreError(tr("The file \"%1\" is no whole backup of the store (%2). Nothing was changed.")
+    return StoreError(QCoreApplication::translate("Backup", "The file \"%1\" is no whole backup of the store (%2). Nothing was changed.")
                           .arg(shown(file), why));
 }
 
 StoreError restoreFailed(const QString &file, const QString &why)
 {
-    return StoreError(tr("The store could not be restored from \"%1\": %2. The store is as it was.")
+    return StoreError(QCoreApplication::translate("Backup", "The store could not be restored from \"%1\": %2. The store is as it was.")
                           .arg(shown(file), why));
 }
 
