@@ -64,8 +64,9 @@ void Backups::startDaily()
     const QString target = dailyBackupFile(base, QDate::currentDate());
     if (QFileInfo::exists(target))
         return;
-    // What a backup cut short by a crash or a power cut left behind goes.
+    // What a backup or restore cut short by a crash or a power cut left behind goes.
     removeUnfinished(backupFolder(base));
+    removeUnfinished(base);
     if (!QDir().mkpath(backupFolder(base))) {
         m_ctx.messages->warning(backupProblem::notWritable(target).text());
         return;
@@ -209,6 +210,8 @@ void Backups::tick()
     if (!m_job)
         emit finished();
 }
+
+void Backups::cancel() { end(); }
 
 void Backups::end()
 {

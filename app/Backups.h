@@ -63,6 +63,8 @@ public:
     void chooseKeep();
 
     bool busy() const { return bool(m_job); }
+    // Drops what is under way before the store closes: nothing of it is left.
+    void cancel();
 
 signals:
     // A backup or restore is over (done, refused or failed).

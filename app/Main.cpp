@@ -135,6 +135,8 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
 FormMain::~FormMain()
 {
     qApp->removeEventFilter(this);
+    // A copy reads the store's own connection: it ends before the store closes.
+    m_backups->cancel();
     // The bench is released before the access layer that holds it goes.
     m_session->release();
 }
@@ -412,6 +414,7 @@ void FormMain::FormClose()
         return;
     m_closed = true;
     m_ctx.help->quit();
+    m_backups->cancel();
     if (!m_store.TableBrovo.isActive())
         return;
     // Whatever was typed is kept; a record the store refuses is reported, and

@@ -204,3 +204,25 @@ TEST_F(BackupsTest, ARefusedOrDeclinedRestoreLeavesTheStoreAsItIs)
         EXPECT_EQ(clients(*form), before);
     }
 }
+
+TEST_F(BackupsTest, ClosingTheWindowDuringTheDaysBackupLeavesNothingHalfMade)
+{
+    for (int ticks : {0, 1, 2}) {
+        SCOPED_TRACE(ticks);
+        QDir(store::backupFolder(base())).removeRecursively();
+        {
+            auto form = start();
+            EXPECT_TRUE(form->backups().busy());
+            for (int i = 0; i < ticks; ++i)
+                clock.advance(10);
+            form->close();
+        }
+        const QDir backups(store::backupFolder(base()));
+        for (const QString &name : backups.entryList(QDir::Files)) {
+            EXPECT_FALSE(name.endsWith(QStringLiteral(".unfinished"))) << name.toStdString();
+            EXPECT_NO_THROW((void)store::checkBackup(backups.filePath(name)));
+        }
+        store::Database db(QStringLiteral("check"));
+        db.open(base());
+    }
+}
