@@ -52,6 +52,8 @@ void Backups::addTo(QWidget *statusLine)
     m_menu->addAction(tr("Daily backups to keep…"), this, &Backups::chooseKeep)
         ->setObjectName(QStringLiteral("ActionKeep"));
     BitBtnBackup->setMenu(m_menu);
+    // The menu's arrow is drawn inside the button: room for it beside the text.
+    BitBtnBackup->setMinimumWidth(BitBtnBackup->sizeHint().width() + BitBtnBackup->fontMetrics().height());
 }
 
 QString Backups::folder() const { return m_ctx.store->db.folder(); }
