@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "app/Backups.h"
 #include "app/Colours.h"
 #include "app/InstanceLock.h"
 #include "app/LinkStatus.h"
@@ -31,6 +32,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -39,6 +41,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWindow>
 
 namespace brx {
@@ -96,6 +99,7 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
     bench.hidBackend = m_ctx.hidBackend;
     m_session = new BenchSession(bench, this);
     connectSession();
+    buildBackups();
 
     // The link indicators stay hidden until a link shows them.
     m_terminal->ImageUsb->hide();
@@ -112,6 +116,8 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
         const QString udpProblem = m_session->listenUdp(m_ctx.udpPort);
         if (!udpProblem.isEmpty())
             m_ctx.messages->warning(udpProblem);
+        // The day's backup is made while the program works.
+        m_backups->startDaily();
     } catch (const std::exception &e) {
         m_startupError = QString::fromUtf8(e.what());
     }
@@ -143,6 +149,8 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
 FormMain::~FormMain()
 {
     qApp->removeEventFilter(this);
+    // A copy reads the store's own connection: it ends before the store closes.
+    m_backups->cancel();
     // The bench is released before the access layer that holds it goes.
     m_session->release();
 }
@@ -375,6 +383,57 @@ void FormMain::readTolerances()
                                     .arg(QString::fromStdString(name)));
 }
 
+void FormMain::buildBackups()
+{
+    BackupsContext backups;
+    backups.store = &m_store;
+    backups.messages = m_ctx.messages;
+    backups.timers = m_ctx.timers;
+    backups.window = this;
+    const QString filter = tr("Backups (*.brx-backup)");
+    backups.chooseTarget = m_ctx.chooseBackupTarget ? m_ctx.chooseBackupTarget : [this, filter](const QString &proposed) {
+        return QFileDialog::getSaveFileName(this, tr("Make a backup"), proposed, filter);
+    };
+    backups.chooseBackup = m_ctx.chooseBackup ? m_ctx.chooseBackup : [this, filter](const QString &folder) {
+        return QFileDialog::getOpenFileName(this, tr("Restore from a backup"), folder, filter);
+    };
+    backups.chooseKeep = m_ctx.chooseBackupKeep ? m_ctx.chooseBackupKeep : [this](int current) {
+        bool ok = false;
+        const int keep = QInputDialog::getInt(this, tr("Backups"), tr("Daily backups to keep:"), current, 1, 365, 1, &ok);
+        return ok ? keep : 0;
+    };
+    // The pages keep off the tables while the store is being replaced.
+    backups.releaseStore = [this] {
+        centralWidget()->setEnabled(false);
+        m_placesBeforeRestore = {m_store.TableKl.recNo(), m_store.TableEt.recNo()};
+        m_store.close();
+    };
+    backups.reopenStore = [this](bool restored) {
+        centralWidget()->setEnabled(true);
+        reopenStore(restored);
+    };
+    m_backups = new Backups(backups, this);
+    m_backups->addTo(statusBar());
+    statusBar()->addPermanentWidget(m_backups->StatusBackup);
+    statusBar()->addPermanentWidget(m_backups->BitBtnBackup);
+}
+
+void FormMain::reopenStore(bool restored)
+{
+    m_store.open(storeFolder());
+    readTolerances();
+    m_client->clientSelection();
+    // A restored store comes back to its own saved places, the store that
+    // stayed to where the user was.
+    if (restored) {
+        m_store.restorePositions();
+    } else {
+        m_store.TableKl.setRecNo(m_placesBeforeRestore[0]);
+        m_store.TableEt.setRecNo(m_placesBeforeRestore[1]);
+    }
+    FormActivate();
+}
+
 void FormMain::FormCreate()
 {
     // The help file, relative to the working folder.
@@ -448,6 +507,7 @@ void FormMain::FormClose()
         return;
     m_closed = true;
     m_ctx.help->quit();
+    m_backups->cancel();
     if (!m_store.TableBrovo.isActive())
         return;
     // Whatever was typed is kept; a record the store refuses is reported, and

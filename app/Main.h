@@ -23,6 +23,7 @@ class QUrl;
 namespace brx {
 
 class BenchSession;
+class Backups;
 class Chart;
 class ClientPage;
 class EtalonPage;
@@ -65,6 +66,11 @@ struct FormMainContext {
     // Opens a kept report or their folder (false: nothing took it); unset, the desktop's programs.
     std::function<bool(const QUrl &)> openUrl;
     SecretStore *secretStore = nullptr;     // default: the system's secret store (the mail password)
+    // Where a backup goes and which one a restore takes (empty: cancelled);
+    // unset, file dialogs. How many daily backups to keep; unset, a number dialog.
+    std::function<QString(const QString &proposed)> chooseBackupTarget;
+    std::function<QString(const QString &folder)> chooseBackup;
+    std::function<int(int current)> chooseBackupKeep;
 };
 
 // The main window: builds the windows, pages and the bench session and
@@ -96,6 +102,8 @@ public:
 
     // The scope's six traces, which the settings colours go to.
     SeriesTable seriesTable;
+    // The store's backups and the restore (the status line's menu).
+    Backups &backups() { return *m_backups; }
     // The visit report behind the Report button; null until the store is open.
     VisitReport *visitReport() const { return m_report.get(); }
 
@@ -115,6 +123,10 @@ private:
     void FormCreate();
     // The workshop's tolerances from the store, for judging the injectors.
     void readTolerances();
+    // After a restore, or one that failed: the store is taken up again and
+    // every page shows what it holds.
+    void reopenStore(bool restored);
+    void buildBackups();
     void FormActivate();
     void FormClose();
     void FormKeyUp(int key);
@@ -167,6 +179,8 @@ private:
     std::unique_ptr<ReportMail> m_mail;
     // Made when first asked for, a window of the settings dialog (which may go first).
     QPointer<MailAccountPage> m_mailPage;
+    Backups *m_backups = nullptr;
+    std::array<int, 2> m_placesBeforeRestore{0, 0}; // client and etalon
 };
 
 } // namespace brx

@@ -36,7 +36,9 @@ StoreSession::StoreSession(const QString &sessionName)
     TableBrovo.setObjectName(QStringLiteral("TableBrovo"));
 }
 
-StoreSession::~StoreSession()
+StoreSession::~StoreSession() { close(); }
+
+void StoreSession::close()
 {
     for (Table *t : {&TableCar, &TableInj, &TableComment, &TableEt, &TableKl, &TableData, &TableWork, &TableBrovo})
         if (t->isActive())

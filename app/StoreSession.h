@@ -38,6 +38,9 @@ public:
     // Closes TableCar, TableInj, TableEt, TableKl, TableBrovo in this order;
     // the others close when the session is destroyed.
     void closeAtShutdown();
+    // Closes every table and the session, so that the store can be replaced
+    // (a restore); open() takes it up again. Unposted changes are dropped.
+    void close();
 
     store::Database db;
     store::Table TableCar;

@@ -46,6 +46,69 @@
     </message>
 </context>
 <context>
+    <name>brx::Backups</name>
+    <message>
+        <source>Backups</source>
+        <translation>Резервные копии</translation>
+    </message>
+    <message>
+        <source>Backups of the workshop&apos;s store</source>
+        <translation>Резервные копии базы мастерской</translation>
+    </message>
+    <message>
+        <source>Make a backup…</source>
+        <translation>Сделать резервную копию…</translation>
+    </message>
+    <message>
+        <source>Restore from a backup…</source>
+        <translation>Восстановить из резервной копии…</translation>
+    </message>
+    <message>
+        <source>Daily backups to keep…</source>
+        <translation>Сколько хранить ежедневных копий…</translation>
+    </message>
+    <message>
+        <source>Daily backup</source>
+        <translation>Ежедневная копия</translation>
+    </message>
+    <message>
+        <source>A backup or restore is under way; try again when it is over.</source>
+        <translation>Идёт резервное копирование или восстановление; повторите, когда оно закончится.</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Резервная копия</translation>
+    </message>
+    <message>
+        <source>The backup was saved in &quot;%1&quot;.</source>
+        <translation>Резервная копия сохранена в «%1».</translation>
+    </message>
+    <message>
+        <source>Checking the backup</source>
+        <translation>Проверка резервной копии</translation>
+    </message>
+    <message>
+        <source>Restore the store from the backup of %1?
+It holds %2 clients, %3 visits and %4 etalons.
+The store as it is now is kept as the backup &quot;%5&quot; first.</source>
+        <translation>Восстановить базу из резервной копии от %1?
+В ней клиентов: %2, посещений: %3, эталонов: %4.
+Нынешняя база сначала будет сохранена как резервная копия «%5».</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Восстановление</translation>
+    </message>
+    <message>
+        <source>The store was restored from the backup of %1.</source>
+        <translation>База восстановлена из резервной копии от %1.</translation>
+    </message>
+    <message>
+        <source>The number of daily backups cannot be saved in the folder &quot;%1&quot;.</source>
+        <translation>Число ежедневных копий нельзя сохранить в папке «%1».</translation>
+    </message>
+</context>
+<context>
     <name>brx::FormMain</name>
     <message>
         <source>The workshop&apos;s tolerance %1 is no usable value: its default is used.</source>
@@ -90,6 +153,26 @@
     <message>
         <source>The curves on the scope to a CSV file</source>
         <translation>Кривые осциллографа — в файл CSV</translation>
+    </message>
+    <message>
+        <source>Backups (*.brx-backup)</source>
+        <translation>Резервные копии (*.brx-backup)</translation>
+    </message>
+    <message>
+        <source>Make a backup</source>
+        <translation>Сделать резервную копию</translation>
+    </message>
+    <message>
+        <source>Restore from a backup</source>
+        <translation>Восстановить из резервной копии</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>Резервные копии</translation>
+    </message>
+    <message>
+        <source>Daily backups to keep:</source>
+        <translation>Сколько хранить ежедневных копий:</translation>
     </message>
 </context>
 <context>

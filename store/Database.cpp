@@ -158,6 +158,16 @@ QString onServer(const ServerConfig &config, const std::function<void(QSqlDataba
 
 } // namespace
 
+QSqlDatabase Database::connectToServer(const QString &databaseFolder, const QString &connectionName)
+{
+    const ServerConfig config = readServerConfig(databaseFolder);
+    QSqlDatabase db = QSqlDatabase::addDatabase(kPostgres, connectionName);
+    pointAtServer(db, config);
+    if (!db.open())
+        throw problem::serverUnreachable(config.shown(), engineText(db.lastError()));
+    return db;
+}
+
 Database::Database(QString sessionName) : m_session(std::move(sessionName)) {}
 
 Database::~Database() { close(); }

@@ -92,6 +92,10 @@ public:
 
     // The store file of a database folder.
     static QString fileIn(const QString &databaseFolder);
+    // A connection of its own to the server the database folder names, under
+    // `connectionName` (the caller removes it), for work beside the session
+    // such as a backup. Throws StoreError when the server cannot be reached.
+    static QSqlDatabase connectToServer(const QString &databaseFolder, const QString &connectionName);
 
     // Creates a new, empty store with its single settings row (base colours,
     // positions 0): the SQLite file, or the tables in the server's database

@@ -2,6 +2,61 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>Backup</name>
+    <message>
+        <source>there is not enough room on the disk</source>
+        <translation>на диске не хватает места</translation>
+    </message>
+    <message>
+        <source>the store&apos;s folder may not be written to</source>
+        <translation>в папку базы нельзя записывать</translation>
+    </message>
+    <message>
+        <source>the store is not open</source>
+        <translation>база не открыта</translation>
+    </message>
+    <message>
+        <source>there is no such file</source>
+        <translation>такого файла нет</translation>
+    </message>
+    <message>
+        <source>the file is damaged</source>
+        <translation>файл повреждён</translation>
+    </message>
+    <message>
+        <source>table %1 has no field %2</source>
+        <translation>в таблице %1 нет поля %2</translation>
+    </message>
+    <message>
+        <source>it has no settings row</source>
+        <translation>в ней нет строки настроек</translation>
+    </message>
+    <message>
+        <source>There is not enough room on the disk for the backup &quot;%1&quot;. The store and the earlier backups are as they were.</source>
+        <translation>На диске не хватает места для резервной копии «%1». База и прежние копии остались как были.</translation>
+    </message>
+    <message>
+        <source>The backup &quot;%1&quot; cannot be written: the folder may not be written to. The store and the earlier backups are as they were.</source>
+        <translation>Резервную копию «%1» записать нельзя: в эту папку нельзя записывать. База и прежние копии остались как были.</translation>
+    </message>
+    <message>
+        <source>The backup &quot;%1&quot; could not be made: %2. The store and the earlier backups are as they were.</source>
+        <translation>Резервную копию «%1» сделать не удалось: %2. База и прежние копии остались как были.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is no whole backup of the store (%2). Nothing was changed.</source>
+        <translation>Файл «%1» — не целая резервная копия базы (%2). Ничего не изменено.</translation>
+    </message>
+    <message>
+        <source>The store could not be restored from &quot;%1&quot;: %2. The store is as it was.</source>
+        <translation>Базу не удалось восстановить из «%1»: %2. База осталась как была.</translation>
+    </message>
+    <message>
+        <source>there is no table %1</source>
+        <translation>в ней нет таблицы %1</translation>
+    </message>
+</context>
+<context>
     <name>Store</name>
     <message>
         <source>there is no table %1</source>

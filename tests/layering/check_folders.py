@@ -48,8 +48,8 @@ LINKED_LIBRARIES = {
     "Qt6::Core": "Qt Core", "Qt6::Gui": "Qt Gui", "Qt6::Widgets": "Qt Widgets", "Qt6::Sql": "Qt Sql",
     "Qt6::Network": "Qt Network", "Qt6::PrintSupport": "Qt PrintSupport", "Qt6::Concurrent": "Qt Concurrent",
     "QCustomPlotQt6::QCustomPlotQt6": "QCustomPlot", "PkgConfig::HIDAPI": "hidapi", "CURL::libcurl": "libcurl",
-    "PkgConfig::PXLIB": "pxlib", "PkgConfig::LIBPQ": "libpq", "Threads::Threads": "threads",
-    "Qt6Keychain::Qt6Keychain": "QtKeychain",
+    "PkgConfig::PXLIB": "pxlib", "PkgConfig::LIBPQ": "libpq", "PkgConfig::SQLITE3": "libsqlite3",
+    "Threads::Threads": "threads", "Qt6Keychain::Qt6Keychain": "QtKeychain",
     "ws2_32": "system",
 }
 # Headers of the other libraries, and the library each belongs to.
@@ -61,8 +61,10 @@ LIBRARY_HEADERS = [
     (re.compile(r"^(pxlib/)?paradox(-\w+)?\.h$"), "pxlib"),
     (re.compile(r"^iconv\.h$"), "iconv"),
     (re.compile(r"^libpq-fe\.h$"), "libpq"),
+    (re.compile(r"^sqlite3\.h$"), "libsqlite3"),
 ]
-LIBRARIES = set(QT_MODULES.values()) | {"QCustomPlot", "hidapi", "libcurl", "pxlib", "iconv", "libpq", "threads", "QtKeychain"}
+LIBRARIES = set(QT_MODULES.values()) | {"QCustomPlot", "hidapi", "libcurl", "pxlib", "iconv", "libpq", "libsqlite3", "threads",
+                                         "QtKeychain"}
 # iconv comes with the C library, threads with the C++ one, the system's own
 # libraries with the system: nothing to allow or link by name.
 NEEDS_NO_LINK = {"iconv", "threads", "system"}

@@ -1,0 +1,228 @@
+#include "app/Backups.h"
+
+#include "app/StoreSession.h"
+#include "platform/Timer.h"
+#include "store/StoreError.h"
+#include "widgets/Messages.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+namespace brx {
+
+using namespace store;
+
+namespace {
+
+// Between two steps the user's own events go first.
+constexpr int kTickMs = 10;
+
+QString shownDate(const QDateTime &t) { return t.toString(QStringLiteral("dd.MM.yyyy HH:mm")); }
+
+} // namespace
+
+Backups::Backups(const BackupsContext &context, QObject *parent) : QObject(parent), m_ctx(context)
+{
+    m_timer = m_ctx.timers->create("TimerBackup", kTickMs);
+    m_timer->onTimeout = [this] { tick(); };
+}
+
+Backups::~Backups() = default;
+
+void Backups::addTo(QWidget *statusLine)
+{
+    StatusBackup = new QLabel(statusLine);
+    StatusBackup->setObjectName(QStringLiteral("StatusBackup"));
+    StatusBackup->hide();
+    BitBtnBackup = new QToolButton(statusLine);
+    BitBtnBackup->setObjectName(QStringLiteral("BitBtnBackup"));
+    BitBtnBackup->setText(tr("Backups"));
+    BitBtnBackup->setToolTip(tr("Backups of the workshop's store"));
+    BitBtnBackup->setPopupMode(QToolButton::InstantPopup);
+    BitBtnBackup->setFocusPolicy(Qt::NoFocus);
+    m_menu = new QMenu(BitBtnBackup);
+    m_menu->setObjectName(QStringLiteral("MenuBackup"));
+    m_menu->addAction(tr("Make a backup…"), this, &Backups::backupNow)->setObjectName(QStringLiteral("ActionBackup"));
+    m_menu->addAction(tr("Restore from a backup…"), this, &Backups::restore)
+        ->setObjectName(QStringLiteral("ActionRestore"));
+    m_menu->addAction(tr("Daily backups to keep…"), this, &Backups::chooseKeep)
+        ->setObjectName(QStringLiteral("ActionKeep"));
+    BitBtnBackup->setMenu(m_menu);
+    // The menu's arrow is drawn inside the button: room for it beside the text.
+    BitBtnBackup->setMinimumWidth(BitBtnBackup->sizeHint().width() + BitBtnBackup->fontMetrics().height());
+}
+
+QString Backups::folder() const { return m_ctx.store->db.folder(); }
+
+void Backups::startDaily()
+{
+    if (busy() || !m_ctx.store->db.isOpen())
+        return;
+    const QString base = folder();
+    const QString target = dailyBackupFile(base, QDate::currentDate());
+    if (QFileInfo::exists(target))
+        return;
+    // What a backup or restore cut short by a crash or a power cut left behind goes.
+    removeUnfinished(backupFolder(base));
+    removeUnfinished(base);
+    if (!QDir().mkpath(backupFolder(base))) {
+        m_ctx.messages->warning(backupProblem::notWritable(target).text());
+        return;
+    }
+    guarded(*m_ctx.messages, [&] {
+        run(makeBackup(m_ctx.store->db, target), tr("Daily backup"), [base] { pruneDailyBackups(base, dailyKeep(base)); },
+            [this](const QString &why) { m_ctx.messages->warning(why); });
+    });
+}
+
+void Backups::backupNow()
+{
+    if (busy()) {
+        m_ctx.messages->information(tr("A backup or restore is under way; try again when it is over."));
+        return;
+    }
+    QDir().mkpath(backupFolder(folder()));
+    const QString proposed = QDir(backupFolder(folder()))
+                                 .filePath(QStringLiteral("brx-store-") + QDate::currentDate().toString(Qt::ISODate)
+                                           + QLatin1String(kBackupSuffix));
+    QString target = m_ctx.chooseTarget(proposed);
+    if (target.isEmpty())
+        return;
+    if (!target.endsWith(QLatin1String(kBackupSuffix)))
+        target += QLatin1String(kBackupSuffix);
+    guarded(*m_ctx.messages, [&] {
+        run(makeBackup(m_ctx.store->db, target), tr("Backup"),
+            [this, target] {
+                m_ctx.messages->information(
+                    tr("The backup was saved in \"%1\".").arg(QDir::toNativeSeparators(target)));
+            },
+            [this](const QString &why) { m_ctx.messages->error(why); });
+    });
+}
+
+void Backups::restore()
+{
+    if (busy()) {
+        m_ctx.messages->information(tr("A backup or restore is under way; try again when it is over."));
+        return;
+    }
+    const QString file = m_ctx.chooseBackup(backupFolder(folder()));
+    if (file.isEmpty())
+        return;
+    auto check = std::make_unique<CheckTask>(file);
+    CheckTask *checking = check.get();
+    run(std::move(check), tr("Checking the backup"), [this, file, checking] { restoreFrom(file, checking->summary()); },
+        [this](const QString &why) { m_ctx.messages->error(why); });
+}
+
+void Backups::restoreFrom(const QString &file, const BackupSummary &summary)
+{
+    const QString keptAs = replacedStoreFile(folder(), QDateTime::currentDateTime());
+    if (!m_ctx.messages->confirm(tr("Restore the store from the backup of %1?\n"
+                                    "It holds %2 clients, %3 visits and %4 etalons.\n"
+                                    "The store as it is now is kept as the backup \"%5\" first.")
+                                     .arg(shownDate(summary.made))
+                                     .arg(summary.clients)
+                                     .arg(summary.visits)
+                                     .arg(summary.etalons)
+                                     .arg(QDir::toNativeSeparators(keptAs))))
+        return;
+    // What was being typed goes into the store that is kept.
+    if (!guarded(*m_ctx.messages, [this] { m_ctx.store->postPending(); }))
+        return;
+    QDir().mkpath(backupFolder(folder()));
+    const auto failed = [this](const QString &why) { m_ctx.messages->error(why); };
+    run(makeBackup(m_ctx.store->db, keptAs), tr("Backup"), [this, file, summary, failed] {
+        const QString base = folder();
+        m_ctx.releaseStore();
+        const auto reopen = [this](bool restored) {
+            guarded(*m_ctx.messages, [&] { m_ctx.reopenStore(restored); });
+        };
+        std::unique_ptr<StepJob> job;
+        try {
+            job = makeRestore(base, file);
+        } catch (const StoreError &e) {
+            reopen(false);
+            failed(e.text());
+            return;
+        }
+        run(std::move(job), tr("Restore"),
+            [this, summary, reopen] {
+                reopen(true);
+                m_ctx.messages->information(
+                    tr("The store was restored from the backup of %1.").arg(shownDate(summary.made)));
+            },
+            [reopen, failed](const QString &why) {
+                reopen(false);
+                failed(why);
+            });
+    }, failed);
+}
+
+void Backups::chooseKeep()
+{
+    const int keep = m_ctx.chooseKeep(dailyKeep(folder()));
+    if (keep <= 0)
+        return;
+    if (!setDailyKeep(folder(), keep))
+        m_ctx.messages->warning(tr("The number of daily backups cannot be saved in the folder \"%1\".")
+                                    .arg(QDir::toNativeSeparators(folder())));
+}
+
+void Backups::run(std::unique_ptr<StepJob> job, const QString &what, Done done, Failed failed)
+{
+    m_job = std::move(job);
+    m_what = what;
+    m_done = std::move(done);
+    m_failed = std::move(failed);
+    if (StatusBackup) {
+        StatusBackup->setText(what + QStringLiteral("…"));
+        StatusBackup->show();
+    }
+    m_timer->setEnabled(true);
+}
+
+void Backups::tick()
+{
+    if (!m_job)
+        return;
+    bool over = false;
+    try {
+        over = m_job->step();
+    } catch (const std::exception &e) {
+        const Failed failed = m_failed;
+        end();
+        failed(QString::fromUtf8(e.what()));
+        emit finished();
+        return;
+    }
+    if (!over) {
+        if (StatusBackup)
+            StatusBackup->setText(QStringLiteral("%1: %2 %").arg(m_what).arg(m_job->percent()));
+        return;
+    }
+    const Done done = m_done;
+    end();
+    // `done` may start the next job.
+    guarded(*m_ctx.messages, done);
+    if (!m_job)
+        emit finished();
+}
+
+void Backups::cancel() { end(); }
+
+void Backups::end()
+{
+    m_timer->setEnabled(false);
+    m_job.reset();
+    m_done = nullptr;
+    m_failed = nullptr;
+    if (StatusBackup)
+        StatusBackup->hide();
+}
+
+} // namespace brx

@@ -1,0 +1,350 @@
+#include "StoreTestSupport.h"
+
+#include "store/Backup.h"
+#include "store/BackupFile.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlRecord>
+
+using namespace brx::store;
+using namespace brx::store::test;
+
+namespace {
+
+// Every row of every table, in key order, as text: what "the same rows" means.
+QStringList rowsOf(QSqlDatabase &db)
+{
+    QStringList out;
+    for (const TableDef *def : allTables()) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(quoted(def->name), quoted(keyColumn(*def)))))
+            << q.lastError().text().toStdString();
+        while (q.next()) {
+            QStringList row{def->name};
+            for (const FieldDef &f : def->fields) {
+                const QVariant v = q.value(f.name);
+                if (v.isNull())
+                    row << QStringLiteral("(none)");
+                else
+                    row << (f.type == FieldType::Blob ? QString::fromLatin1(v.toByteArray().toHex()) : v.toString());
+            }
+            out << row.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+QStringList rowsOfFile(const QString &file)
+{
+    const QString name = QUuid::createUuid().toString();
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        EXPECT_TRUE(db.open());
+        rows = rowsOf(db);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+QByteArray curveBytes(int seed, int points)
+{
+    QByteArray bytes(points * 8, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 31 + seed) & 0xff);
+    return bytes;
+}
+
+QByteArray fileBytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString errorOfJob(StepJob &job) { return errorOf([&] { runToEnd(job); }); }
+
+class BackupTest : public StoreEngineTest {
+protected:
+    void SetUp() override
+    {
+        StoreEngineTest::SetUp();
+        kl.open();
+        data.open();
+        et.open();
+        addClients(kl, {QStringLiteral("A001AA"), QStringLiteral("B002BB")});
+        for (int v = 0; v < 3; ++v)
+            addCurveVisit(kl.asInteger(clients::Nr), v);
+        et.insert();
+        et.setString(etalons::Injector, QStringLiteral("DX-110"));
+        et.setBlob(etalons::curve.y, curveBytes(7, 100));
+        et.post();
+    }
+
+    void TearDown() override
+    {
+        closeTables();
+        StoreEngineTest::TearDown();
+    }
+
+    void closeTables()
+    {
+        for (Table *t : {&kl, &data, &et})
+            if (t->isActive())
+                t->close();
+    }
+
+    void addCurveVisit(int nr, int seed, int points = 2500)
+    {
+        data.insert();
+        data.setInteger(visits::Nr, nr);
+        data.setString(visits::Odometr, QString::number(seed));
+        for (const CurveFields &c : visits::curveSet()) {
+            data.setBlob(c.x, curveBytes(seed, points));
+            data.setBlob(c.y, curveBytes(seed + 1, points));
+        }
+        data.post();
+    }
+
+    QString file(const QString &name) const { return tmp.filePath(name); }
+
+    Table kl{db, clientTable()};
+    Table data{db, visitTable()};
+    Table et{db, etalonTable()};
+};
+
+} // namespace
+
+TEST_P(BackupTest, ARestoredStoreHoldsTheRowsOfTheMomentOfItsBackup)
+{
+    const QStringList before = rowsOf(db.sql());
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+    const QString backup = file(QStringLiteral("copy.brx-backup"));
+    runToEnd(*makeBackup(db, backup));
+
+    const BackupSummary summary = checkBackup(backup);
+    EXPECT_EQ(summary.clients, 2);
+    EXPECT_EQ(summary.visits, 3);
+    EXPECT_EQ(summary.etalons, 1);
+    EXPECT_GE(summary.made, started);
+    EXPECT_LE(summary.made, QDateTime::currentDateTime());
+    EXPECT_EQ(rowsOfFile(backup), before);
+    EXPECT_FALSE(QFile::exists(unfinishedName(backup)));
+
+    // The store goes on, then the backup is put back in its place.
+    addClients(kl, {QStringLiteral("C003CC")});
+    addCurveVisit(1, 9);
+    closeTables();
+    db.close();
+    runToEnd(*makeRestore(folder, backup));
+    db.open(folder);
+    EXPECT_EQ(rowsOf(db.sql()), before);
+
+    // Numbering goes on above what the restored store holds.
+    kl.open();
+    addClients(kl, {QStringLiteral("D004DD")});
+    EXPECT_GT(kl.asInteger(clients::Nr), 2);
+}
+
+TEST_P(BackupTest, ADamagedBackupIsRefusedAndTheStoreStaysAsItWas)
+{
+    const QString good = file(QStringLiteral("good.brx-backup"));
+    runToEnd(*makeBackup(db, good));
+    const QByteArray whole = fileBytes(good);
+    const QStringList before = rowsOf(db.sql());
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"not an engine file", QByteArray("these are not the pages of a store").repeated(200)},
+        {"cut short", whole.left(whole.size() / 2)},
+        {"pages overwritten", whole.left(whole.size() / 2) + QByteArray(4096, '\x5a') + whole.mid(whole.size() / 2 + 4096)},
+        {"empty", QByteArray()},
+    };
+    closeTables();
+    db.close();
+    const bool onServer = db.isShared();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString damaged = file(QStringLiteral("damaged.brx-backup"));
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+
+        const QString said = errorOf([&] { (void)checkBackup(damaged); });
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(damaged))) << said.toStdString();
+        // Put back all the same, it changes nothing.
+        const QByteArray storeFile = onServer ? QByteArray() : fileBytes(Database::fileIn(folder));
+        (void)errorOfJob(*makeRestore(folder, damaged));
+        if (!onServer) {
+            EXPECT_EQ(fileBytes(Database::fileIn(folder)), storeFile);
+        }
+        db.open(folder);
+        EXPECT_EQ(rowsOf(db.sql()), before);
+        db.close();
+    }
+}
+
+TEST_P(BackupTest, ABackupThatCannotBeWrittenSaysSoAndLeavesTheEarlierOneAlone)
+{
+    const QString earlier = file(QStringLiteral("earlier.brx-backup"));
+    runToEnd(*makeBackup(db, earlier));
+    const QByteArray kept = fileBytes(earlier);
+
+    // The temporary file cannot be made where a folder has its name.
+    ASSERT_TRUE(QDir().mkpath(unfinishedName(earlier) + QStringLiteral("/x")));
+    addClients(kl, {QStringLiteral("C003CC")});
+    const QString said = errorOfJob(*makeBackup(db, earlier));
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(earlier))) << said.toStdString();
+    EXPECT_EQ(fileBytes(earlier), kept);
+
+    const QString nowhere = file(QStringLiteral("no such folder/copy.brx-backup"));
+    const QString missing = errorOfJob(*makeBackup(db, nowhere));
+    EXPECT_TRUE(missing.contains(QStringLiteral("cannot be written")) || missing.contains(QStringLiteral("could not")))
+        << missing.toStdString();
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+BRX_ON_BOTH_ENGINES(BackupTest);
+
+// A visit posted by the program while its store is being copied is in the
+// copy whole, or not at all.
+TEST(StoreBackup, AVisitPostedDuringTheCopyIsInItWholeOrNotAtAll)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("Base"));
+    Database::create(folder);
+    Database db;
+    db.open(folder);
+    Table data(db, visitTable());
+    data.open();
+    const auto post = [&](int seed) {
+        data.insert();
+        data.setInteger(visits::Nr, 1);
+        data.setString(visits::Odometr, QString::number(seed));
+        for (const CurveFields &c : visits::curveSet())
+            data.setBlob(c.y, curveBytes(seed, 2500));
+        data.post();
+    };
+    for (int v = 0; v < 40; ++v)
+        post(v);
+
+    const QString backup = tmp.filePath(QStringLiteral("copy.brx-backup"));
+    std::unique_ptr<StepJob> job = makeBackup(db, backup, Pace{1, 0});
+    for (int i = 0; i < 20; ++i)
+        ASSERT_FALSE(job->step());
+    ASSERT_GT(job->percent(), 0);
+    post(1000);
+    runToEnd(*job);
+
+    const QStringList rows = rowsOfFile(backup);
+    const QStringList now = rowsOf(db.sql());
+    EXPECT_TRUE(rows == now || rows.size() == now.size() - 1) << rows.size() << " of " << now.size();
+    for (const QString &row : rows)
+        EXPECT_TRUE(now.contains(row)) << "a row in the copy that the store never held";
+}
+
+TEST(StoreBackup, TheDailyBackupsKeepTheNewestOnes)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("Base"));
+    ASSERT_TRUE(QDir().mkpath(backupFolder(folder)));
+    const QDate today(2026, 12, 13);
+    for (int d = 0; d < 10; ++d) {
+        QFile f(dailyBackupFile(folder, today.addDays(-d)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // Not ours to remove: a backup made on demand and the replaced store.
+    QFile(backupFolder(folder) + QStringLiteral("/mine.brx-backup")).open(QIODevice::WriteOnly);
+    QFile(replacedStoreFile(folder, QDateTime(today.addDays(-30), QTime(10, 0)))).open(QIODevice::WriteOnly);
+
+    struct Case {
+        int keep;
+        int left;
+    };
+    for (const Case c : {Case{12, 10}, Case{7, 7}, Case{3, 3}, Case{0, 1}}) {
+        SCOPED_TRACE(c.keep);
+        pruneDailyBackups(folder, c.keep);
+        const QStringList left = dailyBackups(folder);
+        ASSERT_EQ(left.size(), c.left);
+        for (int i = 0; i < c.left; ++i)
+            EXPECT_EQ(left.at(i), dailyBackupFile(folder, today.addDays(-i)));
+    }
+    EXPECT_EQ(QDir(backupFolder(folder)).entryList(QDir::Files).size(), 3);
+
+    EXPECT_EQ(dailyKeep(folder), kDefaultDailyKeep);
+    ASSERT_TRUE(setDailyKeep(folder, 12));
+    EXPECT_EQ(dailyKeep(folder), 12);
+}
+
+// A program making backups is killed at random moments, many times over.
+// The store stays whole, every backup that was finished opens and holds the
+// store's rows, and a restore of it gives them back.
+TEST(StoreBackup, KilledAtRandomMomentsTheStoreAndEveryFinishedBackupStayWhole)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("Base"));
+    Database::create(folder);
+    QStringList source;
+    {
+        Database db;
+        db.open(folder);
+        Table data(db, visitTable());
+        data.open();
+        for (int v = 0; v < 60; ++v) {
+            data.insert();
+            data.setInteger(visits::Nr, v);
+            for (const CurveFields &c : visits::curveSet())
+                data.setBlob(c.y, curveBytes(v, 2500));
+            data.post();
+        }
+        source = rowsOf(db.sql());
+    }
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+
+    QRandomGenerator random(20261213);
+    int finished = 0;
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        child.start(QStringLiteral(BRX_STORE_BACKUP_CHILD), {folder, out, QString::number(round)});
+        ASSERT_TRUE(child.waitForStarted(30000)) << child.errorString().toStdString();
+        ASSERT_TRUE(child.waitForReadyRead(30000)); // the store is open: the copying begins
+        // A random moment: the wait ends at its time, or earlier when the child ends (a fault).
+        EXPECT_FALSE(child.waitForFinished(int(random.bounded(5, 400)))) << child.readAllStandardError().toStdString();
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(30000));
+        finished += int(child.readAllStandardOutput().count("done"));
+
+        Database db;
+        db.open(folder);
+        EXPECT_EQ(rawValue(db, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(rowsOf(db.sql()), source);
+    }
+    const QStringList backups = QDir(out).entryList({QStringLiteral("*.brx-backup")}, QDir::Files);
+    EXPECT_GT(finished, 0);
+    // A kill between the rename and the word leaves one more than was said.
+    EXPECT_GE(backups.size(), finished);
+    for (const QString &name : backups) {
+        SCOPED_TRACE(name.toStdString());
+        const QString backup = QDir(out).filePath(name);
+        EXPECT_NO_THROW((void)checkBackup(backup));
+        EXPECT_EQ(rowsOfFile(backup), source);
+    }
+    ASSERT_FALSE(backups.isEmpty());
+
+    const QString restored = tmp.filePath(QStringLiteral("Restored"));
+    Database::create(restored);
+    runToEnd(*makeRestore(restored, QDir(out).filePath(backups.last())));
+    Database db(QStringLiteral("BrX_Restored"));
+    db.open(restored);
+    EXPECT_EQ(rowsOf(db.sql()), source);
+}
