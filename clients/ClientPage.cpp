@@ -94,6 +94,7 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     DataSourceKl = new DataSource(*m_ctx.clients, messages, this);
     DataSourceKl->setObjectName(QStringLiteral("DataSourceKl"));
     DataSourceData = new DataSource(*m_ctx.visits, messages, this);
+    DataSourceData->beforeInsert = [this] { return prepareVisitInsert(); };
     DataSourceData->setObjectName(QStringLiteral("DataSourceData"));
 
     DBGridKlient = makeGrid(*DataSourceKl, page, "DBGridKlient", kClients,
@@ -191,6 +192,18 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
 }
 
 ClientPage::~ClientPage() = default;
+
+bool ClientPage::prepareVisitInsert()
+{
+    if (!DataSourceKl->commitTyping())
+        return false;
+    store::Table &clients = *m_ctx.clients;
+    if (clients.isActive() && clients.state() != store::TableState::Browse)
+        clients.post();
+    if (!clients.isActive() || clients.isEmpty() || clients.asInteger(store::clients::Nr) == 0)
+        throw std::runtime_error(tr("A visit belongs to a client: add the client or choose one first.").toStdString());
+    return true;
+}
 
 bool ClientPage::commitTyping()
 {

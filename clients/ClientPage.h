@@ -126,6 +126,9 @@ private:
     std::optional<store::Record> currentVisit() const;
     // Writes an export whole; throws with a message naming the file.
     static void writeExport(const QString &file, const QByteArray &bytes);
+    // Before a new visit: the client it belongs to is stored first (a new
+    // client gets its number only then); refused without a client.
+    bool prepareVisitInsert();
     // The current client's registration number; empty without one.
     QString currentNumber() const;
 

@@ -128,5 +128,9 @@
         <source>Open the folder of the kept reports</source>
         <translation>Открыть папку сохранённых отчётов</translation>
     </message>
+    <message>
+        <source>A visit belongs to a client: add the client or choose one first.</source>
+        <translation>Визит принадлежит клиенту: сначала добавьте клиента или выберите его.</translation>
+    </message>
 </context>
 </TS>

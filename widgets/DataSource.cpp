@@ -47,6 +47,8 @@ void DataSource::beginEdit()
 
 void DataSource::insert()
 {
+    if (beforeInsert && !beforeInsert())
+        return;
     m_table->insert();
     m_modified = false;
 }

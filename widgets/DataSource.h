@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <utility>
 
 namespace brx::store {
@@ -46,8 +47,11 @@ public:
 
     // The user's first change: a browsed record goes into edit state.
     void beginEdit();
-    // Inserts a record on a control's behalf.
+    // Inserts a record on a control's behalf, unless beforeInsert says no.
     void insert();
+    // Runs before each insert: may store what the new record depends on;
+    // false, or an exception with its message, and nothing is inserted.
+    std::function<bool()> beforeInsert;
     // A value a control puts into the record buffer (edit state first).
     // Text is converted as the field's type requires.
     void setText(const QString &field, const QString &text);

@@ -288,14 +288,6 @@ TEST_F(ClientPageTest, EachPresentChannelKeepsItsOwnTraceAndNoChannelWhileNoneIs
     }
 }
 
-TEST_F(ClientPageTest, AVisitOfAnUnpostedClientIsStoredWithClientNumber0)
-{
-    page->DBNavigator1->click(Button::Insert);
-    page->DBNavigator3->click(Button::Insert);
-    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_data WHERE Nr=0")), 1);
-    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_klient")), 0);
-}
-
 TEST_F(ClientPageTest, DeletingAClientKeepsItsVisitsNoLongerListed)
 {
     addClient(QStringLiteral("A111AA"));
@@ -472,6 +464,27 @@ TEST_F(ClientPageTest, TheScopesCurvesAreExportedAsShownUnderTheCurrentClientAnd
     ASSERT_TRUE(read.ok()) << read.problem.line;
     for (int c = 0; c < 6; ++c)
         EXPECT_EQ(read.set.channels[std::size_t(c)].currentA, traceOf(c).y) << c;
+}
+
+TEST_F(ClientPageTest, ANewVisitOfAClientStillBeingTypedBelongsToThatClientAndNoneIsMadeWithoutAClient)
+{
+    // No client at all: the visit is refused, saying why, and nothing is stored.
+    page->DBNavigator3->click(Button::Insert);
+    ASSERT_EQ(messages.all().size(), 1);
+    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_data")), 0);
+    EXPECT_EQ(visits.state(), TableState::Browse);
+
+    // A client typed and not yet stored: stored first, so that the visit gets its number.
+    page->DBNavigator1->click(Button::Insert);
+    clients.setString(store::clients::NrAvto, QStringLiteral("А123ВС 77"));
+    page->DBNavigator3->click(Button::Insert);
+    EXPECT_EQ(messages.all().size(), 1) << messages.all().join('|').toStdString();
+    EXPECT_EQ(clients.state(), TableState::Browse);
+    const int number = clients.asInteger(store::clients::Nr);
+    ASSERT_NE(number, 0);
+    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_data WHERE Nr = %1").arg(number)), 1);
+    EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_data WHERE Nr = 0")), 0);
+    EXPECT_EQ(page->DBGridData->model()->rowCount(), 1);
 }
 
 } // namespace
