@@ -182,4 +182,50 @@ bool Dialect::connectionLost(const QSqlError &e) const
            || text.contains(QLatin1String("could not receive data from server"));
 }
 
+// ---- finding ---------------------------------------------------------------------
+
+namespace {
+
+bool isAsciiPunctuation(char32_t ch)
+{
+    return ch < 0x80 && !QChar::isLetterOrNumber(ch) && !QChar::isSpace(ch);
+}
+
+} // namespace
+
+QString Dialect::findPattern(const FindClasses &classes) const
+{
+    // SQLite's GLOB and PostgreSQL's regular expressions both compare code
+    // points and both take a set of characters in brackets; neither folds
+    // case here, the sets do that.
+    QString out;
+    const bool glob = m_engine == Engine::Sqlite;
+    if (glob)
+        out += QLatin1Char('*');
+    for (const FindClass &c : classes) {
+        QString members;
+        for (const char32_t ch : c) {
+            // A regular expression takes a backslash before any punctuation
+            // as that character itself, also inside brackets.
+            if (!glob && isAsciiPunctuation(ch))
+                members += QLatin1Char('\\');
+            members += QString::fromUcs4(&ch, 1);
+        }
+        // In GLOB only *, ? and [ are special; in brackets they are plain.
+        // A set of several holds letters only (a letter's cases and
+        // look-alikes), so no ], - or ^ needs placing in it.
+        const bool special = glob && c.size() == 1 && (c[0] == U'*' || c[0] == U'?' || c[0] == U'[');
+        out += c.size() > 1 || special ? QLatin1Char('[') + members + QLatin1Char(']') : members;
+    }
+    if (glob)
+        out += QLatin1Char('*');
+    return out;
+}
+
+QString Dialect::findTest(const QString &quotedColumn, bool plate) const
+{
+    const QString column = plate ? QStringLiteral("replace(%1, ' ', '')").arg(quotedColumn) : quotedColumn;
+    return m_engine == Engine::Sqlite ? column + QStringLiteral(" GLOB ?") : column + QStringLiteral(" ~ ?");
+}
+
 } // namespace brx::store

@@ -138,6 +138,15 @@ QString TableSql::where(const Conditions &conditions, QVariantList &binds) const
 {
     QStringList tests;
     for (const Condition &c : conditions) {
+        if (c.isFind()) {
+            QStringList any;
+            for (const FindColumn &col : c.anyOf) {
+                any << m_db.dialect().findTest(quoted(m_def.fields[size_t(col.field)].name), col.plate);
+                binds << col.pattern;
+            }
+            tests << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+            continue;
+        }
         tests << QStringLiteral("%1 = ?").arg(quoted(m_def.fields[size_t(c.field)].name));
         binds << c.value;
     }

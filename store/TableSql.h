@@ -21,10 +21,21 @@ namespace brx::store {
 
 class Database;
 
-// A condition a record meets: a field equal to a value (in its stored form).
+// A column a find looks in, and the pattern it looks for there (a bound value).
+struct FindColumn {
+    int field = -1;
+    bool plate = false; // a registration number: compared without its blanks
+    QString pattern;    // Dialect::findPattern
+    bool operator==(const FindColumn &) const = default;
+};
+
+// A condition a record meets: a field equal to a value (in its stored form),
+// or, for a find, a pattern held by one of the columns `anyOf` (field -1).
 struct Condition {
     int field = -1;
     QVariant value;
+    std::vector<FindColumn> anyOf;
+    bool isFind() const { return !anyOf.empty(); }
 };
 // Conditions a record meets all of; none: every record.
 using Conditions = std::vector<Condition>;
