@@ -1,6 +1,5 @@
 #pragma once
 
-#include "store/Find.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 
@@ -61,16 +60,6 @@ public:
     // never lower than it would have anyway: for records brought in with
     // their numbers kept.
     QStringList continueNumberingAfter(const TableDef &def, qint64 last) const;
-
-    // A find (Find.h) as the engine takes it: a pattern, bound as a value,
-    // that `findTest` compares a column with. Every character of the text
-    // stands for itself: nothing in it (a quote, %, _, *, ?, [, a backslash)
-    // has a meaning of its own there.
-    QString findPattern(const FindClasses &classes) const;
-    // The test that the column's text holds the pattern somewhere, with one
-    // place (?) for the pattern; for a registration number (`plate`) the
-    // column is taken without its blanks.
-    QString findTest(const QString &quotedColumn, bool plate) const;
 
     // An expression that changes whenever another session writes the record
     // (empty where only one program works on the store at a time).

@@ -1,89 +1,80 @@
 #include "store/Find.h"
 
 #include <QChar>
-#include <QList>
-
-#include <algorithm>
-#include <array>
-#include <utility>
 
 namespace brx::store {
 
 namespace {
 
-// The Cyrillic capitals of a Russian plate and the Latin capitals they look like.
-constexpr std::array<std::pair<char32_t, char32_t>, 12> kLookAlikes{{{U'\u0410', U'A'},
-                                                                      {U'\u0412', U'B'},
-                                                                      {U'\u0415', U'E'},
-                                                                      {U'\u041A', U'K'},
-                                                                      {U'\u041C', U'M'},
-                                                                      {U'\u041D', U'H'},
-                                                                      {U'\u041E', U'O'},
-                                                                      {U'\u0420', U'P'},
-                                                                      {U'\u0421', U'C'},
-                                                                      {U'\u0422', U'T'},
-                                                                      {U'\u0423', U'Y'},
-                                                                      {U'\u0425', U'X'}}};
+// Folded Cyrillic plate letters and the folded Latin letters they look like.
+const QString kCyrillic = QStringLiteral("авекмнорстух");
+const QString kLatin = QStringLiteral("abekmhopctyx");
 
-void add(FindClass &c, char32_t ch)
+// Line breaks and other control characters never belong to what is looked
+// for; they keep the columns of a record apart.
+QString withoutControls(QString text)
 {
-    if (std::find(c.begin(), c.end(), ch) == c.end())
-        c.push_back(ch);
-}
-
-// The character and its other cases, the character itself first.
-FindClass withCases(char32_t ch)
-{
-    FindClass c{ch};
-    const char32_t lower = QChar::toLower(ch);
-    const char32_t upper = QChar::toUpper(ch);
-    add(c, lower);
-    add(c, upper);
-    add(c, QChar::toUpper(lower));
-    add(c, QChar::toLower(upper));
-    return c;
-}
-
-char32_t lookAlike(char32_t upper)
-{
-    for (const auto &[cyrillic, latin] : kLookAlikes) {
-        if (upper == cyrillic)
-            return latin;
-        if (upper == latin)
-            return cyrillic;
-    }
-    return 0;
-}
-
-template <class Keep, class Widen>
-FindClasses classesOf(const QString &text, Keep &&keep, Widen &&widen)
-{
-    FindClasses out;
-    for (const char32_t ch : text.trimmed().toUcs4())
-        if (keep(ch))
-            out.push_back(widen(ch));
-    return out;
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    return text;
 }
 
 } // namespace
 
-FindClasses findClasses(const QString &text)
+QString foldedForFind(const QString &text) { return text.toCaseFolded(); }
+
+QString foldedPlate(const QString &text)
 {
-    return classesOf(text, [](char32_t) { return true; }, withCases);
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : foldedForFind(text)) {
+        if (c.isSpace())
+            continue;
+        const qsizetype at = kCyrillic.indexOf(c);
+        out += at < 0 ? c : kLatin[at];
+    }
+    return out;
 }
 
-FindClasses plateFindClasses(const QString &text)
+FindText::FindText(const QString &text)
+    : plain(foldedForFind(withoutControls(text.trimmed()))), plate(foldedPlate(withoutControls(text))),
+      plainMatcher(plain), plateMatcher(plate)
 {
-    return classesOf(
-        text, [](char32_t ch) { return !QChar::isSpace(ch); },
-        [](char32_t ch) {
-            FindClass c = withCases(ch);
-            const char32_t other = lookAlike(QChar::toUpper(ch));
-            if (other != 0)
-                for (const char32_t o : withCases(other))
-                    add(c, o);
-            return c;
-        });
+}
+
+void FindIndex::reset(const std::vector<FindColumn> &columns)
+{
+    m_columns = columns;
+    m_texts.clear();
+    m_valid = true;
+}
+
+void FindIndex::put(qint64 id, const std::vector<QVariant> &values)
+{
+    Texts t;
+    for (size_t i = 0; i < m_columns.size() && i < values.size(); ++i) {
+        if (m_columns[i].plate)
+            t.plate += foldedPlate(values[i].toString()) + QLatin1Char('\n');
+        else
+            t.plain += values[i].toString() + QLatin1Char('\n');
+    }
+    // Folded at once rather than column by column.
+    t.plain = foldedForFind(t.plain);
+    m_texts[id] = std::move(t);
+}
+
+void FindIndex::invalidate()
+{
+    m_valid = false;
+    m_texts.clear();
+}
+
+bool FindIndex::matches(qint64 id, const FindText &text) const
+{
+    const auto it = m_texts.find(id);
+    if (it == m_texts.end())
+        return false;
+    return (!text.plain.isEmpty() && text.plainMatcher.indexIn(it->second.plain) >= 0)
+           || (!text.plate.isEmpty() && text.plateMatcher.indexIn(it->second.plate) >= 0);
 }
 
 } // namespace brx::store

@@ -1,27 +1,70 @@
 #pragma once
 
 #include <QString>
+#include <QStringMatcher>
+#include <QVariant>
 
+#include <unordered_map>
 #include <vector>
 
 namespace brx::store {
 
-// What a find looks for: one entry per character of the text, holding every
-// character that counts as that one. The engines compare these sets
-// themselves, so a find needs neither the server's locale nor a function of
-// our own inside the engine, and the text reaches the engine only as a bound
-// value.
-using FindClass = std::vector<char32_t>;
-using FindClasses = std::vector<FindClass>;
+// A column a find looks in; a registration number (`plate`) is compared
+// without its blanks and with its look-alike letters made one.
+struct FindColumn {
+    int field = -1;
+    bool plate = false;
+    bool operator==(const FindColumn &) const = default;
+};
 
-// The text, its ends trimmed, each letter with its other cases (Cyrillic as
-// well as Latin). Empty for a text of blanks.
-FindClasses findClasses(const QString &text);
+// Texts as a find compares them: case folded (Cyrillic as well as Latin),
+// so that a text and a record's field agree whatever their case.
+QString foldedForFind(const QString &text);
+// A registration number as a find compares it: folded, its blanks left out,
+// and each Cyrillic letter that Russian plates use made its Latin look-alike
+// (А/A, В/B, Е/E, К/K, М/M, Н/H, О/O, Р/P, С/C, Т/T, У/Y, Х/X), so that a
+// number typed in either alphabet is found.
+QString foldedPlate(const QString &text);
 
-// The same for a registration number: blanks are ignored (the column is
-// compared without its blanks too), and each Cyrillic letter that Russian
-// plates use goes with its Latin look-alike (А/A, В/B, Е/E, К/K, М/M, Н/H,
-// О/O, Р/P, С/C, Т/T, У/Y, Х/X), so a number typed in either alphabet is found.
-FindClasses plateFindClasses(const QString &text);
+// What a find looks for: the text folded for the plain columns and for the
+// plate columns.
+struct FindText {
+    explicit FindText(const QString &text);
+    QString plain;
+    QString plate;
+    // Made once for the many records a find goes through.
+    QStringMatcher plainMatcher;
+    QStringMatcher plateMatcher;
+};
+
+// The folded texts of a table's records in the columns a find looks in, kept
+// in memory: the engines' own case folding depends on the server's locale
+// (SQLite's folds ASCII only) and their pattern matching over every record
+// is far slower than this. The table keeps it up to date with its own
+// writes and drops it when records changed elsewhere.
+class FindIndex {
+public:
+    // Whether it holds these columns' texts.
+    bool holds(const std::vector<FindColumn> &columns) const { return m_valid && columns == m_columns; }
+    bool isValid() const { return m_valid; }
+    const std::vector<FindColumn> &columns() const { return m_columns; }
+    // Starts again, empty, for these columns.
+    void reset(const std::vector<FindColumn> &columns);
+    // A record's texts, one value per column in the order of columns().
+    void put(qint64 id, const std::vector<QVariant> &values);
+    void drop(qint64 id) { m_texts.erase(id); }
+    void invalidate();
+    // Whether the record holds the text in one of the columns.
+    bool matches(qint64 id, const FindText &text) const;
+
+private:
+    struct Texts {
+        QString plain; // the plain columns, folded, one a line
+        QString plate; // the plate columns, folded, one a line
+    };
+    std::vector<FindColumn> m_columns;
+    std::unordered_map<qint64, Texts> m_texts;
+    bool m_valid = false;
+};
 
 } // namespace brx::store

@@ -1,5 +1,3 @@
-#include "store/Database.h"
-#include "store/Find.h"
 #include "store/TableImpl.h"
 
 #include <QCoreApplication>
@@ -57,20 +55,21 @@ void Table::setFind(const QString &text, const QStringList &fields, const QStrin
     Condition c;
     const QString wanted = text.trimmed();
     const auto lookIn = [&](const QStringList &names, bool plate) {
-        const FindClasses classes = plate ? plateFindClasses(wanted) : findClasses(wanted);
-        const QString pattern = d->db.dialect().findPattern(classes);
         for (const QString &name : names) {
             const int f = d->fieldIndex(name);
             if (d->type(f) != FieldType::String && d->type(f) != FieldType::Memo)
                 d->badConversion(f, QCoreApplication::translate("Table", "only text fields can be searched."));
-            if (!classes.empty())
-                c.anyOf.push_back({f, plate, pattern});
+            c.anyOf.push_back({f, plate});
         }
     };
     lookIn(fields, false);
     lookIn(plateFields, true);
+    if (wanted.isEmpty() || c.anyOf.empty())
+        c.anyOf.clear();
+    else
+        c.value = wanted;
     const QString shown = c.isFind() ? wanted : QString();
-    if (c.anyOf == d->find.anyOf) {
+    if (c.anyOf == d->find.anyOf && c.value == d->find.value) {
         d->findText = shown;
         return;
     }

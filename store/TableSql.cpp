@@ -138,15 +138,6 @@ QString TableSql::where(const Conditions &conditions, QVariantList &binds) const
 {
     QStringList tests;
     for (const Condition &c : conditions) {
-        if (c.isFind()) {
-            QStringList any;
-            for (const FindColumn &col : c.anyOf) {
-                any << m_db.dialect().findTest(quoted(m_def.fields[size_t(col.field)].name), col.plate);
-                binds << col.pattern;
-            }
-            tests << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-            continue;
-        }
         tests << QStringLiteral("%1 = ?").arg(quoted(m_def.fields[size_t(c.field)].name));
         binds << c.value;
     }
@@ -162,14 +153,36 @@ QVariant TableSql::column(const Rows &q, int col, int field) const
 
 // ---- the view ---------------------------------------------------------------------
 
-void TableSql::loadIds(const Conditions &c)
+void TableSql::loadIds(const Conditions &all)
 {
-    QVariantList binds;
-    const QString w = where(c, binds);
-    Rows q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order, binds);
+    Conditions c;
+    const Condition *find = splitFind(all, c);
+    if (find)
+        ensureFound(*find);
+    // The view without a find is kept from the last find, until a write.
+    const bool kept = m_unfoundValid && m_unfoundWhere == c;
+    std::vector<qint64> ids;
+    if (!kept) {
+        QVariantList binds;
+        const QString w = where(c, binds);
+        Rows q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order, binds);
+        while (q.next())
+            ids.push_back(q.value(0).toLongLong());
+    }
     m_ids.clear();
-    while (q.next())
-        m_ids.push_back(q.value(0).toLongLong());
+    if (!find) {
+        m_ids = kept ? m_unfound : std::move(ids);
+    } else {
+        if (!kept) {
+            m_unfound = std::move(ids);
+            m_unfoundWhere = c;
+            m_unfoundValid = true;
+        }
+        const FindText text(find->value.toString());
+        for (const qint64 id : m_unfound)
+            if (m_found.matches(id, text))
+                m_ids.push_back(id);
+    }
     m_idsValid = true;
 }
 
@@ -188,17 +201,35 @@ qint64 TableSql::firstId(const Conditions &c)
     return firstMatch(c);
 }
 
-qint64 TableSql::firstMatch(const Conditions &c)
+qint64 TableSql::firstMatch(const Conditions &all)
 {
+    Conditions c;
+    const Condition *find = splitFind(all, c);
+    if (find)
+        ensureFound(*find);
+    const FindText text(find ? find->value.toString() : QString());
     QVariantList binds;
     const QString w = where(c, binds);
-    Rows q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order + QStringLiteral(" LIMIT 1"),
-                      binds);
-    return q.next() ? q.value(0).toLongLong() : 0;
+    // With a find, the records in order until the first it finds.
+    Rows q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order
+                     + (find ? QString() : QStringLiteral(" LIMIT 1")),
+                 binds);
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (!find || m_found.matches(id, text))
+            return id;
+    }
+    return 0;
 }
 
-bool TableSql::meets(qint64 id, const Conditions &c)
+bool TableSql::meets(qint64 id, const Conditions &all)
 {
+    Conditions c;
+    if (const Condition *find = splitFind(all, c)) {
+        ensureFound(*find);
+        if (!m_found.matches(id, FindText(find->value.toString())))
+            return false;
+    }
     if (c.empty())
         return true;
     QVariantList binds;
@@ -207,6 +238,63 @@ bool TableSql::meets(qint64 id, const Conditions &c)
     Rows q = run(QStringLiteral("SELECT 1 FROM %1").arg(m_table) + w + QStringLiteral(" AND %1 = ?").arg(m_key),
                       binds);
     return q.next();
+}
+
+// ---- finding ----------------------------------------------------------------------------
+
+const Condition *TableSql::splitFind(const Conditions &conditions, Conditions &rest)
+{
+    const Condition *find = nullptr;
+    for (const Condition &c : conditions) {
+        if (c.isFind())
+            find = &c;
+        else
+            rest.push_back(c);
+    }
+    return find;
+}
+
+void TableSql::ensureFound(const Condition &find)
+{
+    if (m_found.holds(find.anyOf))
+        return;
+    QStringList columns;
+    for (const FindColumn &c : find.anyOf)
+        columns << quoted(m_def.fields[size_t(c.field)].name);
+    Rows q = run(QStringLiteral("SELECT %1, %2 FROM %3").arg(m_key, columns.join(QStringLiteral(", ")), m_table));
+    m_found.reset(find.anyOf);
+    std::vector<QVariant> values(find.anyOf.size());
+    try {
+        while (q.next()) {
+            for (size_t i = 0; i < values.size(); ++i)
+                values[i] = q.value(int(i) + 1);
+            m_found.put(q.value(0).toLongLong(), values);
+        }
+    } catch (...) {
+        m_found.invalidate();
+        throw;
+    }
+}
+
+void TableSql::refound(qint64 id)
+{
+    // The record may stand elsewhere in the order now, or be new.
+    m_unfoundValid = false;
+    if (!m_found.isValid())
+        return;
+    QStringList columns;
+    for (const FindColumn &c : m_found.columns())
+        columns << quoted(m_def.fields[size_t(c.field)].name);
+    Rows q = run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns.join(QStringLiteral(", ")), m_table, m_key),
+                 {id});
+    if (!q.next()) {
+        m_found.drop(id);
+        return;
+    }
+    std::vector<QVariant> values(m_found.columns().size());
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = q.value(int(i));
+    m_found.put(id, values);
 }
 
 // ---- records ------------------------------------------------------------------------
@@ -354,6 +442,7 @@ qint64 TableSql::insert(const std::vector<QVariant> &values, const std::map<int,
         Rows q = run(sql + QStringLiteral(" RETURNING ") + m_key, binds);
         newId = q.next() ? q.value(0).toLongLong() : 0;
     });
+    refound(newId);
     return newId;
 }
 
@@ -386,11 +475,14 @@ void TableSql::update(qint64 id, const std::map<int, QVariant> &changes)
     m_versions.erase(id);
     if (!written)
         throw RecordChanged(QString());
+    refound(id);
 }
 
 void TableSql::remove(qint64 id)
 {
     inTransaction([&] { run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_key), {id}); });
+    m_found.drop(id);
+    m_unfoundValid = false;
     m_rows.erase(id);
     m_versions.erase(id);
 }

@@ -143,15 +143,35 @@ TEST_P(StoreFind, KeepsTheCurrentClientWhileItIsFoundAndBringsItBackWhenCleared)
     EXPECT_EQ(kl.asString(clients::NrAvto), QStringLiteral("A 123 BC"));
 }
 
-TEST_P(StoreFind, AnEditedClientThatNoLongerHoldsTheTextLeavesTheView)
+TEST_P(StoreFind, FollowsWhatIsWrittenHereAndWhatIsReadAgain)
 {
     find(QStringLiteral("golf"));
+    // Edited so that it no longer holds the text: it leaves the view.
     kl.edit();
     kl.setString(clients::Car, QStringLiteral("Audi"));
     kl.post();
     EXPECT_EQ(shown(), QStringList());
-    find(QString());
-    EXPECT_EQ(shown().size(), 4);
+    find(QStringLiteral("audi"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("А777МР")});
+
+    // A new client that holds it is found at once.
+    kl.insert();
+    kl.setString(clients::NrAvto, QStringLiteral("В 555 ОО"));
+    kl.setString(clients::Car, QStringLiteral("AUDI A4"));
+    kl.post();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("А777МР"), QStringLiteral("В 555 ОО")}));
+
+    // A change written past this table (another workplace) counts once the
+    // table is read again; a deleted client is gone.
+    rawUpdate(db, QStringLiteral("UPDATE dt_klient SET \"Comment\" = 'Audi 80' WHERE \"NrAvto\" = 'Z9'"));
+    kl.refresh();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Z9"), QStringLiteral("А777МР"), QStringLiteral("В 555 ОО")}));
+    find(QStringLiteral("b555oo"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("В 555 ОО")});
+    kl.remove();
+    EXPECT_TRUE(kl.isEmpty());
+    find(QStringLiteral("audi"));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Z9"), QStringLiteral("А777МР")}));
 }
 
 TEST_P(StoreFind, WorksWithinTheRangeAndOnAStoreOfPlainTextColumns)
