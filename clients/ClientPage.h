@@ -17,6 +17,7 @@ namespace brx {
 class DataSource;
 class DiagnosisGrid;
 class FlowGrid;
+class DBFind;
 class DBGrid;
 class DBMemo;
 class DBNavigator;
@@ -78,6 +79,9 @@ public:
 
     DataSource *DataSourceKl;
     DataSource *DataSourceData;
+    // Narrows the list to the clients whose number, car, injector, e-mail or
+    // comment hold its text.
+    DBFind *EditFindClient;
     DBGrid *DBGridKlient;
     DBNavigator *DBNavigator1;
     QLabel *LabelVisits;

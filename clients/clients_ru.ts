@@ -132,5 +132,9 @@
         <source>This visit was stored without current curves: the scope showed none (the bench in Test mode shows them).</source>
         <translation>Визит сохранён без графиков тока: на осциллографе их не было (их показывает стенд в режиме Тест).</translation>
     </message>
+    <message>
+        <source>Find: number, car, injector, e-mail, comment (Ctrl+F)</source>
+        <translation>Найти: номер, автомобиль, форсунка, e-mail, комментарий (Ctrl+F)</translation>
+    </message>
 </context>
 </TS>
