@@ -48,17 +48,12 @@ void FindIndex::reset(const std::vector<FindColumn> &columns)
     m_valid = true;
 }
 
-void FindIndex::put(qint64 id, const std::vector<QVariant> &values)
+void FindIndex::put(qint64 id, const QString &plain, const QString &plates)
 {
     Texts t;
-    for (size_t i = 0; i < m_columns.size() && i < values.size(); ++i) {
-        if (m_columns[i].plate)
-            t.plate += foldedPlate(values[i].toString()) + QLatin1Char('\n');
-        else
-            t.plain += values[i].toString() + QLatin1Char('\n');
-    }
-    // Folded at once rather than column by column.
-    t.plain = foldedForFind(t.plain);
+    t.plain = foldedForFind(plain);
+    for (const QString &plate : plates.split(QLatin1Char('\n')))
+        t.plate += foldedPlate(plate) + QLatin1Char('\n');
     m_texts[id] = std::move(t);
 }
 

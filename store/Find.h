@@ -50,8 +50,9 @@ public:
     const std::vector<FindColumn> &columns() const { return m_columns; }
     // Starts again, empty, for these columns.
     void reset(const std::vector<FindColumn> &columns);
-    // A record's texts, one value per column in the order of columns().
-    void put(qint64 id, const std::vector<QVariant> &values);
+    // A record's texts: its plain columns and its plate columns, each as
+    // one text of a line per column.
+    void put(qint64 id, const QString &plain, const QString &plates);
     void drop(qint64 id) { m_texts.erase(id); }
     void invalidate();
     // Whether the record holds the text in one of the columns.

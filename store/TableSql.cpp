@@ -254,22 +254,35 @@ const Condition *TableSql::splitFind(const Conditions &conditions, Conditions &r
     return find;
 }
 
+QString TableSql::foundColumns(const std::vector<FindColumn> &columns, QVariantList &binds) const
+{
+    // Two texts a record rather than one a column: the engine's driver hands
+    // over each value at a cost, and these are read for every record at once.
+    QStringList plain, plate;
+    for (const FindColumn &c : columns)
+        (c.plate ? plate : plain) << QStringLiteral("COALESCE(%1, '')").arg(quoted(m_def.fields[size_t(c.field)].name));
+    const auto joined = [&binds](const QStringList &parts) {
+        if (parts.isEmpty())
+            return QStringLiteral("''");
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            binds << QStringLiteral("\n");
+        return parts.join(QStringLiteral(" || ? || "));
+    };
+    const QString plainText = joined(plain);
+    return plainText + QStringLiteral(", ") + joined(plate);
+}
+
 void TableSql::ensureFound(const Condition &find)
 {
     if (m_found.holds(find.anyOf))
         return;
-    QStringList columns;
-    for (const FindColumn &c : find.anyOf)
-        columns << quoted(m_def.fields[size_t(c.field)].name);
-    Rows q = run(QStringLiteral("SELECT %1, %2 FROM %3").arg(m_key, columns.join(QStringLiteral(", ")), m_table));
+    QVariantList binds;
+    const QString columns = foundColumns(find.anyOf, binds);
+    Rows q = run(QStringLiteral("SELECT %1, %2 FROM %3").arg(m_key, columns, m_table), binds);
     m_found.reset(find.anyOf);
-    std::vector<QVariant> values(find.anyOf.size());
     try {
-        while (q.next()) {
-            for (size_t i = 0; i < values.size(); ++i)
-                values[i] = q.value(int(i) + 1);
-            m_found.put(q.value(0).toLongLong(), values);
-        }
+        while (q.next())
+            m_found.put(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString());
     } catch (...) {
         m_found.invalidate();
         throw;
@@ -282,19 +295,14 @@ void TableSql::refound(qint64 id)
     m_unfoundValid = false;
     if (!m_found.isValid())
         return;
-    QStringList columns;
-    for (const FindColumn &c : m_found.columns())
-        columns << quoted(m_def.fields[size_t(c.field)].name);
-    Rows q = run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns.join(QStringLiteral(", ")), m_table, m_key),
-                 {id});
-    if (!q.next()) {
+    QVariantList binds;
+    const QString columns = foundColumns(m_found.columns(), binds);
+    binds << id;
+    Rows q = run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, m_table, m_key), binds);
+    if (q.next())
+        m_found.put(id, q.value(0).toString(), q.value(1).toString());
+    else
         m_found.drop(id);
-        return;
-    }
-    std::vector<QVariant> values(m_found.columns().size());
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = q.value(int(i));
-    m_found.put(id, values);
 }
 
 // ---- records ------------------------------------------------------------------------

@@ -145,6 +145,9 @@ private:
     QVariant column(const Rows &q, int col, int field) const;
     // The find among the conditions (null: none); the others go to `rest`.
     static const Condition *splitFind(const Conditions &conditions, Conditions &rest);
+    // The columns' texts as two: the plain ones and the plate ones, each
+    // joined by line breaks (bound values added to `binds`).
+    QString foundColumns(const std::vector<FindColumn> &columns, QVariantList &binds) const;
     // The texts the find looks through, read when they are not kept.
     void ensureFound(const Condition &find);
     // A record written here: what the finds keep of it follows.
