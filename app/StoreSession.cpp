@@ -90,6 +90,11 @@ void StoreSession::restorePositions()
 
 void StoreSession::savePositions()
 {
+    // A place counts in the whole list: a find still in force goes first
+    // (it keeps the current record).
+    for (Table *t : {&TableKl, &TableEt})
+        if (t->isActive() && !t->findText().isEmpty())
+            t->setFind(QString(), {});
     if (db.isShared()) {
         // Each workplace of a shared store comes back to its own client and
         // etalon; the settings row stays what the workplaces share.

@@ -13,6 +13,7 @@
 #include "store/Sql.h"
 #include "store/StoreError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -145,5 +146,23 @@ private:
     std::unique_ptr<T> m_made[2];
     std::string m_failed[2];
 };
+
+// The main of a store benchmark program without windows: runs the
+// benchmarks asked for, then `release` lets go of what they made, and the
+// server goes while the application object, which its stopping needs, still
+// exists.
+template <class Release>
+int runStoreBenchmarks(int argc, char **argv, Release &&release)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    release();
+    stopServer();
+    return 0;
+}
 
 } // namespace brx::bench

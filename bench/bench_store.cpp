@@ -18,7 +18,6 @@
 #include "store/StoreError.h"
 #include "store/Table.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -202,15 +201,5 @@ BENCHMARK_CAPTURE(BM_SwitchToClient, PostgreSQL, Engine::Postgres)->Unit(benchma
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The server goes while the application object, which its stopping
-    // needs, still exists.
-    g_stores.reset();
-    brx::bench::stopServer();
-    return 0;
+    return brx::bench::runStoreBenchmarks(argc, argv, [] { g_stores.reset(); });
 }

@@ -10,6 +10,7 @@
 #include "device/DeviceState.h"
 #include "store/Record.h"
 #include "store/Table.h"
+#include "widgets/DBFind.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBMemo.h"
 #include "widgets/DBNavigator.h"
@@ -38,7 +39,9 @@ namespace {
 // The design places, on a page of the size the design window gives it.
 constexpr QSize kDesignPage(1047, 564);
 // The client list leaves the strip under it to the visit's diagnosis.
-constexpr QRect kClients(0, 3, 1044, 186);
+// The find field above the client list.
+constexpr QRect kFindClient(0, 3, 420, 24);
+constexpr QRect kClients(0, 30, 1044, 159);
 constexpr QRect kDiagnosisLabel(0, 195, 250, 95);
 constexpr QRect kDiagnosis(260, 193, 784, 130);
 constexpr QRect kNavigator1(0, 297, 250, 25);
@@ -107,6 +110,12 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     // The columns share what the list has more than they need, so no empty strip is left.
     DBGridKlient->setColumnsFillWidth(true);
     DBNavigator1 = makeNavigator(*DataSourceKl, page, "DBNavigator1", kNavigator1);
+    EditFindClient =
+        new DBFind(*DataSourceKl, {store::clients::Car, store::clients::Injector, store::clients::Email, store::clients::Comment},
+                   {store::clients::NrAvto}, page);
+    EditFindClient->setObjectName(QStringLiteral("EditFindClient"));
+    EditFindClient->setGeometry(kFindClient);
+    EditFindClient->setPlaceholderText(tr("Find: number, car, injector, e-mail, comment (Ctrl+F)"));
 
     LabelVisits = makeLabel(page, "LabelVisits", kVisitsLabel, QStringLiteral("Визиты"));
     DBGridData = makeGrid(*DataSourceData, page, "DBGridData", kVisits,
@@ -179,6 +188,7 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     // the lower right.
     auto *layout = new PageLayout(page, kDesignPage);
     layout->setSmallest(kPageSmallest);
+    layout->place(EditFindClient, Anchor::Left | Anchor::Top);
     layout->place(DBGridKlient, kAllSides);
     layout->place(DBNavigator1, Anchor::Left | Anchor::Bottom);
     layout->place(LabelDiagnosis, Anchor::Left | Anchor::Bottom);

@@ -19,6 +19,7 @@ namespace brx {
 class DataSource;
 class DiagnosisGrid;
 class FlowGrid;
+class DBFind;
 class DBGrid;
 class DBMemo;
 class DBNavigator;
@@ -96,6 +97,9 @@ public:
 
     DataSource *DataSourceKl;
     DataSource *DataSourceData;
+    // Narrows the list to the clients whose number, car, injector, e-mail or
+    // comment hold its text.
+    DBFind *EditFindClient;
     DBGrid *DBGridKlient;
     DBNavigator *DBNavigator1;
     QLabel *LabelVisits;

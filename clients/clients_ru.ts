@@ -132,5 +132,9 @@
         <source>A visit belongs to a client: add the client or choose one first.</source>
         <translation>Визит принадлежит клиенту: сначала добавьте клиента или выберите его.</translation>
     </message>
+    <message>
+        <source>Find: number, car, injector, e-mail, comment (Ctrl+F)</source>
+        <translation>Найти: номер, автомобиль, форсунка, e-mail, комментарий (Ctrl+F)</translation>
+    </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include "scope/ScopeModel.h"
 #include "store/Table.h"
 #include "widgets/Chart.h"
+#include "widgets/DBFind.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBMemo.h"
 #include "widgets/DBNavigator.h"
@@ -37,7 +38,9 @@ namespace {
 constexpr QSize kDesignPage(1047, 564);
 constexpr QRect kChart(0, 0, 668, 430);
 constexpr QRect kMemo(0, 434, 668, 126);
-constexpr QRect kGrid(672, 3, 372, 268);
+// The find field above the library's grid.
+constexpr QRect kFind(672, 3, 372, 24);
+constexpr QRect kGrid(672, 30, 372, 241);
 constexpr QRect kNavigator(672, 276, 250, 25);
 constexpr QRect kAddEtalon(927, 276, 117, 25);
 constexpr QRect kRadioGroup(672, 347, 140, 198);
@@ -94,6 +97,12 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
                           {store::etalons::Engine, QStringLiteral("Двигатель"), 67},
                           {store::etalons::Date, QStringLiteral("Дата"), 103}});
 
+    EditFindEtalon = new DBFind(*DataSourceEt, {store::etalons::Injector, store::etalons::Car, store::etalons::Engine},
+                                {}, page);
+    EditFindEtalon->setObjectName(QStringLiteral("EditFindEtalon"));
+    EditFindEtalon->setGeometry(kFind);
+    EditFindEtalon->setPlaceholderText(tr("Find: name, car, engine (Ctrl+F)"));
+
     DBNavigator2 = new DBNavigator(*DataSourceEt, page);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
     DBNavigator2->setGeometry(kNavigator);
@@ -143,6 +152,7 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
     layout->setSmallest(kPageSmallest);
     layout->place(ChartEtalon, kAllSides);
     layout->place(DBMemo1, Anchor::Left | Anchor::Right | Anchor::Bottom);
+    layout->place(EditFindEtalon, Anchor::Top | Anchor::Right);
     layout->place(DBGridEt, Anchor::Top | Anchor::Right | Anchor::Bottom);
     for (QWidget *w : std::initializer_list<QWidget *>{DBNavigator2, AddEtalon, DBRadioGroup1, ImageEt})
         layout->place(w, Anchor::Right | Anchor::Bottom);

@@ -15,6 +15,7 @@ namespace brx {
 class Chart;
 class ChartSeries;
 class DataSource;
+class DBFind;
 class DBGrid;
 class DBMemo;
 class DBNavigator;
@@ -69,6 +70,8 @@ public:
     ChartSeries *SeriesExamleEtalon;
     QLabel *Label2EtalonName;
     DataSource *DataSourceEt;
+    // Narrows the library to the etalons whose name, car or engine hold its text.
+    DBFind *EditFindEtalon;
     DBGrid *DBGridEt;
     DBNavigator *DBNavigator2;
     DBRadioGroup *DBRadioGroup1;

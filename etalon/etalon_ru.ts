@@ -36,5 +36,9 @@
         <source>right button: load a photo</source>
         <translation>правая кнопка — загрузить фото</translation>
     </message>
+    <message>
+        <source>Find: name, car, engine (Ctrl+F)</source>
+        <translation>Найти: название, автомобиль, двигатель (Ctrl+F)</translation>
+    </message>
 </context>
 </TS>

@@ -115,6 +115,7 @@ void Table::close()
     d->state = TableState::Inactive;
     d->sql.forgetIds();
     d->sql.forgetRows();
+    d->sql.forgetFound();
     d->cur.viewChanged();
     d->clearBuffer();
     emit stateChanged();

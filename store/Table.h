@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -113,6 +114,24 @@ public:
     // as value() gives it.
     QString rangeField() const;
     QVariant rangeValue() const;
+
+    // Find: only the records that hold the text somewhere in one of the text
+    // fields `fields` or `plateFields`, whatever the case (Cyrillic too), are
+    // in the view, together with the range and the filter. In a plate field
+    // (a registration number) blanks do not count and a Cyrillic plate
+    // letter and its Latin look-alike are the same (Find.h). The text is
+    // trimmed and searched as it is: no character of it is a wildcard. A
+    // text of blanks is no find. A record in edit or insert state is posted
+    // first. The current record stays current while it is in the new view;
+    // otherwise the first record of the view becomes current. When a find
+    // left no record current, the record current before comes back once a
+    // later find shows it again (clearing the find with an empty text keeps
+    // the record the user was on). A change of the current record raises
+    // after-scroll, as a move does. A field that is not a text field throws
+    // and leaves the find as it was.
+    void setFind(const QString &text, const QStringList &fields, const QStringList &plateFields = {});
+    // The trimmed text of the find in force; empty: none.
+    QString findText() const;
 
     // What identifies the current record, to read it again on its own
     // (readRecord() in Record.h); 0 when there is none or it is being inserted.

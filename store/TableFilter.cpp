@@ -48,6 +48,61 @@ void Table::setFiltered(bool on)
 
 bool Table::filtered() const { return d->filtered; }
 
+// ---- the find ------------------------------------------------------------------------
+
+void Table::setFind(const QString &text, const QStringList &fields, const QStringList &plateFields)
+{
+    Condition c;
+    const QString wanted = text.trimmed();
+    const auto lookIn = [&](const QStringList &names, bool plate) {
+        for (const QString &name : names) {
+            const int f = d->fieldIndex(name);
+            if (d->type(f) != FieldType::String && d->type(f) != FieldType::Memo)
+                d->badConversion(f, QCoreApplication::translate("Table", "only text fields can be searched."));
+            c.anyOf.push_back({f, plate});
+        }
+    };
+    lookIn(fields, false);
+    lookIn(plateFields, true);
+    if (wanted.isEmpty() || c.anyOf.empty())
+        c.anyOf.clear();
+    else
+        c.value = wanted;
+    const QString shown = c.isFind() ? wanted : QString();
+    if (c.anyOf == d->find.anyOf && c.value == d->find.value) {
+        d->findText = shown;
+        return;
+    }
+    if (d->state == TableState::Inactive) {
+        d->find = std::move(c);
+        d->findText = shown;
+        return;
+    }
+    d->checkBrowse();
+    d->resolveCurrent();
+    const qint64 was = d->cur.id;
+    const qint64 back = was != 0 ? was : d->beforeFind;
+    d->find = std::move(c);
+    d->findText = shown;
+    // The view starts again, the record the user was on kept where it is in it.
+    d->sql.forgetIds();
+    d->cur.viewChanged();
+    d->blobs.clear();
+    d->ensureIds();
+    const int at = back == 0 ? -1 : Cursor::locate(d->sql.ids(), back, -1);
+    if (at >= 0)
+        d->cur.movedTo(at, back);
+    else
+        d->resolveCurrent();
+    d->beforeFind = d->cur.id == 0 ? back : 0;
+    emit recordsChanged();
+    emit currentChanged();
+    if (d->cur.id != was)
+        d->scrolled();
+}
+
+QString Table::findText() const { return d->findText; }
+
 // ---- the range ------------------------------------------------------------------
 
 void Table::setRange(const QString &field, const QVariant &value)

@@ -35,6 +35,11 @@ struct Table::Impl {
     // The records shown are those whose field holds the range's value; field
     // -1: no range.
     Condition range;
+    // The find in force (no columns: none), its trimmed text, and the record
+    // that was current before a find left the view without one.
+    Condition find;
+    QString findText;
+    qint64 beforeFind = 0;
 
     Cursor cur;
 

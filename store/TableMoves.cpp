@@ -13,6 +13,8 @@ Conditions Table::Impl::conditions() const
         all.push_back(range);
     if (filtered && filterCondition.field >= 0)
         all.push_back(filterCondition);
+    if (find.isFind())
+        all.push_back(find);
     return all;
 }
 
@@ -186,11 +188,13 @@ bool Table::findFirst()
         first();
         return d->cur.id != 0;
     }
-    // Only a record of the range can become current.
+    // Only a record of the range and the find can become current.
     Conditions search;
     if (d->range.field >= 0)
         search.push_back(d->range);
     search.push_back(d->filterCondition);
+    if (d->find.isFind())
+        search.push_back(d->find);
     const qint64 id = d->sql.firstMatch(search);
     if (id == 0)
         return false;

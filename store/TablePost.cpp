@@ -70,8 +70,10 @@ void Table::Impl::postEdit()
                 changes[int(i)] = it->second;
         } else if (dirty[i]) {
             changes[int(i)] = vals[i];
+            const auto found = std::find_if(find.anyOf.begin(), find.anyOf.end(),
+                                            [&](const FindColumn &c) { return c.field == int(i); });
             if (f.name.compare(def.orderBy, Qt::CaseInsensitive) == 0 || int(i) == filterCondition.field
-                || int(i) == range.field)
+                || int(i) == range.field || found != find.anyOf.end())
                 viewMayChange = true;
         }
     }

@@ -7,6 +7,7 @@ void Table::Impl::reread()
     resolveCurrent();
     const qint64 was = cur.id;
     sql.forgetRows();
+    sql.forgetFound();
     sql.forgetIds();
     cur.bufferDropped();
     blobs.clear();

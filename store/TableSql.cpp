@@ -153,14 +153,36 @@ QVariant TableSql::column(const Rows &q, int col, int field) const
 
 // ---- the view ---------------------------------------------------------------------
 
-void TableSql::loadIds(const Conditions &c)
+void TableSql::loadIds(const Conditions &all)
 {
-    QVariantList binds;
-    const QString w = where(c, binds);
-    Rows q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order, binds);
+    Conditions c;
+    const Condition *find = splitFind(all, c);
+    if (find)
+        ensureFound(*find);
+    // The view without a find is kept from the last find, until a write.
+    const bool kept = m_unfoundValid && m_unfoundWhere == c;
+    std::vector<qint64> ids;
+    if (!kept) {
+        QVariantList binds;
+        const QString w = where(c, binds);
+        Rows q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order, binds);
+        while (q.next())
+            ids.push_back(q.value(0).toLongLong());
+    }
     m_ids.clear();
-    while (q.next())
-        m_ids.push_back(q.value(0).toLongLong());
+    if (!find) {
+        m_ids = kept ? m_unfound : std::move(ids);
+    } else {
+        if (!kept) {
+            m_unfound = std::move(ids);
+            m_unfoundWhere = c;
+            m_unfoundValid = true;
+        }
+        const FindText text(find->value.toString());
+        for (const qint64 id : m_unfound)
+            if (m_found.matches(id, text))
+                m_ids.push_back(id);
+    }
     m_idsValid = true;
 }
 
@@ -179,17 +201,35 @@ qint64 TableSql::firstId(const Conditions &c)
     return firstMatch(c);
 }
 
-qint64 TableSql::firstMatch(const Conditions &c)
+qint64 TableSql::firstMatch(const Conditions &all)
 {
+    Conditions c;
+    const Condition *find = splitFind(all, c);
+    if (find)
+        ensureFound(*find);
+    const FindText text(find ? find->value.toString() : QString());
     QVariantList binds;
     const QString w = where(c, binds);
-    Rows q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order + QStringLiteral(" LIMIT 1"),
-                      binds);
-    return q.next() ? q.value(0).toLongLong() : 0;
+    // With a find, the records in order until the first it finds.
+    Rows q = run(QStringLiteral("SELECT %1 FROM %2").arg(m_key, m_table) + w + m_order
+                     + (find ? QString() : QStringLiteral(" LIMIT 1")),
+                 binds);
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (!find || m_found.matches(id, text))
+            return id;
+    }
+    return 0;
 }
 
-bool TableSql::meets(qint64 id, const Conditions &c)
+bool TableSql::meets(qint64 id, const Conditions &all)
 {
+    Conditions c;
+    if (const Condition *find = splitFind(all, c)) {
+        ensureFound(*find);
+        if (!m_found.matches(id, FindText(find->value.toString())))
+            return false;
+    }
     if (c.empty())
         return true;
     QVariantList binds;
@@ -198,6 +238,71 @@ bool TableSql::meets(qint64 id, const Conditions &c)
     Rows q = run(QStringLiteral("SELECT 1 FROM %1").arg(m_table) + w + QStringLiteral(" AND %1 = ?").arg(m_key),
                       binds);
     return q.next();
+}
+
+// ---- finding ----------------------------------------------------------------------------
+
+const Condition *TableSql::splitFind(const Conditions &conditions, Conditions &rest)
+{
+    const Condition *find = nullptr;
+    for (const Condition &c : conditions) {
+        if (c.isFind())
+            find = &c;
+        else
+            rest.push_back(c);
+    }
+    return find;
+}
+
+QString TableSql::foundColumns(const std::vector<FindColumn> &columns, QVariantList &binds) const
+{
+    // Two texts a record rather than one a column: the engine's driver hands
+    // over each value at a cost, and these are read for every record at once.
+    QStringList plain, plate;
+    for (const FindColumn &c : columns)
+        (c.plate ? plate : plain) << QStringLiteral("COALESCE(%1, '')").arg(quoted(m_def.fields[size_t(c.field)].name));
+    const auto joined = [&binds](const QStringList &parts) {
+        if (parts.isEmpty())
+            return QStringLiteral("''");
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            binds << QStringLiteral("\n");
+        return parts.join(QStringLiteral(" || ? || "));
+    };
+    const QString plainText = joined(plain);
+    return plainText + QStringLiteral(", ") + joined(plate);
+}
+
+void TableSql::ensureFound(const Condition &find)
+{
+    if (m_found.holds(find.anyOf))
+        return;
+    QVariantList binds;
+    const QString columns = foundColumns(find.anyOf, binds);
+    Rows q = run(QStringLiteral("SELECT %1, %2 FROM %3").arg(m_key, columns, m_table), binds);
+    m_found.reset(find.anyOf);
+    try {
+        while (q.next())
+            m_found.put(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString());
+    } catch (...) {
+        m_found.invalidate();
+        throw;
+    }
+}
+
+void TableSql::refound(qint64 id)
+{
+    // The record may stand elsewhere in the order now, or be new.
+    m_unfoundValid = false;
+    if (!m_found.isValid())
+        return;
+    QVariantList binds;
+    const QString columns = foundColumns(m_found.columns(), binds);
+    binds << id;
+    Rows q = run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, m_table, m_key), binds);
+    if (q.next())
+        m_found.put(id, q.value(0).toString(), q.value(1).toString());
+    else
+        m_found.drop(id);
 }
 
 // ---- records ------------------------------------------------------------------------
@@ -345,6 +450,7 @@ qint64 TableSql::insert(const std::vector<QVariant> &values, const std::map<int,
         Rows q = run(sql + QStringLiteral(" RETURNING ") + m_key, binds);
         newId = q.next() ? q.value(0).toLongLong() : 0;
     });
+    refound(newId);
     return newId;
 }
 
@@ -377,11 +483,14 @@ void TableSql::update(qint64 id, const std::map<int, QVariant> &changes)
     m_versions.erase(id);
     if (!written)
         throw RecordChanged(QString());
+    refound(id);
 }
 
 void TableSql::remove(qint64 id)
 {
     inTransaction([&] { run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_key), {id}); });
+    m_found.drop(id);
+    m_unfoundValid = false;
     m_rows.erase(id);
     m_versions.erase(id);
 }

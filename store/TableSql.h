@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Find.h"
 #include "store/Schema.h"
 #include "store/StatementWatch.h"
 #include "store/StoreError.h"
@@ -21,10 +22,15 @@ namespace brx::store {
 
 class Database;
 
-// A condition a record meets: a field equal to a value (in its stored form).
+// A condition a record meets: a field equal to a value (in its stored form),
+// or a find (field -1): the text `value` held by one of the columns `anyOf`,
+// looked for in the table's FindIndex rather than by the engine.
 struct Condition {
     int field = -1;
     QVariant value;
+    std::vector<FindColumn> anyOf;
+    bool isFind() const { return !anyOf.empty(); }
+    bool operator==(const Condition &) const = default;
 };
 // Conditions a record meets all of; none: every record.
 using Conditions = std::vector<Condition>;
@@ -89,6 +95,13 @@ public:
     // whatever the loaded view.
     qint64 firstMatch(const Conditions &where);
     bool meets(qint64 id, const Conditions &where);
+    // What is kept for finds is read again when next needed (records
+    // changed elsewhere, or the table closed).
+    void forgetFound()
+    {
+        m_found.invalidate();
+        m_unfoundValid = false;
+    }
 
     // ---- records ---------------------------------------------------------------
     // The non-blob fields of a record, by field index (blob fields and a record
@@ -130,6 +143,15 @@ private:
     // " WHERE ..." for the conditions (nothing for none), their values added to `binds`.
     QString where(const Conditions &conditions, QVariantList &binds) const;
     QVariant column(const Rows &q, int col, int field) const;
+    // The find among the conditions (null: none); the others go to `rest`.
+    static const Condition *splitFind(const Conditions &conditions, Conditions &rest);
+    // The columns' texts as two: the plain ones and the plate ones, each
+    // joined by line breaks (bound values added to `binds`).
+    QString foundColumns(const std::vector<FindColumn> &columns, QVariantList &binds) const;
+    // The texts the find looks through, read when they are not kept.
+    void ensureFound(const Condition &find);
+    // A record written here: what the finds keep of it follows.
+    void refound(qint64 id);
     std::vector<Row> rows(const QString &where, const QVariantList &binds, bool withBlobs);
 
     Database &m_db;
@@ -145,6 +167,13 @@ private:
     std::vector<qint64> m_ids;
     bool m_idsValid = false;
     std::unordered_map<qint64, std::vector<QVariant>> m_rows;
+    FindIndex m_found;
+    // While a find is in force: the ordered ids of the view without it, and
+    // the conditions they meet, so that a keystroke asks the engine nothing.
+    // Any write here drops them.
+    std::vector<qint64> m_unfound;
+    Conditions m_unfoundWhere;
+    bool m_unfoundValid = false;
     // The version each record had when it was last read (shared stores).
     std::unordered_map<qint64, QString> m_versions;
     bool m_inTransaction = false;

@@ -285,6 +285,10 @@
         <source>The registration number &quot;%1&quot; is already used by another client.</source>
         <translation>Гос. номер «%1» уже записан у другого клиента.</translation>
     </message>
+    <message>
+        <source>only text fields can be searched.</source>
+        <translation>искать можно только в текстовых полях.</translation>
+    </message>
 </context>
 <context>
     <name>Values</name>

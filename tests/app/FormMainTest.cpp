@@ -32,6 +32,9 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QApplication>
+#include <QTabBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -577,3 +580,30 @@ TEST_F(FormMainTest, TheScopeIsSavedAsThePictureShownUnderTheCurrentClientsNumbe
     EXPECT_TRUE(csv->isHidden());
 }
 
+TEST_F(FormMainTest, CtrlFReachesTheFindFieldOfThePageShown)
+{
+    makeStore(3, 3, 1, 1);
+    auto form = start();
+    ASSERT_TRUE(form->startupError().isEmpty()) << form->startupError().toStdString();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto *pages = child<QTabWidget>(*form, "PageControl1");
+    auto *findClient = child<QLineEdit>(*form, "EditFindClient");
+    auto *findEtalon = child<QLineEdit>(*form, "EditFindEtalon");
+    ASSERT_TRUE(pages && findClient && findEtalon);
+    for (QLineEdit *field : {findEtalon, findClient}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        pages->setCurrentWidget(field->parentWidget());
+        pages->tabBar()->setFocus();
+        QTest::keyClick(pages->tabBar(), Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    }
+    // Typed into the etalon page's field: that library narrows, the clients stay whole.
+    pages->setCurrentWidget(findEtalon->parentWidget());
+    QTest::keyClicks(findEtalon, QStringLiteral("INJ 2"));
+    EXPECT_EQ(form->etalonPage().DBGridEt->model()->rowCount(), 1);
+    EXPECT_EQ(form->clientPage().DBGridKlient->model()->rowCount(), 3);
+    EXPECT_EQ(form->etalonPage().Label2EtalonName->text(), QStringLiteral("Эталон: Inj 2"));
+    EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join(QLatin1Char('\n')).toStdString();
+}

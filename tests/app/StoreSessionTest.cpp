@@ -68,3 +68,25 @@ TEST(StoreSessionShared, EachWorkplaceKeepsItsOwnCurrentClientAndEtalon)
     second.db.close();
     dropServerDatabase(database);
 }
+
+TEST(StoreSessionFind, APlaceIsSavedInTheWholeListWhileAFindIsInForce)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("Base"));
+    Database::create(folder);
+    {
+        StoreSession session(QStringLiteral("BrX_Find"));
+        session.open(folder);
+        add(session.TableKl, clients::NrAvto, {QStringLiteral("A 1"), QStringLiteral("B 2"), QStringLiteral("C 3")});
+        add(session.TableEt, etalons::Injector, {QStringLiteral("Bosch"), QStringLiteral("Denso")});
+        session.TableKl.setFind(QStringLiteral("c3"), {}, {clients::NrAvto});
+        session.TableEt.setFind(QStringLiteral("denso"), {etalons::Injector});
+        session.savePositions();
+        session.closeAtShutdown();
+    }
+    StoreSession session(QStringLiteral("BrX_Find"));
+    session.open(folder);
+    session.restorePositions();
+    EXPECT_EQ(session.TableKl.asString(clients::NrAvto), QStringLiteral("C 3"));
+    EXPECT_EQ(session.TableEt.asString(etalons::Injector), QStringLiteral("Denso"));
+}

@@ -11,12 +11,14 @@
 #include "scope/ScopeModel.h"
 #include "store/Record.h"
 #include "tests/support/RecordedMessages.h"
+#include "widgets/DBFind.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
 #include "widgets/PageLayout.h"
 #include "widgets/StringGrid.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QDate>
 #include <QHeaderView>
 #include <QLabel>
@@ -485,6 +487,73 @@ TEST_F(ClientPageTest, ANewVisitOfAClientStillBeingTypedBelongsToThatClientAndNo
     EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_data WHERE Nr = %1").arg(number)), 1);
     EXPECT_EQ(storedCount(QStringLiteral("SELECT COUNT(*) FROM dt_data WHERE Nr = 0")), 0);
     EXPECT_EQ(page->DBGridData->model()->rowCount(), 1);
+}
+
+// Types the text key by key; QTest::keyClicks takes ASCII only.
+void typeKeys(QWidget *w, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// The find field above the client list, driven by keys as the user types.
+TEST_F(ClientPageTest, TheFindFieldNarrowsTheListAndEnterAndEscMoveAsTheUserExpects)
+{
+    for (const auto &[number, car] : {std::pair{"A 123 BC", "Лада Калина"}, std::pair{"X 001 YY", "Kia"},
+                                      std::pair{"К 777 МР", "ЛАДА Веста"}}) {
+        addClient(QString::fromUtf8(number));
+        clients.edit();
+        clients.setString(store::clients::Car, QString::fromUtf8(car));
+        clients.post();
+        page->DBNavigator3->click(Button::Insert); // one visit each
+    }
+    pageWidget.show();
+    QApplication::setActiveWindow(&pageWidget);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pageWidget));
+    const auto listed = [this] { return page->DBGridKlient->model()->rowCount(); };
+    const auto current = [this] { return clients.asString(store::clients::NrAvto); };
+    const auto visitsFollow = [this] {
+        return visits.recordCount() == 1 && visits.asInteger(store::visits::Nr) == clients.asInteger(store::clients::Nr);
+    };
+    clients.setRecNo(3); // К 777 МР
+    ASSERT_EQ(current(), QStringLiteral("К 777 МР"));
+
+    // Ctrl+F from the list puts the cursor in the field.
+    page->DBGridKlient->setFocus();
+    QTest::keyClick(page->DBGridKlient, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), page->EditFindClient);
+
+    // Any case of a Cyrillic car: both Ladas; the current client is one and stays.
+    typeKeys(page->EditFindClient, QStringLiteral("лАдА"));
+    EXPECT_EQ(listed(), 2);
+    EXPECT_EQ(current(), QStringLiteral("К 777 МР"));
+    EXPECT_TRUE(visitsFollow());
+
+    // Enter: the first found becomes current, its visits listed.
+    QTest::keyClick(page->EditFindClient, Qt::Key_Return);
+    EXPECT_EQ(current(), QStringLiteral("A 123 BC"));
+    EXPECT_TRUE(visitsFollow());
+
+    // Esc: every client again, the current one kept.
+    QTest::keyClick(page->EditFindClient, Qt::Key_Escape);
+    EXPECT_TRUE(page->EditFindClient->text().isEmpty());
+    EXPECT_EQ(listed(), 3);
+    EXPECT_EQ(current(), QStringLiteral("A 123 BC"));
+
+    // A number typed in the other alphabet, without its blanks: the one
+    // found becomes current, as the current one is not among them.
+    QTest::keyClicks(page->EditFindClient, QStringLiteral("k777mp"));
+    EXPECT_EQ(listed(), 1);
+    EXPECT_EQ(current(), QStringLiteral("К 777 МР"));
+    EXPECT_TRUE(visitsFollow());
+    QTest::keyClicks(page->EditFindClient, QStringLiteral("%"));
+    EXPECT_EQ(listed(), 0);
+    EXPECT_EQ(visits.recordCount(), 0);
+    QTest::keyClick(page->EditFindClient, Qt::Key_Escape);
+    EXPECT_EQ(listed(), 3);
+    EXPECT_EQ(current(), QStringLiteral("К 777 МР"));
+    EXPECT_TRUE(visitsFollow());
+    EXPECT_TRUE(messages.all().isEmpty()) << messages.all().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
