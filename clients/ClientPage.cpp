@@ -109,6 +109,8 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
                              {store::clients::Email, store::clients::Email, 281}});
     // The columns share what the list has more than they need, so no empty strip is left.
     DBGridKlient->setColumnsFillWidth(true);
+    // A new client is typed from its registration number, whatever column was in use.
+    DBGridKlient->setInsertColumn(0);
     DBNavigator1 = makeNavigator(*DataSourceKl, page, "DBNavigator1", kNavigator1);
     EditFindClient =
         new DBFind(*DataSourceKl, {store::clients::Car, store::clients::Injector, store::clients::Email, store::clients::Comment},

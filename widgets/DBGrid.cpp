@@ -121,10 +121,20 @@ DBGrid::DBGrid(DataSource &source, QWidget *parent)
     // A user types straight after an insert (the navigator's buttons take no
     // focus): the keys go to the new row, wherever the focus was before.
     connect(&m_source, &DataSource::stateChanged, this, [this] {
-        if (m_source.table().state() == store::TableState::Insert && isVisible() && !hasFocus()) {
-            syncToTable();
-            setFocus(Qt::OtherFocusReason);
+        if (m_source.table().state() != store::TableState::Insert || !isVisible())
+            return;
+        syncToTable();
+        if (!m_ownInsert && m_insertColumn >= 0 && m_insertColumn < m_model->columnCount() && currentIndex().isValid() &&
+            currentIndex().column() != m_insertColumn && !openEditor()) {
+            m_column = m_insertColumn;
+            const QModelIndex first = m_model->index(currentIndex().row(), m_column);
+            m_syncing = true;
+            selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+            m_syncing = false;
+            scrollTo(first);
         }
+        if (!hasFocus())
+            setFocus(Qt::OtherFocusReason);
     });
     syncToTable();
 }
@@ -282,7 +292,9 @@ void DBGrid::insertRecord(bool append)
     if (!commitTyping())
         return;
     m_model->setAppendNext(append);
+    m_ownInsert = true;
     m_source.run([this] { m_source.insert(); });
+    m_ownInsert = false;
     m_model->setAppendNext(false);
     syncToTable();
 }

@@ -38,6 +38,9 @@ public:
     DBGridModel &gridModel() const { return *m_model; }
 
     void setEditingOption(bool on) { m_editingOption = on; }
+    // The column a record inserted from elsewhere (the navigator) is typed
+    // into first, such as a client's number; -1: the column the user was in.
+    void setInsertColumn(int column) { m_insertColumn = column; }
     bool editingOption() const { return m_editingOption; }
 
 protected:
@@ -69,6 +72,8 @@ private:
     bool m_syncing = false; // the grid follows the table: no move back
     bool m_moving = false;  // the table follows the grid: no follow-up until it is done
     int m_column = 0;       // kept across a reset of the rows
+    int m_insertColumn = -1;
+    bool m_ownInsert = false; // an insert the grid's own keys made: the column stays
 };
 
 } // namespace brx

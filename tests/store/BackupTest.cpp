@@ -329,6 +329,21 @@ TEST(StoreBackup, KilledAtRandomMomentsTheStoreAndEveryFinishedBackupStayWhole)
         EXPECT_EQ(rawValue(db, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         EXPECT_EQ(rowsOf(db.sql()), source);
     }
+    {
+        // On a loaded machine no random moment may have come after a finished
+        // copy: one more run is killed only once it has finished one, so that
+        // the checks below always have a backup made beside kills to look at.
+        QProcess child;
+        child.start(QStringLiteral(BRX_STORE_BACKUP_CHILD), {folder, out, QStringLiteral("last")});
+        ASSERT_TRUE(child.waitForStarted(30000)) << child.errorString().toStdString();
+        QByteArray said;
+        while (!said.contains("done") && child.waitForReadyRead(120000))
+            said += child.readAllStandardOutput();
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(30000));
+        said += child.readAllStandardOutput();
+        finished += int(said.count("done"));
+    }
     const QStringList backups = QDir(out).entryList({QStringLiteral("*.brx-backup")}, QDir::Files);
     EXPECT_GT(finished, 0);
     // A kill between the rename and the word leaves one more than was said.

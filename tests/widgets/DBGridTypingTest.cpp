@@ -314,5 +314,19 @@ TEST_F(DBGridTypingTest, WhatIsTypedAfterTheNavigatorsInsertLandsInTheNewRow)
     EXPECT_TRUE(recorded.errors.isEmpty()) << recorded.errors.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(DBGridTypingTest, ANewRecordIsTypedFromItsInsertColumnWhereverTheUserWas)
+{
+    showPage(recorded);
+    grid->setInsertColumn(0);
+    clickCell(1, 1); // in the e-mail column
+    clickButton(B::Insert);
+    type(QStringLiteral("D4"));
+    clickButton(B::Post);
+    EXPECT_EQ(clients.state(), TableState::Browse);
+    EXPECT_EQ(clients.asString(store::clients::NrAvto), QStringLiteral("D4"));
+    EXPECT_TRUE(clients.asString(store::clients::Email).isEmpty());
+    EXPECT_TRUE(recorded.errors.isEmpty()) << recorded.errors.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
 } // namespace brx::widgets::test
