@@ -119,7 +119,7 @@ void Backups::restore()
         [this](const QString &why) { m_ctx.messages->error(why); });
 }
 
-void Backups::restoreFrom(const QString &file, const BackupSummary &summary)
+void Backups::restoreFrom(const QString &file, BackupSummary summary)
 {
     const QString keptAs = replacedStoreFile(folder(), QDateTime::currentDateTime());
     if (!m_ctx.messages->confirm(tr("Restore the store from the backup of %1?\n"
@@ -206,6 +206,8 @@ void Backups::tick()
         return;
     }
     const Done done = m_done;
+    // What `done` reads of the job (a check's summary) lives until it returns.
+    const std::unique_ptr<StepJob> finishedJob = std::move(m_job);
     end();
     // `done` may start the next job.
     guarded(*m_ctx.messages, done);

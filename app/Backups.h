@@ -77,7 +77,7 @@ private:
     void run(std::unique_ptr<store::StepJob> job, const QString &what, Done done, Failed failed);
     void tick();
     void end();
-    void restoreFrom(const QString &file, const store::BackupSummary &summary);
+    void restoreFrom(const QString &file, store::BackupSummary summary);
     QString folder() const;
 
     BackupsContext m_ctx;

@@ -154,6 +154,10 @@ TEST_F(BackupsTest, ARestoreWhileRunningShowsTheRestoredStoreAndKeepsTheReplaced
     EXPECT_TRUE(question.contains(QStringLiteral("1 clients, 0 visits and 0 etalons"))) << question.toStdString();
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
 
+    // The end names the backup's date as the question did.
+    ASSERT_EQ(messages.infos.size(), 2);
+    EXPECT_TRUE(messages.infos.last().contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))))
+        << messages.infos.last().toStdString();
     EXPECT_TRUE(form->store().TableKl.isActive());
     EXPECT_EQ(clients(*form), QStringList{QStringLiteral("OLD-1")});
     EXPECT_TRUE(form->centralWidget()->isEnabled());
