@@ -166,8 +166,9 @@ TEST_F(EtalonPageTest, ALongNameIsCutShortOfTheChartTitleAndWholeInItsTip)
         ASSERT_FALSE(title.isEmpty());
         EXPECT_LT(label->geometry().right(), title.left()) << "the name ends before the title";
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
-        if (size == kPageSmallest)
+        if (size == kPageSmallest) {
             EXPECT_NE(label->text(), whole) << "no room for the whole name";
+        }
         if (label->text() == whole)
             continue;
         EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
