@@ -236,9 +236,10 @@ TEST_F(DiagnoseToolTest, AVisitExportedFromTheClientPagePrintsTheFiguresThePageS
         for (const QString &figure : {row.peakA, row.openingMs, row.holdA})
             EXPECT_TRUE(curves.contains(QStringLiteral(" ") + figure)) << figure.toStdString() << " in " << curves.toStdString();
         EXPECT_TRUE(curves.contains(row.toEtalon.section(QLatin1Char(' '), 0, 0))) << curves.toStdString();
-        if (!row.flowBefore.isEmpty())
+        if (!row.flowBefore.isEmpty()) {
             EXPECT_TRUE(flows.contains(QStringLiteral("%1 (%2 %)").arg(row.flowBefore, row.deviationBefore)))
                 << flows.toStdString();
+        }
         // Out on the page where the command says out, on the curve or the flow.
         EXPECT_EQ(row.verdict == Verdict::Out, curves.contains(QStringLiteral("OUT")) || flows.contains(QStringLiteral("OUT")))
             << curves.toStdString() << " / " << flows.toStdString();
