@@ -39,7 +39,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QToolButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWindow>

@@ -155,6 +155,16 @@ MailAccount MailAccountPage::typedAccount() const
     return account;
 }
 
+MailAccount MailAccountPage::checkedAccount() const
+{
+    const MailAccount account = typedAccount();
+    if (account.address.isEmpty())
+        throw MailError(tr("Enter the sending address first."));
+    account.requireUsable();
+    checkAddresses({account.address}, tr("Sending address"));
+    return account;
+}
+
 MailTransport &MailAccountPage::transport()
 {
     if (m_ctx.transport)
@@ -167,14 +177,10 @@ MailTransport &MailAccountPage::transport()
 void MailAccountPage::ButtonMailTestClick()
 {
     guarded(*m_ctx.messages, [this] {
-        const MailAccount account = typedAccount();
-        if (account.address.isEmpty())
-            throw MailError(tr("Enter the sending address first."));
-        account.requireUsable();
+        const MailAccount account = checkedAccount();
         MailMessage message;
         message.from = account.address;
         message.to = {account.address};
-        checkAddresses(message.to, tr("Sending address"));
         message.subject = tr("BrX-Terminal: test message");
         message.body = tr("This message was sent by BrX-Terminal to try its mail account. The account works.");
         setEnabled(false);
@@ -195,11 +201,7 @@ void MailAccountPage::ButtonMailTestClick()
 void MailAccountPage::ButtonMailSaveClick()
 {
     guarded(*m_ctx.messages, [this] {
-        const MailAccount account = typedAccount();
-        if (account.address.isEmpty())
-            throw MailError(tr("Enter the sending address first."));
-        account.requireUsable();
-        checkAddresses({account.address}, tr("Sending address"));
+        const MailAccount account = checkedAccount();
         // Under another address the password has to be kept anew.
         const bool withPassword =
             m_passwordTyped || mailPasswordKey(account.address) != mailPasswordKey(m_loadedAddress);

@@ -45,6 +45,8 @@ public:
     void load();
     // The account as the fields give it, with the typed password.
     MailAccount typedAccount() const;
+    // The typed account, refused (MailError) without a usable sending address.
+    MailAccount checkedAccount() const;
 
     // The buttons.
     void ButtonMailTestClick();
