@@ -223,12 +223,14 @@ void FormMain::buildWindow()
     // Never the installed program's folder: the user's own files are not there.
     etalon.photoFolder = m_paths.dataFolder;
     etalon.choosePhoto = m_ctx.choosePhoto;
+    etalon.timers = m_ctx.timers;
     m_etalon = new EtalonPage(TabSheet4, etalon);
     ClientPageContext client;
     client.clients = &m_store.TableKl;
     client.visits = &m_store.TableData;
     client.messages = m_ctx.messages;
     client.scope = &m_scope;
+    client.timers = m_ctx.timers;
     client.device = [this]() -> const DeviceState & { return deviceState(); };
     client.pastDatesAllowed = [this] { return m_pastDatesAllowed && m_pastDatesAllowed(); };
     client.db = &m_store.db;

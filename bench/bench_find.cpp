@@ -13,13 +13,18 @@
 //   BM_FindNothing      a letter that leaves no client
 //   BM_FindCleared      Esc: every client back, the current one kept
 //   BM_FindFirstAfterChange  "к" typed after the clients were read again (a
-//                       change on another workplace): every client's texts
-//                       are read and folded anew (no target: once per change)
+//                       change on another workplace) and before the find field
+//                       read anything ahead: every client's texts are read and
+//                       folded anew
+//   BM_FindFirstAfterReadAhead  the same once the field has read them ahead,
+//                       in its parts, as it does while it is shown; and
+//   BM_FindReadAheadPart  one such part (the longest the window waits for it)
 
 #include "bench/StoreBench.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/Table.h"
+#include "widgets/DBFind.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -35,6 +40,8 @@ namespace {
 
 constexpr int kClients = 50000;
 constexpr int kScreenRows = 12; // the rows of the client list on the page
+const QStringList kFindFields{clients::Car, clients::Injector, clients::Email, clients::Comment};
+const QStringList kPlateFields{clients::NrAvto};
 
 // Plate letters, the Latin ones and their Cyrillic look-alikes.
 const QString kLatin = QStringLiteral("ABEKMHOPCTYX");
@@ -87,9 +94,14 @@ struct Page {
     std::unique_ptr<Database> db;
     std::unique_ptr<Table> kl, data;
 
+    // What the find field reads ahead on a tick of its timer; whether all is read.
+    bool readAheadPart()
+    {
+        return kl->prepareFind(kFindFields, kPlateFields, brx::DBFind::kAheadRows);
+    }
     void keystroke(const QString &text)
     {
-        kl->setFind(text, {clients::Car, clients::Injector, clients::Email, clients::Comment}, {clients::NrAvto});
+        kl->setFind(text, kFindFields, kPlateFields);
         const int count = kl->recordCount();
         for (int i = 0; i < std::min(count, kScreenRows); ++i)
             benchmark::DoNotOptimize(kl->valueAt(i, clients::NrAvto));
@@ -163,8 +175,8 @@ BENCHMARK_CAPTURE(BM_FindCleared, SQLite, Engine::Sqlite)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(BM_FindCleared, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMillisecond);
 
 // The first keystroke after the clients were read again (a change on
-// another workplace): the texts of every client are read and folded anew.
-void BM_FindFirstAfterChange(benchmark::State &state, Engine engine)
+// another workplace), with or without the field's reading ahead in between.
+void firstAfterReread(benchmark::State &state, Engine engine, bool readAhead)
 {
     Page *p = pageOf(engine, state);
     if (!p)
@@ -173,13 +185,37 @@ void BM_FindFirstAfterChange(benchmark::State &state, Engine engine)
         state.PauseTiming();
         p->keystroke(QString());
         p->kl->refresh();
+        while (readAhead && !p->readAheadPart())
+            ;
         state.ResumeTiming();
         p->keystroke(QStringLiteral("к"));
     }
     p->keystroke(QString());
 }
+
+void BM_FindFirstAfterChange(benchmark::State &state, Engine engine) { firstAfterReread(state, engine, false); }
 BENCHMARK_CAPTURE(BM_FindFirstAfterChange, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindFirstAfterChange, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMillisecond);
+
+void BM_FindFirstAfterReadAhead(benchmark::State &state, Engine engine) { firstAfterReread(state, engine, true); }
+BENCHMARK_CAPTURE(BM_FindFirstAfterReadAhead, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindFirstAfterReadAhead, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMillisecond);
+
+void BM_FindReadAheadPart(benchmark::State &state, Engine engine)
+{
+    Page *p = pageOf(engine, state);
+    if (!p)
+        return;
+    p->keystroke(QString());
+    for (auto _ : state) {
+        state.PauseTiming();
+        p->kl->refresh();
+        state.ResumeTiming();
+        p->readAheadPart();
+    }
+}
+BENCHMARK_CAPTURE(BM_FindReadAheadPart, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindReadAheadPart, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

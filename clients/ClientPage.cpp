@@ -118,6 +118,8 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
     EditFindClient->setObjectName(QStringLiteral("EditFindClient"));
     EditFindClient->setGeometry(kFindClient);
     EditFindClient->setPlaceholderText(tr("Find: number, car, injector, e-mail, comment (Ctrl+F)"));
+    if (context.timers)
+        EditFindClient->readAhead(*context.timers, "TimerFindClient");
 
     LabelVisits = makeLabel(page, "LabelVisits", kVisitsLabel, QStringLiteral("Визиты"));
     DBGridData = makeGrid(*DataSourceData, page, "DBGridData", kVisits,

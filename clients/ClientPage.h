@@ -16,6 +16,8 @@ class QWidget;
 
 namespace brx {
 
+class TimerFactory;
+
 class DataSource;
 class DiagnosisGrid;
 class FlowGrid;
@@ -52,6 +54,8 @@ struct ClientPageContext {
     std::function<QString(const QString &proposed)> chooseExportFile;
     // A visit's curves (by its key) drawn as a picture; unset: not offered.
     std::function<QImage(qint64 visitKey)> visitCurvesImage;
+    // The timers the find field reads ahead on; none: the first keystroke reads.
+    TimerFactory *timers = nullptr;
 };
 
 // The Client page: the clients (one per car) with their visits, the visit's

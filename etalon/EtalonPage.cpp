@@ -102,6 +102,8 @@ EtalonPage::EtalonPage(QWidget *page, const EtalonPageContext &context)
     EditFindEtalon->setObjectName(QStringLiteral("EditFindEtalon"));
     EditFindEtalon->setGeometry(kFind);
     EditFindEtalon->setPlaceholderText(tr("Find: name, car, engine (Ctrl+F)"));
+    if (context.timers)
+        EditFindEtalon->readAhead(*context.timers, "TimerFindEtalon");
 
     DBNavigator2 = new DBNavigator(*DataSourceEt, page);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace brx {
 
+class TimerFactory;
+
 class Chart;
 class ChartSeries;
 class DataSource;
@@ -40,6 +42,8 @@ struct EtalonPageContext {
     QString photoFolder;
     // Asks for a photo file (empty: cancelled); unset, a file dialog.
     std::function<QString(QWidget *, const PhotoFileRequest &)> choosePhoto;
+    // The timers the find field reads ahead on; none: the first keystroke reads.
+    TimerFactory *timers = nullptr;
 };
 
 // The Etalon page: the library of reference curves in a grid with its

@@ -46,6 +46,21 @@ void FindIndex::reset(const std::vector<FindColumn> &columns)
     m_columns = columns;
     m_texts.clear();
     m_valid = true;
+    m_filling = false;
+    m_readUpTo = 0;
+}
+
+void FindIndex::startFilling(const std::vector<FindColumn> &columns)
+{
+    reset(columns);
+    m_valid = false;
+    m_filling = true;
+}
+
+void FindIndex::complete()
+{
+    m_valid = true;
+    m_filling = false;
 }
 
 void FindIndex::put(qint64 id, const QString &plain, const QString &plates)
@@ -60,6 +75,8 @@ void FindIndex::put(qint64 id, const QString &plain, const QString &plates)
 void FindIndex::invalidate()
 {
     m_valid = false;
+    m_filling = false;
+    m_readUpTo = 0;
     m_texts.clear();
 }
 

@@ -42,14 +42,29 @@ struct FindText {
 // (SQLite's folds ASCII only) and their pattern matching over every record
 // is far slower than this. The table keeps it up to date with its own
 // writes and drops it when records changed elsewhere.
+//
+// It may be filled in parts, in the order of the records' ids, ahead of the
+// first keystroke: while it is being filled it holds the records up to
+// `readUpTo()` and every record written here since it started.
 class FindIndex {
 public:
-    // Whether it holds these columns' texts.
+    // Whether it holds these columns' texts of every record.
     bool holds(const std::vector<FindColumn> &columns) const { return m_valid && columns == m_columns; }
     bool isValid() const { return m_valid; }
+    // Whether it is being filled with these columns' texts.
+    bool filling(const std::vector<FindColumn> &columns) const { return m_filling && columns == m_columns; }
+    // Whether the table's writes must reach it (it is whole or being filled).
+    bool isKept() const { return m_valid || m_filling; }
     const std::vector<FindColumn> &columns() const { return m_columns; }
-    // Starts again, empty, for these columns.
+    // The highest id read while filling (0: none yet).
+    qint64 readUpTo() const { return m_readUpTo; }
+    // Starts again, empty, for these columns; whole at once, or to be filled in parts.
     void reset(const std::vector<FindColumn> &columns);
+    void startFilling(const std::vector<FindColumn> &columns);
+    // A part was read up to the record `id`.
+    void readTo(qint64 id) { m_readUpTo = id; }
+    // Every record was read.
+    void complete();
     // A record's texts: its plain columns and its plate columns, each as
     // one text of a line per column.
     void put(qint64 id, const QString &plain, const QString &plates);
@@ -66,6 +81,8 @@ private:
     std::vector<FindColumn> m_columns;
     std::unordered_map<qint64, Texts> m_texts;
     bool m_valid = false;
+    bool m_filling = false;
+    qint64 m_readUpTo = 0;
 };
 
 } // namespace brx::store

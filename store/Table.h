@@ -132,6 +132,13 @@ public:
     void setFind(const QString &text, const QStringList &fields, const QStringList &plateFields = {});
     // The trimmed text of the find in force; empty: none.
     QString findText() const;
+    // Reads ahead, in parts of `rows` records, what a find in these fields
+    // looks through, so that the first keystroke after the records were read
+    // (opening, a refresh, a change made by another program) need not read
+    // them all; whether it is all read (always so for a closed table). A
+    // find reads only what is not read yet, and the table's own writes keep
+    // what is read up to date.
+    bool prepareFind(const QStringList &fields, const QStringList &plateFields, int rows);
 
     // What identifies the current record, to read it again on its own
     // (readRecord() in Record.h); 0 when there is none or it is being inserted.

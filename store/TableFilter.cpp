@@ -50,20 +50,35 @@ bool Table::filtered() const { return d->filtered; }
 
 // ---- the find ------------------------------------------------------------------------
 
-void Table::setFind(const QString &text, const QStringList &fields, const QStringList &plateFields)
+std::vector<FindColumn> Table::Impl::findColumns(const QStringList &fields, const QStringList &plateFields) const
 {
-    Condition c;
-    const QString wanted = text.trimmed();
+    std::vector<FindColumn> columns;
     const auto lookIn = [&](const QStringList &names, bool plate) {
         for (const QString &name : names) {
-            const int f = d->fieldIndex(name);
-            if (d->type(f) != FieldType::String && d->type(f) != FieldType::Memo)
-                d->badConversion(f, QCoreApplication::translate("Table", "only text fields can be searched."));
-            c.anyOf.push_back({f, plate});
+            const int f = fieldIndex(name);
+            if (type(f) != FieldType::String && type(f) != FieldType::Memo)
+                badConversion(f, QCoreApplication::translate("Table", "only text fields can be searched."));
+            columns.push_back({f, plate});
         }
     };
     lookIn(fields, false);
     lookIn(plateFields, true);
+    return columns;
+}
+
+bool Table::prepareFind(const QStringList &fields, const QStringList &plateFields, int rows)
+{
+    const std::vector<FindColumn> columns = d->findColumns(fields, plateFields);
+    if (d->state == TableState::Inactive || columns.empty())
+        return true;
+    return d->sql.prepareFound(columns, rows);
+}
+
+void Table::setFind(const QString &text, const QStringList &fields, const QStringList &plateFields)
+{
+    Condition c;
+    const QString wanted = text.trimmed();
+    c.anyOf = d->findColumns(fields, plateFields);
     if (wanted.isEmpty() || c.anyOf.empty())
         c.anyOf.clear();
     else

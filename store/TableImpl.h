@@ -60,6 +60,8 @@ struct Table::Impl {
     [[noreturn]] void fail(const QString &text) const { throw StoreError(text); }
     void requireActive() const;
     int fieldIndex(const QString &name) const;
+    // The columns a find in these fields looks in; a field that is not text throws.
+    std::vector<FindColumn> findColumns(const QStringList &fields, const QStringList &plateFields) const;
     const FieldDef &fd(int f) const { return def.fields[size_t(f)]; }
     FieldType type(int f) const { return fd(f).type; }
     int readable(const QString &name) const;

@@ -159,7 +159,7 @@ void TableSql::loadIds(const Conditions &all)
     const Condition *find = splitFind(all, c);
     if (find)
         ensureFound(*find);
-    // The view without a find is kept from the last find, until a write.
+    // The view without a find is kept from the last load, until a write.
     const bool kept = m_unfoundValid && m_unfoundWhere == c;
     std::vector<qint64> ids;
     if (!kept) {
@@ -171,7 +171,13 @@ void TableSql::loadIds(const Conditions &all)
     }
     m_ids.clear();
     if (!find) {
-        m_ids = kept ? m_unfound : std::move(ids);
+        if (!kept) {
+            // Kept for the first keystroke of a find, too.
+            m_unfound = std::move(ids);
+            m_unfoundWhere = c;
+            m_unfoundValid = true;
+        }
+        m_ids = m_unfound;
     } else {
         if (!kept) {
             m_unfound = std::move(ids);
@@ -276,13 +282,42 @@ void TableSql::ensureFound(const Condition &find)
 {
     if (m_found.holds(find.anyOf))
         return;
+    // What a filling ahead of the keystroke has read is kept; the rest is read now.
+    if (!m_found.filling(find.anyOf))
+        m_found.startFilling(find.anyOf);
+    readFound(-1);
+}
+
+bool TableSql::prepareFound(const std::vector<FindColumn> &columns, int rows)
+{
+    if (m_found.holds(columns))
+        return true;
+    if (!m_found.filling(columns))
+        m_found.startFilling(columns);
+    readFound(rows);
+    return m_found.isValid();
+}
+
+void TableSql::readFound(int rows)
+{
     QVariantList binds;
-    const QString columns = foundColumns(find.anyOf, binds);
-    Rows q = run(QStringLiteral("SELECT %1, %2 FROM %3").arg(m_key, columns, m_table), binds);
-    m_found.reset(find.anyOf);
+    const QString columns = foundColumns(m_found.columns(), binds);
+    binds << m_found.readUpTo();
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 > ? ORDER BY %1").arg(m_key, columns, m_table);
+    if (rows > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(rows);
     try {
-        while (q.next())
-            m_found.put(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString());
+        Rows q = run(sql, binds);
+        int read = 0;
+        qint64 last = m_found.readUpTo();
+        while (q.next()) {
+            last = q.value(0).toLongLong();
+            m_found.put(last, q.value(1).toString(), q.value(2).toString());
+            ++read;
+        }
+        m_found.readTo(last);
+        if (rows <= 0 || read < rows)
+            m_found.complete();
     } catch (...) {
         m_found.invalidate();
         throw;
@@ -293,7 +328,7 @@ void TableSql::refound(qint64 id)
 {
     // The record may stand elsewhere in the order now, or be new.
     m_unfoundValid = false;
-    if (!m_found.isValid())
+    if (!m_found.isKept())
         return;
     QVariantList binds;
     const QString columns = foundColumns(m_found.columns(), binds);

@@ -97,6 +97,10 @@ public:
     bool meets(qint64 id, const Conditions &where);
     // What is kept for finds is read again when next needed (records
     // changed elsewhere, or the table closed).
+    // Reads the texts of the next `rows` records that a find in these columns
+    // looks through, ahead of the find; whether all are read now. A find
+    // reads only what is not read yet.
+    bool prepareFound(const std::vector<FindColumn> &columns, int rows);
     void forgetFound()
     {
         m_found.invalidate();
@@ -150,6 +154,9 @@ private:
     QString foundColumns(const std::vector<FindColumn> &columns, QVariantList &binds) const;
     // The texts the find looks through, read when they are not kept.
     void ensureFound(const Condition &find);
+    // Reads the next `rows` records' texts into the filling FindIndex (all
+    // the rest when not above 0); the index is whole when none are left.
+    void readFound(int rows);
     // A record written here: what the finds keep of it follows.
     void refound(qint64 id);
     std::vector<Row> rows(const QString &where, const QVariantList &binds, bool withBlobs);
@@ -168,9 +175,8 @@ private:
     bool m_idsValid = false;
     std::unordered_map<qint64, std::vector<QVariant>> m_rows;
     FindIndex m_found;
-    // While a find is in force: the ordered ids of the view without it, and
-    // the conditions they meet, so that a keystroke asks the engine nothing.
-    // Any write here drops them.
+    // The ordered ids of the view without a find, and the conditions they
+    // meet, so that a keystroke asks the engine nothing. Any write here drops them.
     std::vector<qint64> m_unfound;
     Conditions m_unfoundWhere;
     bool m_unfoundValid = false;

@@ -1,5 +1,7 @@
 #include "widgets/DBFind.h"
 
+#include "platform/Timer.h"
+#include "store/StoreError.h"
 #include "store/Table.h"
 #include "widgets/DataSource.h"
 
@@ -19,6 +21,54 @@ DBFind::DBFind(DataSource &source, const QStringList &fields, const QStringList 
     m_shortcut->setContext(Qt::WindowShortcut);
     connect(m_shortcut, &QShortcut::activated, this, &DBFind::focusFind);
     connect(this, &QLineEdit::textChanged, this, &DBFind::find);
+}
+
+DBFind::~DBFind() = default;
+
+void DBFind::readAhead(TimerFactory &timers, const std::string &warmName)
+{
+    m_ahead = timers.create(warmName, kAheadMs);
+    m_ahead->onTimeout = [this] { readAheadPart(); };
+    store::Table &table = m_source->table();
+    connect(&table, &store::Table::recordsChanged, this, &DBFind::aheadNeeded);
+    connect(&table, &store::Table::stateChanged, this, &DBFind::aheadNeeded);
+    aheadNeeded();
+}
+
+void DBFind::aheadNeeded()
+{
+    if (m_ahead && isVisible() && m_source->table().isActive())
+        m_ahead->setEnabled(true);
+}
+
+void DBFind::readAheadPart()
+{
+    store::Table &table = m_source->table();
+    bool done = true;
+    if (isVisible() && table.isActive()) {
+        try {
+            done = table.prepareFind(m_fields, m_plateFields, kAheadRows);
+        } catch (const store::StoreError &) {
+            // Nothing the user asked for failed; the next keystroke reads
+            // again and tells what the store says.
+            done = true;
+        }
+    }
+    if (done)
+        m_ahead->setEnabled(false);
+}
+
+void DBFind::showEvent(QShowEvent *event)
+{
+    QLineEdit::showEvent(event);
+    aheadNeeded();
+}
+
+void DBFind::hideEvent(QHideEvent *event)
+{
+    QLineEdit::hideEvent(event);
+    if (m_ahead)
+        m_ahead->setEnabled(false);
 }
 
 void DBFind::focusFind()

@@ -174,6 +174,52 @@ TEST_P(StoreFind, FollowsWhatIsWrittenHereAndWhatIsReadAgain)
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Z9"), QStringLiteral("А777МР")}));
 }
 
+TEST_P(StoreFind, ReadAheadInPartsMissesNoWriteMadeMeanwhile)
+{
+    // Records 1 and 2 (A 123 BC, А777МР) are read ahead; 3 and 4 are not yet.
+    EXPECT_FALSE(kl.prepareFind(kPlain, kPlate, 2));
+
+    // Written here meanwhile: a record read already, one not yet read, a new
+    // one, and a deleted one that was read.
+    kl.setRecNo(1); // A 123 BC
+    kl.edit();
+    kl.setString(clients::Car, QStringLiteral("Audi"));
+    kl.post();
+    kl.setRecNo(3); // Z9
+    kl.edit();
+    kl.setString(clients::Comment, QStringLiteral("audi 80"));
+    kl.post();
+    kl.insert();
+    kl.setString(clients::NrAvto, QStringLiteral("В 555 ОО"));
+    kl.setString(clients::Car, QStringLiteral("AUDI A4"));
+    kl.post();
+    kl.setRecNo(4); // А777МР
+    ASSERT_EQ(kl.asString(clients::NrAvto), QStringLiteral("А777МР"));
+    kl.remove();
+
+    // The find reads only the rest, and sees every one of those writes.
+    find(QStringLiteral("audi"));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("A 123 BC"), QStringLiteral("Z9"), QStringLiteral("В 555 ОО")}));
+    find(QStringLiteral("lada"));
+    EXPECT_EQ(shown(), QStringList());
+    find(QStringLiteral("a777"));
+    EXPECT_EQ(shown(), QStringList());
+    find(QString());
+
+    // Read again (a change elsewhere), also midway: what was read ahead is read anew.
+    kl.refresh();
+    EXPECT_FALSE(kl.prepareFind(kPlain, kPlate, 1)); // A 123 BC
+    rawUpdate(db, QStringLiteral("UPDATE dt_klient SET \"Car\" = 'Mazda' WHERE \"NrAvto\" = 'A 123 BC'"));
+    kl.refresh();
+    int parts = 1;
+    while (!kl.prepareFind(kPlain, kPlate, 1))
+        ++parts;
+    EXPECT_EQ(parts, 5); // four records, and the read that finds none left
+    EXPECT_TRUE(kl.prepareFind(kPlain, kPlate, 1)); // nothing more to read
+    find(QStringLiteral("mazda"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("A 123 BC")});
+}
+
 TEST_P(StoreFind, WorksWithinTheRangeAndOnAStoreOfPlainTextColumns)
 {
     remakeWithoutWidths(db, etalonTable());
