@@ -446,3 +446,52 @@ TEST(ChartTraces, ALineMapsItsPointsToTheSamePixelsAsTheChartLibraryAtAnyZoom)
         EXPECT_TRUE(own == library);
     }
 }
+
+// The plot copies its one opaque buffer to the screen, where the library
+// filled the screen and blended its buffers over it: the same pixels, and
+// where there is no opaque background the library paints.
+TEST(ChartPaint, TheBackgroundShowsAfterAReplotAResizeAndWithoutAColourOfItsOwn)
+{
+    const QColor background(30, 40, 50);
+    struct Case {
+        const char *what;
+        QColor set;
+        void (*before)(Chart &);
+    };
+    const Case cases[] = {
+        {"replotted", background, [](Chart &c) { c.replot(); }},
+        {"resized", background,
+         [](Chart &c) {
+             c.replot();
+             c.resize(500, 350);
+         }},
+        {"transparent", QColor(0, 0, 0, 0), [](Chart &c) { c.replot(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TraceFixture f;
+        f.chart.setBackground(c.set);
+        const double xs[] = {0, 10}, ys[] = {5, 5};
+        f.trace->setPoints(xs, ys, 2);
+        c.before(f.chart);
+        const QImage img = f.chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor want = c.set.alpha() == 255 ? c.set : f.chart.palette().color(QPalette::Window);
+        EXPECT_EQ(img.pixelColor(1, 1), want);
+        EXPECT_EQ(img.pixelColor(img.width() - 2, img.height() - 2), want);
+        EXPECT_GT(TraceFixture::count(img, Qt::red, f.chart.plotRect()), 0);
+    }
+}
+
+TEST(ChartPaint, ADraggedZoomRectangleIsShownOverTheTraces)
+{
+    TraceFixture f;
+    f.chart.setZoomEnabled(true);
+    const double xs[] = {0, 10}, ys[] = {5, 5};
+    f.trace->setPoints(xs, ys, 2);
+    f.chart.replot();
+    QTest::mousePress(&f.chart, Qt::LeftButton, {}, {100, 80});
+    QTest::mouseMove(&f.chart, {300, 200});
+    const QImage img = f.chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(TraceFixture::count(img, Qt::black, QRect(110, 80, 180, 1)), 30);
+    QTest::mouseRelease(&f.chart, Qt::LeftButton, {}, {300, 200});
+}

@@ -8,6 +8,32 @@
 
 namespace brx::chart {
 
+// The plot's background colour as the first thing its bottom layer draws, so
+// that the paint buffer under every layer is opaque. Drawn wherever the plot
+// is drawn (the screen, an image, paper); where the library fills the same
+// colour first too, the pixels are the same.
+class BackgroundFill : public QCPLayerable {
+public:
+    explicit BackgroundFill(Plot &plot) : QCPLayerable(&plot, QStringLiteral("background")), m_plot(plot)
+    {
+        // Below the plot area's own background, the first thing of the bottom layer.
+        moveToLayer(layer(), true);
+    }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter *) const override {}
+    void draw(QCPPainter *painter) override
+    {
+        if (!m_plot.opaqueBackground())
+            return;
+        painter->fillRect(m_plot.viewport(), m_plot.backgroundBrush());
+        m_plot.m_filledWith = m_plot.backgroundBrush();
+    }
+
+private:
+    Plot &m_plot;
+};
+
 Plot::Plot(Chart &owner) : QCustomPlot(&owner), m_owner(owner), m_zoom(std::make_unique<Zoom>(*this))
 {
     setObjectName(QStringLiteral("plot"));
@@ -15,6 +41,10 @@ Plot::Plot(Chart &owner) : QCustomPlot(&owner), m_owner(owner), m_zoom(std::make
     setGeometry(owner.rect());
     legend->setVisible(false);
     connectLegendChecks(*this);
+    new BackgroundFill(*this);
+    // One paint buffer for every layer: the zoom rectangle, which alone would
+    // have a buffer of its own, is drawn seldom; a whole replot serves it.
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     // The plot follows the chart's size, also while the chart is hidden and
     // hears of no resize. And a replot chooses the axis labels before it lays
     // the plot out, so the first one at a new size (or the very first, or one
@@ -32,6 +62,30 @@ Plot::Plot(Chart &owner) : QCustomPlot(&owner), m_owner(owner), m_zoom(std::make
 }
 
 Plot::~Plot() = default;
+
+bool Plot::opaqueBackground() const
+{
+    return mBackgroundPixmap.isNull() && mBackgroundBrush.style() == Qt::SolidPattern
+           && mBackgroundBrush.color().alpha() == 255;
+}
+
+void Plot::paintEvent(QPaintEvent *event)
+{
+    // Until a replot has filled the buffers with this background, the library paints.
+    if (!opaqueBackground() || m_filledWith != mBackgroundBrush || hasInvalidatedPaintBuffers()
+        || mPaintBuffers.isEmpty()) {
+        QCustomPlot::paintEvent(event);
+        return;
+    }
+    QCPPainter painter(this);
+    if (!painter.isActive())
+        return;
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    mPaintBuffers.front()->draw(&painter);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (qsizetype i = 1; i < mPaintBuffers.size(); ++i)
+        mPaintBuffers[i]->draw(&painter);
+}
 
 QCPAxis *Plot::axis(Chart::Axis which) const
 {

@@ -46,11 +46,23 @@ public:
     void takeDoubleClick(QMouseEvent *event) { mouseDoubleClickEvent(event); }
     void takeWheel(QWheelEvent *event) { wheelEvent(event); }
 
+    const QBrush &backgroundBrush() const { return mBackgroundBrush; }
+
+protected:
+    // Copies the paint buffer that holds an opaque background, rather than
+    // filling the widget and blending the buffer over it: the same pixels,
+    // for one pass over the plot's memory instead of three.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    friend class BackgroundFill;
+    // Whether the background is one opaque colour, which the bottom layer fills.
+    bool opaqueBackground() const;
     Chart &m_owner;
     TraceRaster *m_traceRaster = nullptr;
     std::unique_ptr<Zoom> m_zoom;
     QRect m_laidOut; // the rectangle the plot was last laid out for
+    QBrush m_filledWith; // the background the bottom layer last filled
 };
 
 } // namespace brx::chart
