@@ -129,15 +129,46 @@ int injectorFlowMl(int channel, bool afterCleaning)
     return afterCleaning ? kAfter[c] : kBefore[c];
 }
 
-std::int16_t injectorSample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep)
+namespace {
+
+// The sample's counts before noise.
+int cleanCounts(int channel, int position, int pulseWidth, int resistor)
 {
     const double volts = injectorCurrent(channel, position * kSamplePeriodMs, pulseWidth) * resistor / 100.0;
+    return int(std::lround(volts * kCountsPerVolt));
+}
+
+std::int16_t withNoise(int counts, int channel, int position, std::uint32_t sweep)
+{
     std::uint32_t h = sweep * 2654435761u ^ std::uint32_t(channel) * 40503u ^ std::uint32_t(position) * 2246822519u;
     h ^= h >> 15;
     h *= 2246822519u;
     h ^= h >> 13;
     const int noise = int(h % 5) - 2;
-    return std::int16_t(std::clamp(int(std::lround(volts * kCountsPerVolt)) + noise, -32768, 32767));
+    return std::int16_t(std::clamp(counts + noise, -32768, 32767));
+}
+
+} // namespace
+
+std::int16_t injectorSample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep)
+{
+    return withNoise(cleanCounts(channel, position, pulseWidth, resistor), channel, position, sweep);
+}
+
+std::int16_t InjectorSamples::sample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep)
+{
+    const int c = std::clamp(channel, 0, kChannels - 1);
+    if (position < 0)
+        return injectorSample(channel, position, pulseWidth, resistor, sweep);
+    Table &t = m_tables[std::size_t(c)];
+    if (t.pulseWidth != pulseWidth || t.resistor != resistor) {
+        t.pulseWidth = pulseWidth;
+        t.resistor = resistor;
+        t.counts.clear();
+    }
+    while (int(t.counts.size()) <= position)
+        t.counts.push_back(cleanCounts(c, int(t.counts.size()), pulseWidth, resistor));
+    return withNoise(t.counts[std::size_t(position)], channel, position, sweep);
 }
 
 int cleaningOpeningUs(int channel, bool running, std::int64_t elapsedUs)

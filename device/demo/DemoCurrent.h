@@ -1,6 +1,10 @@
 #pragma once
 
+#include "device/Channels.h"
+
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace brx {
 
@@ -33,6 +37,24 @@ int injectorFlowMl(int channel, bool afterCleaning);
 // (hundredths of an ohm) in ADC counts, with a couple of counts of noise that
 // is the same for the same sweep, channel and position.
 std::int16_t injectorSample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep);
+
+// The same samples as injectorSample, each channel's noiseless counts worked
+// out once for a pulse width and resistor and kept: the demo sends a thousand
+// frames a second, and working each sample's current out anew cost the
+// program more than all it does with the frames, where a real bench costs it
+// nothing to make them.
+class InjectorSamples {
+public:
+    std::int16_t sample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep);
+
+private:
+    struct Table {
+        int pulseWidth = -1;
+        int resistor = -1;
+        std::vector<int> counts; // by position, as far as asked for
+    };
+    std::array<Table, kChannels> m_tables;
+};
 
 // A channel's opening time in Cleaning mode, in microseconds: its resting
 // value, and while cleaning runs, that value following the bench's pulse

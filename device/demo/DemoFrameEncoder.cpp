@@ -89,8 +89,8 @@ void DemoFrameEncoder::test(const DemoState &s, std::int64_t nowUs, std::uint8_t
     for (int k = 0; k < kSamplesPerFrame; ++k) {
         // No injector, no current.
         const std::int16_t v = channel < 0 ? std::int16_t(0)
-                                           : injectorSample(channel, m_testPage * kSamplesPerFrame + k, s.pulseWidth,
-                                                            s.resistor, m_sweep);
+                                           : m_samples.sample(channel, m_testPage * kSamplesPerFrame + k, s.pulseWidth,
+                                                              s.resistor, m_sweep);
         putU16(f, test::sample(k), std::uint16_t(v));
     }
 

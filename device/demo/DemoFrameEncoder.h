@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/FrameLayout.h"
+#include "device/demo/DemoCurrent.h"
 #include "device/demo/DemoState.h"
 
 #include <cstdint>
@@ -52,6 +53,7 @@ private:
     int m_headerPage = 1;
     int m_infoSlot = 0;
     std::uint32_t m_settingsFrames = 0;
+    InjectorSamples m_samples;
 };
 
 } // namespace brx

@@ -49,6 +49,28 @@ TEST(DemoCurrent, EachInjectorOpensWhereItsModelSaysAndTheLateOneIsJudgedOut)
     EXPECT_GT(table.channels[3].comparison.openingShiftMs, 0.1);
 }
 
+TEST(DemoCurrent, KeptSamplesAreTheSamplesWorkedOutAnewAfterEveryChangeOfWindowOrResistor)
+{
+    // One table of kept samples through changes of the scope window and the
+    // resistor, back and forth, as the keypad makes them.
+    const struct {
+        int pulseWidth, resistor;
+    } settings[] = {{40, 10}, {80, 10}, {80, 22}, {40, 10}, {5, 1}, {400, 100}};
+    InjectorSamples kept;
+    for (const auto &set : settings) {
+        for (std::uint32_t sweep : {0u, 7u}) {
+            for (int c = 0; c < kChannels; ++c) {
+                for (int i = 0; i < kSamplesPerChannel; i += (i < 50 ? 1 : 37)) {
+                    ASSERT_EQ(kept.sample(c, i, set.pulseWidth, set.resistor, sweep),
+                              injectorSample(c, i, set.pulseWidth, set.resistor, sweep))
+                        << "channel " << c << " position " << i << " window " << set.pulseWidth << " resistor "
+                        << set.resistor << " sweep " << sweep;
+                }
+            }
+        }
+    }
+}
+
 TEST(DemoCurrent, OneFlowStaysOutOfToleranceAfterCleaning)
 {
     diagnosis::Flows before{}, after{};
