@@ -476,8 +476,10 @@ TEST(ChartPaint, TheBackgroundShowsAfterAReplotAResizeAndWithoutAColourOfItsOwn)
         c.before(f.chart);
         const QImage img = f.chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QColor want = c.set.alpha() == 255 ? c.set : f.chart.palette().color(QPalette::Window);
-        EXPECT_EQ(img.pixelColor(1, 1), want);
-        EXPECT_EQ(img.pixelColor(img.width() - 2, img.height() - 2), want);
+        // Every corner pixel, the last row and column too.
+        for (const QPoint corner : {QPoint(0, 0), QPoint(img.width() - 1, 0), QPoint(0, img.height() - 1),
+                                    QPoint(img.width() - 1, img.height() - 1)})
+            EXPECT_EQ(img.pixelColor(corner), want) << corner.x() << ", " << corner.y();
         EXPECT_GT(TraceFixture::count(img, Qt::red, f.chart.plotRect()), 0);
     }
 }

@@ -22,6 +22,9 @@ public:
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *) const override {}
+    // The layer clips each of its things one row higher than it says; the
+    // fill covers the bottom row too.
+    QRect clipRect() const override { return m_plot.viewport().adjusted(0, 0, 0, 1); }
     void draw(QCPPainter *painter) override
     {
         if (!m_plot.opaqueBackground())
