@@ -3,6 +3,7 @@
 #include "widgets/chart/Legend.h"
 #include "widgets/chart/Plot.h"
 #include "widgets/chart/Ticks.h"
+#include "widgets/chart/Title.h"
 #include "widgets/chart/Zoom.h"
 
 namespace brx {
@@ -30,7 +31,7 @@ void Chart::setTitle(const QString &title)
         QFont titleFont = font();
         titleFont.setPointSize(11);
         titleFont.setBold(true);
-        plot.title = new QCPTextElement(&plot, title, titleFont);
+        plot.title = new chart::Title(&plot, title, titleFont);
         plot.title->setObjectName(QStringLiteral("title"));
         plot.plotLayout()->addElement(0, 0, plot.title);
     }

@@ -497,3 +497,26 @@ TEST(ChartPaint, ADraggedZoomRectangleIsShownOverTheTraces)
     EXPECT_GT(TraceFixture::count(img, Qt::black, QRect(110, 80, 180, 1)), 30);
     QTest::mouseRelease(&f.chart, Qt::LeftButton, {}, {300, 200});
 }
+
+// The title and the legend's entries keep their laid-out texts between
+// replots; renamed, they draw as a chart named so from the start.
+TEST(ChartPaint, ARenamedTitleAndLegendEntryDrawAsIfNamedSoFromTheStart)
+{
+    const auto make = [](const QString &title, const QString &entry) {
+        auto f = std::make_unique<TraceFixture>();
+        f->trace->setTitle(entry);
+        f->trace->setInLegend(true);
+        f->chart.setTitle(title);
+        f->chart.showLegendAbovePlot();
+        const double xs[] = {0, 10}, ys[] = {5, 5};
+        f->trace->setPoints(xs, ys, 2);
+        return f;
+    };
+    auto renamed = make(QStringLiteral("Ток"), QStringLiteral("Канал 1"));
+    renamed->render();
+    renamed->chart.setTitle(QStringLiteral("Ток форсунок, А"));
+    renamed->trace->setTitle(QStringLiteral("Форсунка 1 (эталон)"));
+    auto fresh = make(QStringLiteral("Ток форсунок, А"), QStringLiteral("Форсунка 1 (эталон)"));
+    EXPECT_EQ(renamed->render(), fresh->render());
+    EXPECT_NE(renamed->render(), make(QStringLiteral("Ток"), QStringLiteral("Канал 1"))->render());
+}

@@ -37,6 +37,22 @@ private:
     Plot &m_plot;
 };
 
+// The paint buffer under every layer. Where the bottom layer fills the whole
+// of it with an opaque background, clearing it first would only write every
+// pixel twice a replot.
+class FilledBuffer : public QCPPaintBufferPixmap {
+public:
+    FilledBuffer(const QSize &size, double ratio, const Plot &plot) : QCPPaintBufferPixmap(size, ratio), m_plot(plot) {}
+    void clear(const QColor &colour) override
+    {
+        if (!m_plot.opaqueBackground())
+            QCPPaintBufferPixmap::clear(colour);
+    }
+
+private:
+    const Plot &m_plot;
+};
+
 Plot::Plot(Chart &owner) : QCustomPlot(&owner), m_owner(owner), m_zoom(std::make_unique<Zoom>(*this))
 {
     setObjectName(QStringLiteral("plot"));
@@ -48,6 +64,9 @@ Plot::Plot(Chart &owner) : QCustomPlot(&owner), m_owner(owner), m_zoom(std::make
     // One paint buffer for every layer: the zoom rectangle, which alone would
     // have a buffer of its own, is drawn seldom; a whole replot serves it.
     layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+    mPaintBuffers.clear();
+    mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(
+        new FilledBuffer(viewport().size(), mBufferDevicePixelRatio, *this)));
     // The plot follows the chart's size, also while the chart is hidden and
     // hears of no resize. And a replot chooses the axis labels before it lays
     // the plot out, so the first one at a new size (or the very first, or one

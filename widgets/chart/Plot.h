@@ -56,6 +56,7 @@ protected:
 
 private:
     friend class BackgroundFill;
+    friend class FilledBuffer;
     // Whether the background is one opaque colour, which the bottom layer fills.
     bool opaqueBackground() const;
     Chart &m_owner;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFont>
+#include <QSize>
+#include <QStaticText>
+#include <QString>
+#include <qcustomplot.h>
+
+#include <optional>
+
+namespace brx::chart {
+
+// A chart's title: the chart library's text element with its text laid out
+// once, not again at every replot of a scope fifty times a second (its size,
+// asked twice a layout, and its drawing each shaped the text anew).
+class Title : public QCPTextElement {
+public:
+    Title(QCustomPlot *plot, const QString &text, const QFont &font) : QCPTextElement(plot, text, font) {}
+
+    QSize minimumOuterSizeHint() const override;
+    QSize maximumOuterSizeHint() const override;
+
+protected:
+    void draw(QCPPainter *painter) override;
+
+private:
+    struct Laid {
+        QString source;
+        QFont font;
+        QStaticText text;
+        QSize size;
+    };
+    const Laid &laidOut() const;
+
+    mutable std::optional<Laid> m_laid;
+};
+
+} // namespace brx::chart
