@@ -362,16 +362,29 @@ TEST(ChartTraces, AChartNeverShownIsDrawnWholeAtTheSizeAskedFor)
 
 namespace {
 
-// The traces' rasteriser alone, its image laid on a white picture.
+// The traces' rasteriser alone, drawing on a white picture: straight into
+// an image, or (on a pixmap) through its own image laid over it.
 struct Raster : chart::TraceRaster {
     using TraceRaster::TraceRaster;
-    QImage picture(QSize size)
+    template <typename Lines>
+    QImage picture(QSize size, bool direct, Lines lines)
     {
-        QImage img(size, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QCPPainter painter(&img);
-        draw(&painter);
-        return img;
+        if (direct) {
+            QImage img(size, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QCPPainter painter(&img);
+            lines(&painter);
+            draw(&painter);
+            return img;
+        }
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::white);
+        {
+            QCPPainter painter(&pixmap);
+            lines(&painter);
+            draw(&painter);
+        }
+        return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
     }
 };
 
@@ -396,13 +409,20 @@ TEST(ChartTraces, ALongTraceDrawnFromEachPixelColumnsExtremesHasThePixelsOfEvery
     QVector<QPointF> reduced;
     chart::reduceToPixelColumns(points, reduced);
     EXPECT_LE(reduced.size(), 4 * 701);
-    raster.polyline(points, area, pen);
-    const QImage fromExtremes = raster.picture(area.size());
-    for (int i = 1; i < points.size(); ++i)
-        raster.polyline({points[i - 1], points[i]}, area, pen);
-    const QImage whole = raster.picture(area.size());
-    EXPECT_GT(TraceFixture::count(whole, Qt::red, whole.rect()), 700);
-    EXPECT_TRUE(fromExtremes == whole);
+    QImage drawn[2];
+    for (const bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "straight into the picture" : "through the rasteriser's image");
+        const QImage fromExtremes =
+            raster.picture(area.size(), direct, [&](QCPPainter *painter) { raster.polyline(points, area, pen, painter); });
+        const QImage whole = raster.picture(area.size(), direct, [&](QCPPainter *painter) {
+            for (int i = 1; i < points.size(); ++i)
+                raster.polyline({points[i - 1], points[i]}, area, pen, painter);
+        });
+        EXPECT_GT(TraceFixture::count(whole, Qt::red, whole.rect()), 700);
+        EXPECT_TRUE(fromExtremes == whole);
+        drawn[direct] = whole;
+    }
+    EXPECT_TRUE(drawn[0] == drawn[1]);
 
     // The chart's series keeps every point.
     TraceFixture f;

@@ -37,20 +37,44 @@ private:
     Plot &m_plot;
 };
 
-// The paint buffer under every layer. Where the bottom layer fills the whole
-// of it with an opaque background, clearing it first would only write every
+// The paint buffer under every layer: an image, which the trace rasteriser
+// writes its pixels into directly. Where the bottom layer fills the whole of
+// it with an opaque background, clearing it first would only write every
 // pixel twice a replot.
-class FilledBuffer : public QCPPaintBufferPixmap {
+class FilledBuffer : public QCPAbstractPaintBuffer {
 public:
-    FilledBuffer(const QSize &size, double ratio, const Plot &plot) : QCPPaintBufferPixmap(size, ratio), m_plot(plot) {}
+    FilledBuffer(const QSize &size, double ratio, const Plot &plot) : QCPAbstractPaintBuffer(size, ratio), m_plot(plot)
+    {
+        FilledBuffer::reallocateBuffer();
+    }
+    QCPPainter *startPainting() override
+    {
+        auto *painter = new QCPPainter(&m_image);
+        painter->setRenderHint(QPainter::Antialiasing);
+        return painter;
+    }
+    void draw(QCPPainter *painter) const override
+    {
+        if (painter && painter->isActive())
+            painter->drawImage(0, 0, m_image);
+    }
     void clear(const QColor &colour) override
     {
         if (!m_plot.opaqueBackground())
-            QCPPaintBufferPixmap::clear(colour);
+            m_image.fill(colour);
+    }
+
+protected:
+    void reallocateBuffer() override
+    {
+        setInvalidated();
+        m_image = QImage(mSize * mDevicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(mDevicePixelRatio);
     }
 
 private:
     const Plot &m_plot;
+    QImage m_image;
 };
 
 Plot::Plot(Chart &owner) : QCustomPlot(&owner), m_owner(owner), m_zoom(std::make_unique<Zoom>(*this))

@@ -52,19 +52,47 @@ bool TraceRaster::suits(const QCPPainter *painter, const QPen &pen)
            && pen.color().alpha() == 255;
 }
 
-void TraceRaster::polyline(const QVector<QPointF> &points, const QRect &area, const QPen &pen)
+QImage *TraceRaster::directTarget(QCPPainter *painter, const QRect &area)
 {
-    if (m_image.size() != area.size()) {
-        m_image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-        m_image.fill(Qt::transparent);
-        m_set.clear();
-        m_dirty = {};
-    }
+    QPaintDevice *device = painter->device();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32
+         && format != QImage::Format_ARGB32)
+        || image->devicePixelRatio() != 1.0)
+        return nullptr;
+    const QTransform &t = painter->transform();
+    if (t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return nullptr;
+    const QRect placed = area.translated(int(t.dx()), int(t.dy()));
+    return image->rect().contains(placed) ? image : nullptr;
+}
+
+void TraceRaster::polyline(const QVector<QPointF> &points, const QRect &area, const QPen &pen, QCPPainter *painter)
+{
     m_area = area;
-    m_w = m_image.width();
-    m_h = m_image.height();
-    m_bits = reinterpret_cast<QRgb *>(m_image.bits());
-    m_stride = int(m_image.bytesPerLine() / 4);
+    if (QImage *target = directTarget(painter, area)) {
+        const QPoint at = area.topLeft() + painter->transform().map(QPoint(0, 0));
+        m_direct = true;
+        m_w = area.width();
+        m_h = area.height();
+        m_stride = int(target->bytesPerLine() / 4);
+        m_bits = reinterpret_cast<QRgb *>(target->scanLine(at.y())) + at.x();
+    } else {
+        if (m_image.size() != area.size()) {
+            m_image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+            m_image.fill(Qt::transparent);
+            m_set.clear();
+            m_dirty = {};
+        }
+        m_direct = false;
+        m_w = m_image.width();
+        m_h = m_image.height();
+        m_bits = reinterpret_cast<QRgb *>(m_image.bits());
+        m_stride = int(m_image.bytesPerLine() / 4);
+    }
     m_colour = pen.color().rgba();
     m_width = std::max(1, int(std::lround(pen.widthF())));
     const QPointF origin = area.topLeft();
@@ -75,8 +103,10 @@ void TraceRaster::polyline(const QVector<QPointF> &points, const QRect &area, co
 
 void TraceRaster::draw(QCPPainter *painter)
 {
-    if (m_set.empty())
+    if (m_set.empty()) {
+        m_dirty = {};
         return;
+    }
     const QRect dirty = QRect(QPoint(m_dirty.left, m_dirty.top), QPoint(m_dirty.right, m_dirty.bottom)) & m_image.rect();
     painter->drawImage(m_area.topLeft() + dirty.topLeft(), m_image, dirty);
     for (const int at : m_set)
@@ -91,7 +121,7 @@ inline void TraceRaster::set(int x, int y)
     if (unsigned(x) >= unsigned(m_w) || unsigned(y) >= unsigned(m_h))
         return;
     const int at = y * m_stride + x;
-    if (m_bits[at] == 0)
+    if (!m_direct && m_bits[at] == 0)
         m_set.push_back(at);
     m_bits[at] = m_colour;
 }
@@ -166,12 +196,12 @@ FastLine::FastLine(QCPAxis *key, QCPAxis *value, TraceRaster *raster) : QCPGraph
 void FastLine::draw(QCPPainter *painter)
 {
     m_rasterising = m_raster && TraceRaster::suits(painter, mPen);
-    if (!(m_rasterising && m_ownMapping && drawMappedHere()))
+    if (!(m_rasterising && m_ownMapping && drawMappedHere(painter)))
         QCPGraph::draw(painter);
     m_rasterising = false;
 }
 
-bool FastLine::drawMappedHere()
+bool FastLine::drawMappedHere(QCPPainter *painter)
 {
     QCPAxis *key = mKeyAxis.data();
     QCPAxis *value = mValueAxis.data();
@@ -198,7 +228,7 @@ bool FastLine::drawMappedHere()
     // A point without a value breaks the line, as it does in the general drawing.
     const auto flush = [&] {
         if (m_pixels.size() >= 2)
-            m_raster->polyline(m_pixels, rect, pen);
+            m_raster->polyline(m_pixels, rect, pen, painter);
         m_pixels.clear();
     };
     m_pixels.clear();
@@ -236,7 +266,7 @@ void FastLine::drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) 
         QCPGraph::drawLinePlot(painter, lines);
         return;
     }
-    m_raster->polyline(lines, mKeyAxis->axisRect()->rect(), pen);
+    m_raster->polyline(lines, mKeyAxis->axisRect()->rect(), pen, painter);
 }
 
 } // namespace brx::chart

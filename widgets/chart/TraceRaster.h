@@ -38,8 +38,13 @@ public:
     // Whether a line with this pen on this painter can be drawn here.
     static bool suits(const QCPPainter *painter, const QPen &pen);
 
-    // `points` and `area` in the painter's coordinates, as the chart library gives them.
-    void polyline(const QVector<QPointF> &points, const QRect &area, const QPen &pen);
+    // `points` and `area` in the painter's coordinates, as the chart library
+    // gives them. Where the painter paints an image that holds the whole
+    // area (the plot's paint buffer), the pixels go straight into it: the
+    // traces are opaque and the layer above them is drawn later, so laying
+    // an image of them over it would give the same pixels for one more pass
+    // over the plot.
+    void polyline(const QVector<QPointF> &points, const QRect &area, const QPen &pen, QCPPainter *painter);
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *) const override {}
@@ -60,8 +65,12 @@ private:
         }
     };
 
+    // The image painted on, where the pixels go straight in; else null.
+    static QImage *directTarget(QCPPainter *painter, const QRect &area);
+
     QImage m_image;
     QRect m_area;
+    bool m_direct = false; // the pixels go into the painter's image
     QRgb *m_bits = nullptr;
     int m_w = 0, m_h = 0, m_stride = 0;
     QRgb m_colour = 0;
@@ -94,7 +103,7 @@ protected:
 private:
     // The points in pixels, mapped in one plain loop; false where this line
     // or its axes need the library's general drawing.
-    bool drawMappedHere();
+    bool drawMappedHere(QCPPainter *painter);
 
     TraceRaster *m_raster;
     bool m_rasterising = false; // while drawn by the rasteriser
