@@ -117,9 +117,11 @@ bool Plot::opaqueBackground() const
 
 void Plot::paintEvent(QPaintEvent *event)
 {
-    // Until a replot has filled the buffers with this background, the library paints.
+    // Until a replot has filled the buffers with this background, and on a
+    // screen of another pixel ratio (which the library adapts the buffers to),
+    // the library paints.
     if (!opaqueBackground() || m_filledWith != mBackgroundBrush || hasInvalidatedPaintBuffers()
-        || mPaintBuffers.isEmpty()) {
+        || mPaintBuffers.isEmpty() || !qFuzzyCompare(devicePixelRatioF(), mBufferDevicePixelRatio)) {
         QCustomPlot::paintEvent(event);
         return;
     }
