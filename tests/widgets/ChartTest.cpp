@@ -540,3 +540,23 @@ TEST(ChartPaint, ARenamedTitleAndLegendEntryDrawAsIfNamedSoFromTheStart)
     EXPECT_EQ(renamed->render(), fresh->render());
     EXPECT_NE(renamed->render(), make(QStringLiteral("Ток"), QStringLiteral("Канал 1"))->render());
 }
+
+// The time axis keeps its labels between replots of the same range; a range
+// or length changed and changed back labels as a chart set so at once.
+TEST(ChartLabels, KeptLabelsFollowEveryChangeOfRangeAndLength)
+{
+    auto chart = timeChart({800, 550}, 4.0);
+    const struct {
+        QSize size;
+        double upper;
+    } steps[] = {{{800, 550}, 4.0}, {{800, 550}, 25.5}, {{400, 550}, 25.5}, {{800, 550}, 4.0}, {{800, 550}, 4.0}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(std::to_string(s.size.width()) + " px, 0.." + std::to_string(s.upper) + " ms");
+        chart->resize(s.size);
+        chart->setAxisRange(Chart::Axis::Bottom, 0, s.upper);
+        chart->replot();
+        const auto fresh = timeChart(s.size, s.upper);
+        EXPECT_EQ(chart->ticks(Chart::Axis::Bottom), fresh->ticks(Chart::Axis::Bottom));
+        EXPECT_EQ(chart->tickLabels(Chart::Axis::Bottom), fresh->tickLabels(Chart::Axis::Bottom));
+    }
+}

@@ -4,6 +4,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace brx::chart {
 namespace {
@@ -18,6 +19,36 @@ public:
     QSharedPointer<QCPAxisTicker> copyFor(QCPAxis *axis) const
     {
         return QSharedPointer<QCPAxisTicker>(new FormatTicker(axis, m_format, m_step));
+    }
+
+    // The ticks and labels of the last range, given again while nothing they
+    // depend on changed: a scope replots fifty times a second over the same
+    // time axis, and working the labels out anew each time cost more than
+    // drawing them.
+    void generate(const QCPRange &range, const QLocale &locale, QChar formatChar, int precision,
+                  QVector<double> &ticks, QVector<double> *subTicks, QVector<QString> *tickLabels) override
+    {
+        const QRect plot = m_axis->axisRect()->rect();
+        Key key{range.lower,
+                range.upper,
+                m_axis->orientation() == Qt::Horizontal ? plot.width() : plot.height(),
+                m_axis->tickLabelFont(),
+                locale,
+                formatChar,
+                precision,
+                subTicks != nullptr,
+                tickLabels != nullptr};
+        if (!m_last || !(m_last->key == key)) {
+            QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
+            m_last = Last{std::move(key), ticks, subTicks ? *subTicks : QVector<double>(),
+                          tickLabels ? *tickLabels : QVector<QString>()};
+            return;
+        }
+        ticks = m_last->ticks;
+        if (subTicks)
+            *subTicks = m_last->subTicks;
+        if (tickLabels)
+            *tickLabels = m_last->labels;
     }
 
 protected:
@@ -50,9 +81,26 @@ private:
         return m_step;
     }
 
+    struct Key {
+        double lower, upper;
+        int length;
+        QFont font;
+        QLocale locale;
+        QChar formatChar;
+        int precision;
+        bool subTicks, labels;
+        bool operator==(const Key &) const = default;
+    };
+    struct Last {
+        Key key;
+        QVector<double> ticks, subTicks;
+        QVector<QString> labels;
+    };
+
     QCPAxis *m_axis;
     std::function<QString(double)> m_format;
     double m_step;
+    std::optional<Last> m_last;
 };
 
 } // namespace
