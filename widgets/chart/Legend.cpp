@@ -1,12 +1,11 @@
 #include "widgets/chart/Legend.h"
 
+#include "widgets/chart/LaidText.h"
 #include "widgets/chart/Plot.h"
 
 #include <QFontMetrics>
-#include <QStaticText>
 
 #include <algorithm>
-#include <optional>
 
 namespace brx::chart {
 namespace {
@@ -57,13 +56,13 @@ protected:
             return;
         }
         // Laid out once, not at every replot of a scope fifty times a second.
-        const Laid &laid = laidOut();
-        painter->drawStaticText(QPointF(textRect.left(), textRect.top() + (textRect.height() - laid.size.height()) / 2.0),
-                                laid.text);
+        const LaidText &laid = laidOut();
+        painter->drawStaticText(QPointF(textRect.left(), textRect.top() + (textRect.height() - laid.size().height()) / 2.0),
+                                laid.text());
     }
     QSize minimumOuterSizeHint() const override
     {
-        const QSize text = laidOut().size;
+        const QSize text = laidOut().size();
         return QSize((checks() ? 11 + 5 : 0) + 18 + 6 + text.width(), std::max(text.height(), 13))
                + QSize(mMargins.left() + mMargins.right(), mMargins.top() + mMargins.bottom());
     }
@@ -71,26 +70,10 @@ protected:
 private:
     bool checks() const { return static_cast<const Plot *>(mParentPlot)->legendChecks; }
 
-    // The entry's text laid out in its font, again only when either changed.
-    struct Laid {
-        QString source;
-        QFont font;
-        QStaticText text;
-        QSize size;
-    };
-    const Laid &laidOut() const
-    {
-        const QString now = text();
-        if (!m_laid || m_laid->source != now || m_laid->font != mFont) {
-            m_laid = Laid{now, mFont, QStaticText(now), QFontMetrics(mFont).size(0, now)};
-            m_laid->text.setTextFormat(Qt::PlainText);
-            m_laid->text.prepare(QTransform(), mFont);
-        }
-        return *m_laid;
-    }
+    const LaidText &laidOut() const { return m_laid.of(text(), mFont); }
 
     QCPAbstractPlottable *m_plottable;
-    mutable std::optional<Laid> m_laid;
+    mutable LaidText m_laid;
 };
 
 // The row that holds a legend above the plot. Its left margin follows the

@@ -70,6 +70,8 @@ protected:
         setInvalidated();
         m_image = QImage(mSize * mDevicePixelRatio, QImage::Format_ARGB32_Premultiplied);
         m_image.setDevicePixelRatio(mDevicePixelRatio);
+        // Never shown as it comes from memory, should a paint come before the first replot.
+        m_image.fill(Qt::transparent);
     }
 
 private:

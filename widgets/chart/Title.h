@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QFont>
-#include <QSize>
-#include <QStaticText>
-#include <QString>
-#include <qcustomplot.h>
+#include "widgets/chart/LaidText.h"
 
-#include <optional>
+#include <qcustomplot.h>
 
 namespace brx::chart {
 
@@ -24,15 +20,9 @@ protected:
     void draw(QCPPainter *painter) override;
 
 private:
-    struct Laid {
-        QString source;
-        QFont font;
-        QStaticText text;
-        QSize size;
-    };
-    const Laid &laidOut() const;
+    const LaidText &laidOut() const { return m_laid.of(mText, mainFont(), Qt::TextDontClip); }
 
-    mutable std::optional<Laid> m_laid;
+    mutable LaidText m_laid;
 };
 
 } // namespace brx::chart
