@@ -41,20 +41,13 @@ FindText::FindText(const QString &text)
 {
 }
 
-void FindIndex::reset(const std::vector<FindColumn> &columns)
+void FindIndex::startFilling(const std::vector<FindColumn> &columns)
 {
     m_columns = columns;
     m_texts.clear();
-    m_valid = true;
-    m_filling = false;
-    m_readUpTo = 0;
-}
-
-void FindIndex::startFilling(const std::vector<FindColumn> &columns)
-{
-    reset(columns);
     m_valid = false;
     m_filling = true;
+    m_readUpTo = 0;
 }
 
 void FindIndex::complete()

@@ -58,8 +58,7 @@ public:
     const std::vector<FindColumn> &columns() const { return m_columns; }
     // The highest id read while filling (0: none yet).
     qint64 readUpTo() const { return m_readUpTo; }
-    // Starts again, empty, for these columns; whole at once, or to be filled in parts.
-    void reset(const std::vector<FindColumn> &columns);
+    // Starts again, empty, to be filled with these columns' texts in parts.
     void startFilling(const std::vector<FindColumn> &columns);
     // A part was read up to the record `id`.
     void readTo(qint64 id) { m_readUpTo = id; }

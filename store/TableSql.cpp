@@ -280,12 +280,8 @@ QString TableSql::foundColumns(const std::vector<FindColumn> &columns, QVariantL
 
 void TableSql::ensureFound(const Condition &find)
 {
-    if (m_found.holds(find.anyOf))
-        return;
     // What a filling ahead of the keystroke has read is kept; the rest is read now.
-    if (!m_found.filling(find.anyOf))
-        m_found.startFilling(find.anyOf);
-    readFound(-1);
+    prepareFound(find.anyOf, 0);
 }
 
 bool TableSql::prepareFound(const std::vector<FindColumn> &columns, int rows)
