@@ -95,12 +95,12 @@ public:
     // whatever the loaded view.
     qint64 firstMatch(const Conditions &where);
     bool meets(qint64 id, const Conditions &where);
+    // Reads the texts of the next `rows` records that a find in these columns
+    // looks through (all that are left when not above 0), ahead of the find;
+    // whether all are read now. A find reads only what is not read yet.
+    bool prepareFound(const std::vector<FindColumn> &columns, int rows);
     // What is kept for finds is read again when next needed (records
     // changed elsewhere, or the table closed).
-    // Reads the texts of the next `rows` records that a find in these columns
-    // looks through, ahead of the find; whether all are read now. A find
-    // reads only what is not read yet.
-    bool prepareFound(const std::vector<FindColumn> &columns, int rows);
     void forgetFound()
     {
         m_found.invalidate();
