@@ -6,6 +6,7 @@
 #include "device/DeviceState.h"
 #include "device/demo/DemoCurrent.h"
 #include "diagnosis/ChannelTable.h"
+#include "view/Traces.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,17 +16,19 @@ namespace {
 
 using namespace brx;
 
-// A channel's samples of one sweep as amperes over time, as a trace keeps them.
+// A channel's samples of one sweep as the scope shows and a visit keeps
+// them: smoothed and scaled by the program's own trace plotting.
 diagnosis::Curve demoTrace(int channel, std::uint32_t sweep)
 {
     constexpr int kPulseWidth = 40, kResistor = 10;
-    diagnosis::Curve c;
-    for (int i = 0; i < kSamplesPerChannel; ++i) {
-        c.timeMs.push_back(i * double(kSamplePeriodMs));
-        c.currentA.push_back(injectorSample(channel, i, kPulseWidth, kResistor, sweep) / 1250.0 /
-                             (kResistor / 100.0));
-    }
-    return c;
+    DeviceState state;
+    state.resistor = kResistor;
+    for (int i = 0; i < kSamplesPerChannel; ++i)
+        state.samples[std::size_t(channel)][std::size_t(i)] = injectorSample(channel, i, kPulseWidth, kResistor, sweep);
+    view::SampleBuffer work{};
+    Curve trace;
+    view::plotChannel(state, channel, kSamplesPerChannel, work, trace);
+    return diagnosis::Curve{trace.x, trace.y};
 }
 
 void DiagnoseSixChannelsAgainstEtalon(benchmark::State &state)

@@ -41,6 +41,9 @@ Verdict both(Verdict curve, Verdict flow)
 {
     if (curve == Verdict::Out || flow == Verdict::Out)
         return Verdict::Out;
+    // A curve that cannot be judged needs measuring again, whatever the flow.
+    if (curve == Verdict::Unjudged)
+        return Verdict::Unjudged;
     if (curve == Verdict::Within || flow == Verdict::Within)
         return Verdict::Within;
     return Verdict::NotMeasured;
@@ -140,6 +143,7 @@ QString verdictWord(diagnosis::Verdict verdict)
     switch (verdict) {
     case Verdict::Within: return VisitDiagnosisText::tr("within");
     case Verdict::Out: return VisitDiagnosisText::tr("out of tolerance");
+    case Verdict::Unjudged: return VisitDiagnosisText::tr("not judged");
     case Verdict::NotMeasured: break;
     }
     return VisitDiagnosisText::tr("not measured");
@@ -150,6 +154,7 @@ QColor verdictColour(diagnosis::Verdict verdict)
     switch (verdict) {
     case Verdict::Within: return QColor(0, 128, 0);
     case Verdict::Out: return QColor(192, 0, 0);
+    case Verdict::Unjudged: return QColor(176, 112, 0);
     case Verdict::NotMeasured: break;
     }
     return QColor(128, 128, 128);

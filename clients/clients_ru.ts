@@ -75,6 +75,10 @@
         <source>Tolerances: flow ±%1 % of the mean, opening point ±%2 ms, peak ±%3 %, shape %4 % of the etalon&apos;s peak</source>
         <translation>Допуски: расход ±%1 % от среднего, точка открытия ±%2 мс, пик ±%3 %, форма %4 % от пика эталона</translation>
     </message>
+    <message>
+        <source>not judged</source>
+        <translation>не оценено</translation>
+    </message>
 </context>
 <context>
     <name>brx::ClientPage</name>

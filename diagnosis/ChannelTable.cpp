@@ -16,17 +16,22 @@ bool beyond(double value, double tolerance) { return std::abs(value) > tolerance
 void setReference(ChannelTable &table)
 {
     std::vector<double> peaks, openings;
+    int pulses = 0;
     for (const ChannelReport &r : table.channels) {
         if (r.features.status != CurveStatus::Pulse)
             continue;
-        peaks.push_back(r.features.peakA);
+        ++pulses;
+        // A clipped top is the range's, not the injector's.
+        if (!r.features.clipped)
+            peaks.push_back(r.features.peakA);
         if (r.features.opening.found)
             openings.push_back(r.features.opening.atMs);
     }
-    if (peaks.size() < 3)
+    if (pulses < 3)
         return;
     table.reference = Reference::Set;
-    table.setPeakA = median(peaks);
+    if (peaks.size() >= 3)
+        table.setPeakA = median(peaks);
     if (openings.size() >= 3) {
         table.setOpening.found = true;
         table.setOpening.atMs = median(openings);
@@ -41,7 +46,7 @@ Comparison compare(const CurveFeatures &f, double referencePeakA, const OpeningP
         c.hasOpening = true;
         c.openingShiftMs = f.opening.atMs - referenceOpening.atMs;
     }
-    if (referencePeakA > 0) {
+    if (referencePeakA > 0 && !f.clipped) {
         c.hasPeak = true;
         c.peakDiffPct = 100 * (f.peakA - referencePeakA) / referencePeakA;
     }
@@ -56,8 +61,9 @@ unsigned faultsOf(const ChannelReport &r, const Tolerances &t)
     case CurveStatus::NoPulse: return NoPulse;
     case CurveStatus::Pulse: break;
     }
-    unsigned faults = 0;
-    if (t.minOpeningConfidence > 0) {
+    unsigned faults = r.features.clipped ? unsigned(Clipped) : 0u;
+    // Where the range ended before the stop, the curve shows no stop to miss.
+    if (t.minOpeningConfidence > 0 && !(r.features.clipped && !r.features.opening.found)) {
         if (!r.features.opening.found)
             faults |= NoOpening;
         else if (r.features.opening.confidence < t.minOpeningConfidence)
@@ -79,7 +85,7 @@ bool shapeDifference(CurveView curve, const CurveFeatures &f, CurveView referenc
                      double &rmsPct)
 {
     const double height = rf.peakA - rf.baselineA;
-    if (f.status != CurveStatus::Pulse || rf.status != CurveStatus::Pulse || height <= 0)
+    if (f.status != CurveStatus::Pulse || rf.status != CurveStatus::Pulse || height <= 0 || f.clipped || rf.clipped)
         return false;
     const double lastMs = std::max(f.ends ? f.endMs : INFINITY, rf.ends ? rf.endMs : INFINITY);
     double sum = 0;
@@ -120,15 +126,15 @@ bool ChannelTable::anyMeasured() const
 }
 
 ChannelTable diagnoseChannels(const std::array<CurveView, kChannels> &curves, const CurveView *etalon,
-                              const Tolerances &t)
+                              const Tolerances &t, const TraceForm &form)
 {
     ChannelTable table;
     for (int c = 0; c < kChannels; ++c) {
         table.channels[size_t(c)].channel = c + 1;
-        table.channels[size_t(c)].features = curveFeatures(curves[size_t(c)]);
+        table.channels[size_t(c)].features = curveFeatures(curves[size_t(c)], form);
     }
     if (etalon) {
-        table.etalon = curveFeatures(*etalon);
+        table.etalon = curveFeatures(*etalon, form);
         if (table.etalon.status == CurveStatus::Pulse)
             table.reference = Reference::Etalon;
     }
@@ -139,7 +145,7 @@ ChannelTable diagnoseChannels(const std::array<CurveView, kChannels> &curves, co
         ChannelReport &r = table.channels[size_t(c)];
         if (r.features.status == CurveStatus::Pulse) {
             if (table.reference == Reference::Etalon) {
-                r.comparison = compare(r.features, table.etalon.peakA, table.etalon.opening);
+                r.comparison = compare(r.features, table.etalon.clipped ? 0 : table.etalon.peakA, table.etalon.opening);
                 r.comparison.hasShape =
                     shapeDifference(curves[size_t(c)], r.features, *etalon, table.etalon, r.comparison.shapeRmsPct);
             } else if (table.reference == Reference::Set) {
@@ -147,9 +153,10 @@ ChannelTable diagnoseChannels(const std::array<CurveView, kChannels> &curves, co
             }
         }
         r.faults = faultsOf(r, t);
-        r.verdict = r.features.status == CurveStatus::Empty ? Verdict::NotMeasured
-                    : r.faults == 0                          ? Verdict::Within
-                                                             : Verdict::Out;
+        r.verdict = r.features.status == CurveStatus::Empty         ? Verdict::NotMeasured
+                    : (r.faults & kOutFaults) != 0                  ? Verdict::Out
+                    : r.features.clipped && !r.features.opening.found ? Verdict::Unjudged
+                                                                    : Verdict::Within;
     }
     return table;
 }

@@ -33,7 +33,14 @@ enum Fault : unsigned {
     OpeningShift = 1u << 4,   // opens earlier or later than the reference
     PeakDiff = 1u << 5,       // its peak differs from the reference's
     ShapeDiff = 1u << 6,      // its curve differs from the etalon's
+    // The current reached the end of the measuring range: its peak and shape
+    // are not compared, and before an opening point it cannot be judged at
+    // all. Said, but not held against the injector.
+    Clipped = 1u << 7,
 };
+
+// The faults that put a channel out of tolerance.
+inline constexpr unsigned kOutFaults = ~unsigned(Clipped);
 
 struct ChannelReport {
     int channel = 0; // 1..6
@@ -58,9 +65,10 @@ struct ChannelTable {
 
 // The figures and verdicts of up to six channels (channel c + 1 at index c;
 // an empty curve is a channel not measured), against the etalon when one is
-// given and shows a pulse, otherwise against the set.
+// given and shows a pulse, otherwise against the set; every curve made as
+// `form` says.
 ChannelTable diagnoseChannels(const std::array<CurveView, kChannels> &curves, const CurveView *etalon,
-                              const Tolerances &tolerances);
+                              const Tolerances &tolerances, const TraceForm &form = {});
 
 // The RMS difference between two curves over the pulse of the first (and of
 // the second, where it lasts longer), their pulse starts laid on each other;

@@ -23,6 +23,10 @@ inline double average3(CurveView c, int i)
     return sum / (b - a + 1);
 }
 
+// How many of a curve's points span `ms` (its mean sample period), at least
+// `least`: the analysis sets its stretches in time, whatever the sampling.
+int pointsIn(CurveView c, double ms, int least);
+
 // The least-squares slope, in A/ms, of the points first..last.
 double lineSlope(CurveView c, int first, int last);
 
@@ -34,6 +38,18 @@ double crossingTime(CurveView c, int i, double level);
 // its second differences: they see the noise and hardly the smooth shape, and
 // the median keeps the few sharp corners out.
 double noiseDeviation(CurveView c);
+// The same over the points first..last.
+double noiseDeviation(CurveView c, int first, int last);
+
+// One converter count of a curve in amperes: the step every point of it is a
+// whole multiple of (to the precision the points are kept in); 0 when its
+// points lie on no such grid, as a curve typed or computed elsewhere.
+double countStep(CurveView c);
+
+// The currents before a first-order low-pass that kept `weight` of its
+// previous output per point, starting from 0, and left the last point as it
+// was: the smoothing undone. A weight of 0 gives the currents as they are.
+std::vector<double> unsmoothed(CurveView c, double weight);
 
 // The current of a curve at time t, on the straight line between its points;
 // nothing outside its first and last point.

@@ -21,13 +21,20 @@ QString verdictText(Verdict v)
     case Verdict::NotMeasured: return Diagnose::tr("not measured");
     case Verdict::Within: return Diagnose::tr("within");
     case Verdict::Out: return Diagnose::tr("OUT");
+    case Verdict::Unjudged: return Diagnose::tr("not judged");
     }
     return {};
 }
 
 const char *verdictKey(Verdict v)
 {
-    return v == Verdict::Within ? "within" : v == Verdict::Out ? "out" : "not_measured";
+    switch (v) {
+    case Verdict::Within: return "within";
+    case Verdict::Out: return "out";
+    case Verdict::Unjudged: return "not_judged";
+    case Verdict::NotMeasured: break;
+    }
+    return "not_measured";
 }
 
 QString number(double v, int decimals)

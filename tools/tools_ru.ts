@@ -275,5 +275,9 @@
         <source>An injector is out of tolerance.</source>
         <translation>Есть форсунка вне допуска.</translation>
     </message>
+    <message>
+        <source>not judged</source>
+        <translation>не оценено</translation>
+    </message>
 </context>
 </TS>

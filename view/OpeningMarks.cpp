@@ -34,7 +34,9 @@ std::vector<OpeningMark> openingMarks(const ScopeModel &scope)
         const diagnosis::CurveFeatures f = diagnosis::curveFeatures({trace.x, trace.y});
         if (f.status != diagnosis::CurveStatus::Pulse || !f.opening.found)
             continue;
-        const double t = f.pulseStartMs + f.opening.atMs;
+        // On the dip as drawn: the figure the tables give is the armature's
+        // stop itself, which the display's smoothing shows later.
+        const double t = f.opening.drawnMs;
         marks.push_back({c, t, currentAt(trace, t)});
     }
     return marks;

@@ -1,10 +1,16 @@
 #include "view/Traces.h"
 
+#include "diagnosis/Features.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 
 namespace brx::view {
+
+// The diagnosis undoes this smoothing to find the current the bench
+// measured: the two must never part.
+static_assert(kSmoothingPercent / 100.0 == diagnosis::kDisplaySmoothing);
 
 namespace {
 

@@ -17,11 +17,12 @@ struct FaultWord {
 const FaultWord kWords[] = {
     {NoPulse, "no_pulse", QT_TRANSLATE_NOOP("FaultWords", "no pulse")},
     {BadCurve, "bad_curve", QT_TRANSLATE_NOOP("FaultWords", "not a trace")},
-    {NoOpening, "no_opening", QT_TRANSLATE_NOOP("FaultWords", "no opening point")},
+    {NoOpening, "no_opening", QT_TRANSLATE_NOOP("FaultWords", "no opening seen")},
     {OpeningUnclear, "opening_unclear", QT_TRANSLATE_NOOP("FaultWords", "opening point unclear")},
     {OpeningShift, "opening_shift", QT_TRANSLATE_NOOP("FaultWords", "opening point")},
     {PeakDiff, "peak_diff", QT_TRANSLATE_NOOP("FaultWords", "peak")},
     {ShapeDiff, "shape_diff", QT_TRANSLATE_NOOP("FaultWords", "shape")},
+    {Clipped, "clipped", QT_TRANSLATE_NOOP("FaultWords", "curve clipped: measuring range")},
 };
 
 } // namespace

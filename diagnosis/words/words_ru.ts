@@ -12,8 +12,8 @@
         <translation>не осциллограмма</translation>
     </message>
     <message>
-        <source>no opening point</source>
-        <translation>нет точки открытия</translation>
+        <source>no opening seen</source>
+        <translation>открытие не видно</translation>
     </message>
     <message>
         <source>opening point unclear</source>
@@ -30,6 +30,10 @@
     <message>
         <source>shape</source>
         <translation>форма</translation>
+    </message>
+    <message>
+        <source>curve clipped: measuring range</source>
+        <translation>кривая обрезана: диапазон измерения</translation>
     </message>
 </context>
 </TS>

@@ -178,7 +178,8 @@ TEST_F(ScopeTest, TheOpeningPointsKeyMarksEachTraceInItsColourWhileOn)
     EXPECT_EQ(key->focusPolicy(), Qt::NoFocus) << "the keyboard stays the bench's";
     QTest::mouseClick(key, Qt::LeftButton);
     ASSERT_EQ(marks->count(), 1);
-    EXPECT_NEAR(marks->x(0), diagnosis::test::Shape{}.openingMs(), 0.03);
+    // Where the drawn trace shows the stop: the display's smoothing delays it by nine samples.
+    EXPECT_NEAR(marks->x(0), diagnosis::test::Shape{}.openingMs() + 9 * diagnosis::test::kPeriodMs, 0.03);
     EXPECT_EQ(marks->color(), scope->seriesByName(QStringLiteral("Series3"))->color());
     for (int c : {1, 2, 4, 5, 6})
         EXPECT_EQ(scope->seriesByName(QStringLiteral("SeriesOpening%1").arg(c))->count(), 0) << c;

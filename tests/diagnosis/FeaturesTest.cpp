@@ -82,15 +82,18 @@ TEST(OpeningPoint, FoundWithinTwoSamplesWhereTheArmatureStopsAndNowhereElse)
     }
 }
 
-TEST(OpeningPoint, AClearDipIsSureAndAWeakOneIsNot)
+TEST(OpeningPoint, AClearDipIsSureAFaintOneLessAndOneWithinTheCountsStepsIsNone)
 {
-    Shape weak;
-    weak.holdBackA = 0.35;
+    Shape faint, lost;
+    faint.holdBackA = 0.41;
+    lost.holdBackA = 0.3; // a few counts over the whole travel: the display's steps hide it
     const CurveFeatures clear = curveFeatures(trace(cleanDip()));
-    const CurveFeatures faint = curveFeatures(trace(weak));
+    const CurveFeatures weak = curveFeatures(trace(faint));
     EXPECT_DOUBLE_EQ(clear.opening.confidence, 1);
-    ASSERT_TRUE(faint.opening.found);
-    EXPECT_LT(faint.opening.confidence, 0.5);
+    ASSERT_TRUE(weak.opening.found);
+    EXPECT_LT(weak.opening.confidence, 0.8);
+    EXPECT_NEAR(weak.pulseStartMs + weak.opening.atMs, faint.openingMs(), 2 * kPeriodMs);
+    EXPECT_FALSE(curveFeatures(trace(lost)).opening.found);
 }
 
 TEST(CurveFigures, PeakHoldAndEndAreWhereTheCurrentPutsThem)
@@ -110,7 +113,7 @@ TEST(CurveFigures, PeakHoldAndEndAreWhereTheCurrentPutsThem)
 
 TEST(CurveFigures, AClippedTopIsReportedAtTheEndOfTheRange)
 {
-    const CurveFeatures f = curveFeatures(trace(clipped()));
+    const CurveFeatures f = curveFeatures(trace(clipped()), TraceForm{.topCounts = topCounts(3.6)});
     EXPECT_TRUE(f.clipped);
     EXPECT_NEAR(f.peakA, 3.6, 0.01);
 }

@@ -4,10 +4,13 @@
 // that the moving armature's back-EMF holds back until it reaches its stop,
 // the driver's peak and its chop down to a rippled hold level, and the decay
 // after the drive. Sampled as the bench samples (ADC counts over a 0.10 ohm
-// resistor, with the bench's noise of a few counts) and scaled back to
-// amperes, as a trace the program keeps.
+// resistor, with the bench's noise of a few counts), smoothed by the
+// program's display and scaled back to amperes, as a trace the program keeps.
 
 #include "diagnosis/Curve.h"
+#include "view/Traces.h"
+
+#include <vector>
 
 #include <cmath>
 #include <cstdint>
@@ -22,6 +25,8 @@ inline constexpr double kPeriodMs = 0.0071420004;
 inline constexpr double kCountsPerA = 125;
 // The demo bench's noise: up to this many counts either way.
 inline constexpr int kDemoNoiseCounts = 2;
+// The top count of the measuring range, at these counts per ampere.
+inline int topCounts(double clipA) { return int(std::floor(clipA * kCountsPerA)); }
 
 struct Shape {
     double onMs = 0.10;     // the drive starts, ms of the trace
@@ -39,6 +44,7 @@ struct Shape {
     int noiseCounts = 0;
     unsigned seed = 1;
     int points = 570;
+    bool smoothed = true; // by the display, as every trace the program shows and keeps
 
     // The opening point in ms of the trace.
     double openingMs() const { return onMs + stopMs; }
@@ -94,6 +100,7 @@ inline Curve trace(const Shape &s)
     std::mt19937 random(s.seed);
     std::uniform_int_distribution<int> noise(-s.noiseCounts, s.noiseCounts);
     Curve c;
+    std::vector<std::int16_t> samples;
     const double chop = detail::chopAt(s);
     for (int i = 0; i < s.points; ++i) {
         const double t = i * kPeriodMs;
@@ -105,8 +112,12 @@ inline Curve trace(const Shape &s)
             a = detail::driven(s, s.driveMs, chop) * std::exp(-(u - s.driveMs) / s.fallMs);
         const double counts = std::min(std::round(a * kCountsPerA) + noise(random), std::floor(s.clipA * kCountsPerA));
         c.timeMs.push_back(t);
-        c.currentA.push_back(counts / kCountsPerA);
+        samples.push_back(std::int16_t(counts));
     }
+    if (s.smoothed)
+        view::smoothSamples(samples.data(), s.points, view::kSmoothingPercent);
+    for (const std::int16_t counts : samples)
+        c.currentA.push_back(counts / kCountsPerA);
     return c;
 }
 
