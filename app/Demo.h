@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 
 namespace brx {
@@ -12,6 +14,13 @@ class TimerFactory;
 // messages over the scope every few seconds. With timers (which must outlive
 // it) its frames come on the event loop as a real bench's do; without, its
 // ports are read on a thread.
-std::unique_ptr<DemoBackend> makeDemoBackend(TimerFactory *timers = nullptr);
+// `stuckChannel` (0..5) gives that channel an injector whose armature is
+// stuck, so that a user can see what the diagnosis says of one.
+std::unique_ptr<DemoBackend> makeDemoBackend(TimerFactory *timers = nullptr, int stuckChannel = -1);
+
+// The channel (0..5) the program's arguments ask to be stuck with
+// `--stuck-injector N` or `--stuck-injector=N` (N the channel as shown,
+// 1..6); -1 for none or for anything else.
+int stuckInjectorArgument(const QStringList &arguments);
 
 } // namespace brx

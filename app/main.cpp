@@ -26,13 +26,14 @@ int main(int argc, char **argv)
     // Every box also goes to standard error, so an unattended start leaves a trace.
     brx::BoxMessages messages;
     // --demo: a simulated bench on USB instead of the system's HID devices,
-    // delivering its frames on the event loop as a real bench's come.
+    // delivering its frames on the event loop as a real bench's come;
+    // --stuck-injector N gives it an injector that does not open.
     brx::QtTimerFactory demoTimers(nullptr);
     std::unique_ptr<brx::DemoBackend> demo;
     brx::FormMainContext context;
     context.messages = &messages;
     if (QApplication::arguments().contains(QStringLiteral("--demo"))) {
-        demo = brx::makeDemoBackend(&demoTimers);
+        demo = brx::makeDemoBackend(&demoTimers, brx::stuckInjectorArgument(QApplication::arguments()));
         context.hidBackend = demo.get();
         context.demoBench = true;
     }

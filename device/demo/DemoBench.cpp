@@ -32,12 +32,13 @@ void DemoBench::setSettingsRow(int row) { setDemoSettingsRow(m_state, row); }
 
 double DemoBench::injectorCurrent(int channel, double tMs) const
 {
-    return brx::injectorCurrent(channel, tMs, m_state.pulseWidth);
+    return brx::injectorCurrent(channel, tMs, m_state.pulseWidth, channel == m_state.stuckChannel);
 }
 
 std::int16_t DemoBench::sampleAt(int channel, int position) const
 {
-    return injectorSample(channel, position, m_state.pulseWidth, m_state.resistor, m_encoder.sweep());
+    return injectorSample(channel, position, m_state.pulseWidth, m_state.resistor, m_encoder.sweep(),
+                          channel == m_state.stuckChannel);
 }
 
 } // namespace brx

@@ -115,6 +115,11 @@ public:
     // The page-2 message code at time nowUs.
     int messageCodeAt(std::int64_t nowUs) const { return m_state.messageCodeAt(nowUs); }
 
+    // The injector on `channel` (0..5; -1: none) has a stuck armature: its
+    // current shows no opening point.
+    void setStuckChannel(int channel) { m_state.stuckChannel = channel >= 0 && channel < kChannels ? channel : -1; }
+    int stuckChannel() const { return m_state.stuckChannel; }
+
     void setInjectorType(int type) { m_state.injectorType = type & 0x0F; }
     int injectorType() const { return m_state.injectorType; }
     void setResistor(int hundredthsOfOhm) { m_state.resistor = hundredthsOfOhm & 0x3F; }

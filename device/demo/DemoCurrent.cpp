@@ -94,9 +94,11 @@ double peakAt(const InjectorModel &m)
 
 } // namespace
 
-double injectorCurrent(int channel, double tMs, int pulseWidth)
+double injectorCurrent(int channel, double tMs, int pulseWidth, bool stuck)
 {
-    const InjectorModel &m = kInjectors[std::clamp(channel, 0, kChannels - 1)];
+    InjectorModel m = kInjectors[std::clamp(channel, 0, kChannels - 1)];
+    if (stuck)
+        m.holdBackA = 0; // no armature moves, no back-EMF holds the current back
     const double offMs = m.onMs + kDriveShare * pulseWidth / 10.0;
     const double peakMs = peakAt(m);
     const auto driven = [&](double u) {
@@ -132,9 +134,9 @@ int injectorFlowMl(int channel, bool afterCleaning)
 namespace {
 
 // The sample's counts before noise.
-int cleanCounts(int channel, int position, int pulseWidth, int resistor)
+int cleanCounts(int channel, int position, int pulseWidth, int resistor, bool stuck)
 {
-    const double volts = injectorCurrent(channel, position * kSamplePeriodMs, pulseWidth) * resistor / 100.0;
+    const double volts = injectorCurrent(channel, position * kSamplePeriodMs, pulseWidth, stuck) * resistor / 100.0;
     return int(std::lround(volts * kCountsPerVolt));
 }
 
@@ -150,24 +152,26 @@ std::int16_t withNoise(int counts, int channel, int position, std::uint32_t swee
 
 } // namespace
 
-std::int16_t injectorSample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep)
+std::int16_t injectorSample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep, bool stuck)
 {
-    return withNoise(cleanCounts(channel, position, pulseWidth, resistor), channel, position, sweep);
+    return withNoise(cleanCounts(channel, position, pulseWidth, resistor, stuck), channel, position, sweep);
 }
 
-std::int16_t InjectorSamples::sample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep)
+std::int16_t InjectorSamples::sample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep,
+                                     bool stuck)
 {
     const int c = std::clamp(channel, 0, kChannels - 1);
     if (position < 0)
-        return injectorSample(channel, position, pulseWidth, resistor, sweep);
+        return injectorSample(channel, position, pulseWidth, resistor, sweep, stuck);
     Table &t = m_tables[std::size_t(c)];
-    if (t.pulseWidth != pulseWidth || t.resistor != resistor) {
+    if (t.pulseWidth != pulseWidth || t.resistor != resistor || t.stuck != stuck) {
         t.pulseWidth = pulseWidth;
         t.resistor = resistor;
+        t.stuck = stuck;
         t.counts.clear();
     }
     while (int(t.counts.size()) <= position)
-        t.counts.push_back(cleanCounts(c, int(t.counts.size()), pulseWidth, resistor));
+        t.counts.push_back(cleanCounts(c, int(t.counts.size()), pulseWidth, resistor, stuck));
     return withNoise(t.counts[std::size_t(position)], channel, position, sweep);
 }
 

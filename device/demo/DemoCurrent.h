@@ -21,8 +21,10 @@ namespace brx {
 // program sets from the pulse width.
 
 // The current through a channel's injector, in amperes, at tMs from the start
-// of the trace, for a scope window of pulseWidth tenths of a millisecond.
-double injectorCurrent(int channel, double tMs, int pulseWidth);
+// of the trace, for a scope window of pulseWidth tenths of a millisecond. A
+// stuck injector's armature never moves: its current rises smoothly to the
+// peak, with no stop to be seen.
+double injectorCurrent(int channel, double tMs, int pulseWidth, bool stuck = false);
 
 // When the channel's armature reaches its stop, ms from the start of the
 // trace: the opening point the diagnosis should find on its curve.
@@ -36,7 +38,8 @@ int injectorFlowMl(int channel, bool afterCleaning);
 // One sample as the bench sends it: the voltage over the measuring resistor
 // (hundredths of an ohm) in ADC counts, with a couple of counts of noise that
 // is the same for the same sweep, channel and position.
-std::int16_t injectorSample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep);
+std::int16_t injectorSample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep,
+                            bool stuck = false);
 
 // The same samples as injectorSample, each channel's noiseless counts worked
 // out once for a pulse width and resistor and kept: the demo sends a thousand
@@ -45,12 +48,14 @@ std::int16_t injectorSample(int channel, int position, int pulseWidth, int resis
 // nothing to make them.
 class InjectorSamples {
 public:
-    std::int16_t sample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep);
+    std::int16_t sample(int channel, int position, int pulseWidth, int resistor, std::uint32_t sweep,
+                        bool stuck = false);
 
 private:
     struct Table {
         int pulseWidth = -1;
         int resistor = -1;
+        bool stuck = false;
         std::vector<int> counts; // by position, as far as asked for
     };
     std::array<Table, kChannels> m_tables;

@@ -90,7 +90,7 @@ void DemoFrameEncoder::test(const DemoState &s, std::int64_t nowUs, std::uint8_t
         // No injector, no current.
         const std::int16_t v = channel < 0 ? std::int16_t(0)
                                            : m_samples.sample(channel, m_testPage * kSamplesPerFrame + k, s.pulseWidth,
-                                                              s.resistor, m_sweep);
+                                                              s.resistor, m_sweep, channel == s.stuckChannel);
         putU16(f, test::sample(k), std::uint16_t(v));
     }
 

@@ -65,6 +65,7 @@ struct DemoState {
     int resistor = kDefaultResistor;
     int pulseWidth = kDefaultPulseWidth; // tenths of a millisecond
     int messageCode = 0;                 // steady page-2 code
+    int stuckChannel = -1;               // the channel (0..5) whose injector's armature is stuck; -1: none
     bool timedMessages = false;          // one second of every five: 3 and 2 in turn
     std::array<std::uint8_t, layout::kInfoSlots> info{};
 

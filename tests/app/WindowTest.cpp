@@ -272,6 +272,29 @@ TEST(DemoStart, TheProgramsDemoBenchShowsItsMessagesEveryFewSeconds)
     EXPECT_LT(shown, 80) << "a message all the time";
 }
 
+TEST(DemoStart, AStuckInjectorIsAskedForByItsOption)
+{
+    const struct {
+        QStringList arguments;
+        int channel;
+    } cases[] = {
+        {{QStringLiteral("--demo")}, -1},
+        {{QStringLiteral("--demo"), QStringLiteral("--stuck-injector"), QStringLiteral("2")}, 1},
+        {{QStringLiteral("--stuck-injector=6"), QStringLiteral("--demo")}, 5},
+        {{QStringLiteral("--stuck-injector"), QStringLiteral("7")}, -1},
+        {{QStringLiteral("--stuck-injector"), QStringLiteral("two")}, -1},
+        {{QStringLiteral("--stuck-injector")}, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(stuckInjectorArgument(c.arguments), c.channel);
+    }
+    auto demo = makeDemoBackend(nullptr, 1);
+    int stuck = -2;
+    demo->withBench([&](DemoBench &bench) { stuck = bench.stuckChannel(); });
+    EXPECT_EQ(stuck, 1);
+}
+
 TEST_F(WindowTest, TheWindowOpensAtTheDesignSizeAndTheContentFollowsALargerWindow)
 {
     auto form = start();

@@ -12,6 +12,44 @@
 
 using namespace brx;
 
+namespace {
+
+// The demo's six injectors judged as the scope shows them after one sweep.
+diagnosis::ChannelTable judgedOnTheScope(std::uint32_t sweep, int stuckChannel)
+{
+    DemoState demo;
+    DeviceState state;
+    state.resistor = DemoState::kDefaultResistor;
+    state.traceLength = demo.traceLength();
+    for (int c = 0; c < kChannels; ++c)
+        for (int i = 0; i < kSamplesPerChannel; ++i)
+            state.samples[std::size_t(c)][std::size_t(i)] = injectorSample(
+                c, i, DemoState::kDefaultPulseWidth, DemoState::kDefaultResistor, sweep, c == stuckChannel);
+    view::SampleBuffer work{};
+    std::array<Curve, kChannels> traces;
+    std::array<diagnosis::CurveView, kChannels> views;
+    for (int c = 0; c < kChannels; ++c) {
+        view::plotChannel(state, c, view::plottedLength(state), work, traces[std::size_t(c)]);
+        views[std::size_t(c)] = diagnosis::CurveView{traces[std::size_t(c)].x, traces[std::size_t(c)].y};
+    }
+    return diagnosis::diagnoseChannels(views, nullptr, diagnosis::Tolerances{});
+}
+
+} // namespace
+
+TEST(DemoScopeDiagnosis, AStuckInjectorAskedOfTheDemoShowsNoOpening)
+{
+    for (std::uint32_t sweep = 0; sweep < 100; sweep += 10) {
+        const diagnosis::ChannelTable t = judgedOnTheScope(sweep, 1);
+        SCOPED_TRACE(sweep);
+        EXPECT_EQ(t.channels[1].verdict, diagnosis::Verdict::Out);
+        EXPECT_EQ(t.channels[1].faults, unsigned(diagnosis::NoOpening));
+        EXPECT_EQ(t.channels[3].verdict, diagnosis::Verdict::Out) << "the late one stays late";
+        for (int c : {0, 2, 4, 5})
+            EXPECT_EQ(t.channels[std::size_t(c)].verdict, diagnosis::Verdict::Within) << c + 1;
+    }
+}
+
 TEST(DemoScopeDiagnosis, OnlyTheLateInjectorIsOutOnTheLiveScope)
 {
     DemoState demo;
