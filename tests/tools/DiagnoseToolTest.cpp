@@ -141,6 +141,20 @@ TEST_F(DiagnoseToolTest, InputThatCannotBeJudgedEndsWithCode2NamingTheFault)
     }
 }
 
+TEST_F(DiagnoseToolTest, HelpPrintsTheUsageAndSucceeds)
+{
+    const QString good = write(QStringLiteral("good.csv"), fourInjectors(false));
+    for (const QStringList &args : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("-h")},
+                                    QStringList{good, QStringLiteral("--help")}}) {
+        const ToolRun r = run(args);
+        const std::string shown = args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.code, 0) << shown << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: brx-diagnose"))) << shown << "\n" << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("--nr <client>"))) << shown;
+        EXPECT_TRUE(r.err.isEmpty()) << shown << "\n" << r.err.toStdString();
+    }
+}
+
 // A visit kept in a store, found by its client and day, judged by the
 // workshop's own tolerances.
 TEST_F(DiagnoseToolTest, AStoredVisitJudgedByTheWorkshopsTolerances)
