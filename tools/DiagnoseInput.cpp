@@ -80,6 +80,27 @@ QString curveName(int index)
     return index < diagnosis::kChannels ? QStringLiteral("ch%1").arg(index + 1) : QStringLiteral("etalon");
 }
 
+const diagnosis::Curve &curveAt(const diagnosis::CurveSet &set, int index)
+{
+    return index < diagnosis::kChannels ? set.channels[std::size_t(index)] : set.etalon;
+}
+
+// Throws InputError when the curve cannot be judged; `source` is where it
+// comes from, so that the message sends the technician to the right file.
+void checkCurve(const diagnosis::Curve &curve, const QString &source, const QString &name)
+{
+    switch (diagnosis::curveFeatures(curve).status) {
+    case diagnosis::CurveStatus::BadTime:
+        throw InputError{
+            Diagnose::tr("%1, curve %2: its times do not rise, or a value is not a number.").arg(source, name)};
+    case diagnosis::CurveStatus::NoPulse:
+        throw InputError{
+            Diagnose::tr("%1, curve %2: no pulse: the current never rises above the noise.").arg(source, name)};
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 diagnosis::CurveSet readCurvesFile(const QString &file)
@@ -89,10 +110,16 @@ diagnosis::CurveSet readCurvesFile(const QString &file)
 
 diagnosis::Curve readEtalonFile(const QString &file)
 {
-    const diagnosis::Curve etalon = etalonOf(readCsv(file));
+    const diagnosis::CurveSet set = readCsv(file);
+    const diagnosis::Curve etalon = etalonOf(set);
     if (etalon.empty())
         throw InputError{Diagnose::tr("%1: no etalon curve: the file has no column etalon and not exactly one channel column")
                              .arg(shown(file))};
+    // Named as its file names it: the etalon column, else the only channel.
+    int column = diagnosis::kChannels;
+    while (curveAt(set, column).empty())
+        --column;
+    checkCurve(etalon, shown(file), curveName(column));
     return etalon;
 }
 
@@ -156,21 +183,9 @@ void checkJudgeable(const diagnosis::CurveSet &set, const QString &source)
 {
     if (!set.anyChannel())
         throw InputError{Diagnose::tr("%1: no channel curve (columns ch1 to ch6) to judge.").arg(source)};
-    for (int i = 0; i <= diagnosis::kChannels; ++i) {
-        const diagnosis::Curve &curve = i < diagnosis::kChannels ? set.channels[std::size_t(i)] : set.etalon;
-        if (curve.empty())
-            continue;
-        switch (diagnosis::curveFeatures(curve).status) {
-        case diagnosis::CurveStatus::BadTime:
-            throw InputError{Diagnose::tr("%1, curve %2: its times do not rise, or a value is not a number.")
-                                 .arg(source, curveName(i))};
-        case diagnosis::CurveStatus::NoPulse:
-            throw InputError{Diagnose::tr("%1, curve %2: no pulse: the current never rises above the noise.")
-                                 .arg(source, curveName(i))};
-        default:
-            break;
-        }
-    }
+    for (int i = 0; i <= diagnosis::kChannels; ++i)
+        if (!curveAt(set, i).empty())
+            checkCurve(curveAt(set, i), source, curveName(i));
 }
 
 } // namespace brx::tools

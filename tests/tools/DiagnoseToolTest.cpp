@@ -108,6 +108,8 @@ TEST_F(DiagnoseToolTest, InputThatCannotBeJudgedEndsWithCode2NamingTheFault)
     flat.channels[2] = trace(Shape{.supplyA = 0, .peakA = 0, .holdA = 0, .noiseCounts = kDemoNoiseCounts});
     CurveSet onlyEtalon;
     onlyEtalon.etalon = trace(Shape{});
+    CurveSet flatEtalon;
+    flatEtalon.etalon = flat.channels[2];
     const QString good = write(QStringLiteral("good.csv"), fourInjectors(false));
     struct Case {
         const char *what;
@@ -122,6 +124,9 @@ TEST_F(DiagnoseToolTest, InputThatCannotBeJudgedEndsWithCode2NamingTheFault)
         {"no channel curve", {write(QStringLiteral("etalon.csv"), onlyEtalon)}, {"no channel curve"}},
         {"a file that is not there", {tmp.filePath(QStringLiteral("none.csv"))}, {"none.csv", "cannot be read"}},
         {"an etalon file with several channels", {good, QStringLiteral("--etalon"), good}, {"no etalon curve"}},
+        {"an etalon file without a pulse",
+         {good, QStringLiteral("--etalon"), write(QStringLiteral("flat etalon.csv"), flatEtalon)},
+         {"flat etalon.csv, curve etalon", "no pulse"}},
         {"no input", {}, {"Usage: brx-diagnose"}},
         {"an unknown option", {good, QStringLiteral("--fast")}, {"--fast", "Usage: brx-diagnose"}},
         {"a client number that is none", {QStringLiteral("--store"), tmp.path(), QStringLiteral("--nr"), QStringLiteral("x")},
