@@ -43,6 +43,23 @@ QString shown(const QString &file)
     return QDir::toNativeSeparators(file);
 }
 
+// A cell or name of the input as a message echoes it: its first 40
+// characters, "…" where it is cut. A file of junk can hold a cell of any
+// length, which would flood the terminal.
+QString excerpt(const QString &text)
+{
+    constexpr int kShown = 40;
+    qsizetype end = 0;
+    for (int n = 0; n < kShown && end < text.size(); ++n)
+        end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
+    return end < text.size() ? text.left(end) + QChar(0x2026) : text;
+}
+
+QString excerpt(const std::string &text)
+{
+    return excerpt(QString::fromStdString(text));
+}
+
 diagnosis::CurveSet readCsv(const QString &file)
 {
     QFile f(file);
@@ -55,10 +72,10 @@ diagnosis::CurveSet readCsv(const QString &file)
     const diagnosis::CsvProblem &p = read.problem;
     QString where = p.line > 0 ? Diagnose::tr("%1, line %2").arg(shown(file)).arg(p.line) : shown(file);
     if (!p.column.empty())
-        where += Diagnose::tr(", column %1").arg(QString::fromStdString(p.column));
+        where += Diagnose::tr(", column %1").arg(excerpt(p.column));
     QString text = Diagnose::tr("%1: not a curves file: %2").arg(where, faultText(p.fault));
     if (!p.cell.empty())
-        text += QStringLiteral(" (\"%1\")").arg(QString::fromStdString(p.cell));
+        text += QStringLiteral(" (\"%1\")").arg(excerpt(p.cell));
     throw InputError{text};
 }
 
@@ -175,7 +192,7 @@ diagnosis::Tolerances storedTolerances(store::Database &db, QStringList &notes)
         &refused);
     for (const std::string &name : refused)
         notes << Diagnose::tr("The store's tolerance %1 (\"%2\") is no usable value: its default is used.")
-                     .arg(QString::fromStdString(name), stored.value(QString::fromStdString(name)));
+                     .arg(QString::fromStdString(name), excerpt(stored.value(QString::fromStdString(name))));
     return t;
 }
 

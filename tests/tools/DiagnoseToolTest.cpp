@@ -146,6 +146,34 @@ TEST_F(DiagnoseToolTest, InputThatCannotBeJudgedEndsWithCode2NamingTheFault)
     }
 }
 
+// A cell or name echoed in a message shows its first 40 characters, so that
+// a file of junk cannot flood the terminal; the cut falls between characters.
+TEST_F(DiagnoseToolTest, AnEchoedCellIsCutShort)
+{
+    std::string twoKinds; // characters of two and of four bytes in UTF-8: 40 of them are 60 UTF-16 units
+    for (int i = 0; i < 30; ++i)
+        twoKinds += "\xD1\x84\xF0\x9F\x98\x80";
+    const QString ellipsis(QChar(0x2026));
+    const struct {
+        const char *what;
+        std::string text;
+        QString shown;
+    } cases[] = {
+        {"a cell", "time_ms,ch1\n0," + std::string(5000, '7') + "x\n", QString(40, u'7') + ellipsis},
+        {"the first name", std::string(5000, 'y') + ",ch1\n", QString(40, u'y') + ellipsis},
+        {"a column's name", "time_ms,ch" + std::string(5000, '1') + "\n", QStringLiteral("ch") + QString(38, u'1') + ellipsis},
+        {"characters of several bytes", "time_ms,ch1\n0," + twoKinds + "\n",
+         QString::fromStdString(twoKinds).left(60) + ellipsis},
+        {"a cell of 40 characters", "time_ms,ch1\n0," + std::string(39, 'z') + "!\n", QString(39, u'z') + u'!'},
+    };
+    for (const auto &c : cases) {
+        const ToolRun r = run({write(QStringLiteral("long.csv"), c.text)});
+        EXPECT_EQ(r.code, 2) << c.what;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("(\"%1\")").arg(c.shown))) << c.what << ":\n" << r.err.toStdString();
+        EXPECT_LT(r.err.size(), 300) << c.what;
+    }
+}
+
 TEST_F(DiagnoseToolTest, HelpPrintsTheUsageAndSucceeds)
 {
     const QString good = write(QStringLiteral("good.csv"), fourInjectors(false));
@@ -211,12 +239,14 @@ TEST_F(DiagnoseToolTest, AStoredVisitJudgedByTheWorkshopsTolerances)
         store::Database db(QStringLiteral("fixture"));
         db.open(base);
         store::writeWorkshopSettings(db, {{QStringLiteral("opening_shift_ms"), QStringLiteral("0.2")},
-                                          {QStringLiteral("peak_diff_pct"), QStringLiteral("lots")}});
+                                          {QStringLiteral("peak_diff_pct"), QStringLiteral("lots and lots ").repeated(10)}});
     }
     const ToolRun allowed = run(earlier);
     EXPECT_EQ(allowed.code, 0) << allowed.out.toStdString();
     EXPECT_TRUE(allowed.out.contains(QStringLiteral("opening point 0.200 ms"))) << allowed.out.toStdString();
-    EXPECT_TRUE(allowed.err.contains(QStringLiteral("peak_diff_pct (\"lots\")"))) << allowed.err.toStdString();
+    EXPECT_TRUE(allowed.err.contains(QStringLiteral("peak_diff_pct (\"lots and lots lots and lots lots and lot") +
+                                     QChar(0x2026) + u'"'))
+        << allowed.err.toStdString();
 
     const ToolRun noDay = run({QStringLiteral("--store"), base, QStringLiteral("--nr"), QStringLiteral("7"),
                                QStringLiteral("--date"), QStringLiteral("2024-03-02")});
