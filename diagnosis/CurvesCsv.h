@@ -24,6 +24,8 @@
 #include "diagnosis/Curve.h"
 #include "diagnosis/FlowBalance.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,6 +59,8 @@ enum class CsvFault {
     DuplicateFlowRow,
     BadFlow,         // a flow that is not a whole number
     TrailingText,    // text after the flows table
+    LineTooLong,     // a line longer than CsvLimits::lineBytes
+    TooLarge,        // a text longer than CsvLimits::textBytes
 };
 
 struct CsvProblem {
@@ -64,15 +68,48 @@ struct CsvProblem {
     int line = 0;        // from 1
     std::string column;  // the column's name, where one is concerned
     std::string cell;    // the offending text, where there is one
+
+    bool operator==(const CsvProblem &) const = default;
 };
 
 struct CsvRead {
     CurveSet set;
     CsvProblem problem;
     bool ok() const { return problem.fault == CsvFault::None; }
+    bool operator==(const CsvRead &) const = default;
 };
 
-CsvRead readCurvesCsv(std::string_view text);
+// How much text a reader takes at most. A bench's set, seven curves of at
+// most 2500 points, exports to a few hundred kB in rows of a few hundred
+// bytes: these leave a wide margin, and keep what a file of junk can cost
+// to far less than the file.
+struct CsvLimits {
+    std::size_t textBytes = std::size_t(32) << 20;
+    std::size_t lineBytes = std::size_t(64) << 10;
+};
+
+// Reads the text a piece at a time, as a file is read in blocks: it holds
+// the line not yet ended and the curves read so far, never the text. A
+// text past a limit is refused as soon as the byte too many comes.
+class CurvesCsvReader {
+public:
+    explicit CurvesCsvReader(CsvLimits limits = {});
+    ~CurvesCsvReader();
+    CurvesCsvReader(const CurvesCsvReader &) = delete;
+    CurvesCsvReader &operator=(const CurvesCsvReader &) = delete;
+
+    // The next piece of the text, cut anywhere. False once a fault is
+    // found: nothing that follows changes the result.
+    bool feed(std::string_view piece);
+    // The curves, or the first fault, once the whole text is fed.
+    CsvRead finish();
+
+private:
+    class Parser;
+    std::unique_ptr<Parser> m_parser;
+};
+
+CsvRead readCurvesCsv(std::string_view text, CsvLimits limits = {});
 
 // The curve a file given as an etalon stands for: its etalon column, or its
 // only channel column; nothing (an empty curve) when it has several and no

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <vector>
+
 namespace brx::tools {
 
 namespace {
@@ -34,6 +36,12 @@ QString faultText(diagnosis::CsvFault fault)
     case CsvFault::DuplicateFlowRow: return Diagnose::tr("a flows row given twice");
     case CsvFault::BadFlow: return Diagnose::tr("a flow that is not a whole number of ml");
     case CsvFault::TrailingText: return Diagnose::tr("text after the flows table");
+    case CsvFault::LineTooLong:
+        return Diagnose::tr("a line longer than %1 KB, far longer than any row of curves")
+            .arg(diagnosis::CsvLimits{}.lineBytes >> 10);
+    case CsvFault::TooLarge:
+        return Diagnose::tr("the file is larger than %1 MB, far more than a bench's curves take")
+            .arg(diagnosis::CsvLimits{}.textBytes >> 20);
     }
     return {};
 }
@@ -60,13 +68,26 @@ QString excerpt(const std::string &text)
     return excerpt(QString::fromStdString(text));
 }
 
+// Read a block at a time: a file of any size costs no more than the curves
+// it holds, and one past the reader's limits is refused where it passes them.
 diagnosis::CurveSet readCsv(const QString &file)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw InputError{Diagnose::tr("%1 cannot be read: %2").arg(shown(file), f.errorString())};
-    const QByteArray bytes = f.readAll();
-    const diagnosis::CsvRead read = diagnosis::readCurvesCsv(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const auto cannotRead = [&] {
+        return InputError{Diagnose::tr("%1 cannot be read: %2").arg(shown(file), f.errorString())};
+    };
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw cannotRead();
+    diagnosis::CurvesCsvReader reader;
+    std::vector<char> block(std::size_t(1) << 16);
+    for (;;) {
+        const qint64 n = f.read(block.data(), qint64(block.size()));
+        if (n < 0)
+            throw cannotRead();
+        if (n == 0 || !reader.feed(std::string_view(block.data(), std::size_t(n))))
+            break;
+    }
+    const diagnosis::CsvRead read = reader.finish();
     if (read.ok())
         return read.set;
     const diagnosis::CsvProblem &p = read.problem;

@@ -275,5 +275,13 @@
         <source>An injector is out of tolerance.</source>
         <translation>Есть форсунка вне допуска.</translation>
     </message>
+    <message>
+        <source>a line longer than %1 KB, far longer than any row of curves</source>
+        <translation>строка длиннее %1 КБ, намного длиннее любой строки кривых</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 MB, far more than a bench&apos;s curves take</source>
+        <translation>файл больше %1 МБ, намного больше, чем занимают кривые любого стенда</translation>
+    </message>
 </context>
 </TS>
