@@ -246,13 +246,18 @@ private:
         return true;
     }
 
-    // False, with the fault, for a row with more cells than the table's names.
+    // False, with the fault, for a row with more or fewer cells than the
+    // table's names. The export writes every cell, an empty one where a curve
+    // has no point at the row's time, and so does a spreadsheet saving it
+    // again: a row cut short is a damaged file, and read as it is it would
+    // leave its curves with gaps that the judging does not see.
     bool cellsFit()
     {
-        if (m_cells.size() <= m_names)
-            return true;
-        fail(CsvFault::TooManyCells, m_line, {}, m_cells[m_names]);
-        return false;
+        if (m_cells.size() > m_names)
+            fail(CsvFault::TooManyCells, m_line, {}, m_cells[m_names]);
+        else if (m_cells.size() < m_names)
+            fail(CsvFault::TooFewCells, m_line, columnName(m_columns[m_cells.size() - 1]));
+        return !failed();
     }
 
     void curvesHeader()

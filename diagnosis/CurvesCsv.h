@@ -16,7 +16,8 @@
 // per curve the set has (channels ch1..ch6, the etalon), in any order; a
 // curve without a point at a row's time has an empty cell there. The flows
 // (ml) are optional: a row before cleaning and a row after it, an empty cell
-// for a flow not measured. Numbers are written with a decimal point and as
+// for a flow not measured. Every row has a cell for every column, empty or
+// not: a row with fewer is refused. Numbers are written with a decimal point and as
 // many digits as they need to read back the same. Read back, the separator
 // may also be a semicolon or a tab, and then the decimal sign a comma too (as
 // spreadsheets save in many locales); cells may be in double quotes.
@@ -51,6 +52,7 @@ enum class CsvFault {
     UnknownColumn,   // a column name that is no curve's
     DuplicateColumn, // a curve named twice
     TooManyCells,    // a row with more cells than the names
+    TooFewCells,     // a row with fewer cells than the names: a row cut short
     NoTime,          // a row without its time
     BadNumber,       // a cell that is not a number
     TimeGoesBack,    // a row earlier than the row above it

@@ -28,6 +28,9 @@ QString faultText(diagnosis::CsvFault fault)
     case CsvFault::UnknownColumn: return Diagnose::tr("a column that is no curve's (ch1 to ch6, etalon)");
     case CsvFault::DuplicateColumn: return Diagnose::tr("a curve named twice");
     case CsvFault::TooManyCells: return Diagnose::tr("more cells than the first line names");
+    case CsvFault::TooFewCells:
+        return Diagnose::tr("fewer cells than the first line names (a missing value is an empty cell "
+                            "between two separators)");
     case CsvFault::NoTime: return Diagnose::tr("a row without its time");
     case CsvFault::BadNumber: return Diagnose::tr("a cell that is not a number");
     case CsvFault::TimeGoesBack: return Diagnose::tr("a time earlier than the row above");

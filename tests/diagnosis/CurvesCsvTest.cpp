@@ -88,9 +88,9 @@ TEST(CurvesCsv, AsSpreadsheetsSaveIt)
     const Case cases[] = {
         {"semicolons and decimal commas, a byte-order mark, CR LF",
          "\xEF\xBB\xBFTime_ms;CH2;Etalon\r\n0;0,5;1\r\n0,25;1.5;\r\n;;\r\nflow_ml;ch2\r\nbefore;12\r\n;;\r\n"},
-        {"quoted cells, blanks, rows cut short, blank lines of separators",
-         "\"time_ms\", \"ch2\" ,etalon\n\"0\",0.5,1\n0.25,\"1.5\"\n,,\n,,\nflow_ml,ch2\n\"before\",+12\n"},
-        {"tabs", "time_ms\tch2\tetalon\n0\t0,5\t1\n0.25\t1.5\n\nflow_ml\tch2\nbefore\t12\n"},
+        {"quoted cells, blanks, an empty cell in quotes, blank lines of separators",
+         "\"time_ms\", \"ch2\" ,etalon\n\"0\",0.5,1\n0.25,\"1.5\",\"\"\n,,\n,,\nflow_ml,ch2\n\"before\",+12\n"},
+        {"tabs", "time_ms\tch2\tetalon\n0\t0,5\t1\n0.25\t1.5\t\n\nflow_ml\tch2\nbefore\t12\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +120,9 @@ TEST(CurvesCsv, EachFaultNamesItsLine)
         {"an unknown curve", "time_ms,ch1,ch7\n", CsvFault::UnknownColumn, 1, "", "ch7"},
         {"a curve twice", "time_ms,ch1,CH1\n", CsvFault::DuplicateColumn, 1, "ch1", ""},
         {"too many cells", "time_ms,ch1\n0,1\n1,2,3\n", CsvFault::TooManyCells, 3, "", "3"},
+        {"a row cut short", "time_ms,ch1,ch2\n0,1,2\n1,2\n", CsvFault::TooFewCells, 3, "ch2", ""},
+        {"a row of its time alone", "time_ms,ch1\n0,1\n1\n", CsvFault::TooFewCells, 3, "ch1", ""},
+        {"a flows row cut short", "time_ms\n\nflow_ml,ch1,ch2\nbefore,5\n", CsvFault::TooFewCells, 4, "ch2", ""},
         {"a row without its time", "time_ms,ch1\n0,1\n,2\n", CsvFault::NoTime, 3, "time_ms", ""},
         {"a time that is no number", "time_ms,ch1\n0,1\nlater,2\n", CsvFault::BadNumber, 3, "time_ms", "later"},
         {"a current that is no number", "time_ms,ch1,ch2\n0,1,2\n1,2,2A\n", CsvFault::BadNumber, 3, "ch2", "2A"},

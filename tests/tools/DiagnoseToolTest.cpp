@@ -120,6 +120,8 @@ TEST_F(DiagnoseToolTest, InputThatCannotBeJudgedEndsWithCode2NamingTheFault)
         {"a malformed file",
          {write(QStringLiteral("bad.csv"), std::string("time_ms,ch1,ch2\n0,0,0\n0.1,0.5,x5\n"))},
          {"bad.csv", "line 3", "column ch2", "not a number", "\"x5\""}},
+        {"a row cut short", {write(QStringLiteral("ragged.csv"), std::string("time_ms,ch1,ch2\n0,0,0\n0.1,0.5\n"))},
+         {"ragged.csv, line 3, column ch2", "fewer cells"}},
         {"a curve without a pulse", {write(QStringLiteral("flat.csv"), flat)}, {"flat.csv", "ch3", "no pulse"}},
         {"a file far larger than a bench's curves",
          {write(QStringLiteral("huge.csv"), "time_ms,ch1\n0,1\n" + std::string(std::size_t(33) << 20, '\n'))},
