@@ -122,20 +122,20 @@ public:
             }
             m_afterCr = false;
             const size_t end = std::min(piece.find_first_of("\r\n"), piece.size());
-            const std::string_view part = piece.substr(0, end);
+            const std::string_view upToBreak = piece.substr(0, end);
             const bool ended = end < piece.size();
-            if (!withinLimits(part.size(), ended ? 1 : 0))
+            if (!withinLimits(upToBreak.size(), ended ? 1 : 0))
                 break;
             if (!ended) {
-                m_pending.append(part);
+                m_pending.append(upToBreak);
                 break;
             }
             m_afterCr = piece[end] == '\r';
             piece.remove_prefix(end + 1);
             if (m_pending.empty()) {
-                line(part);
+                line(upToBreak);
             } else {
-                m_pending.append(part);
+                m_pending.append(upToBreak);
                 line(m_pending);
                 m_pending.clear();
             }
@@ -184,7 +184,7 @@ private:
     void line(std::string_view text)
     {
         ++m_line;
-        // A byte-order mark, as some spreadsheets write it, is no part of the first name.
+        // A byte-order mark, as some spreadsheets write it, does not belong to the first name.
         if (m_line == 1 && text.substr(0, 3) == "\xEF\xBB\xBF")
             text.remove_prefix(3);
         splitCells(text, m_separator, m_cells);

@@ -17,10 +17,11 @@
 // curve without a point at a row's time has an empty cell there. The flows
 // (ml) are optional: a row before cleaning and a row after it, an empty cell
 // for a flow not measured. Every row has a cell for every column, empty or
-// not: a row with fewer is refused. Numbers are written with a decimal point and as
-// many digits as they need to read back the same. Read back, the separator
-// may also be a semicolon or a tab, and then the decimal sign a comma too (as
-// spreadsheets save in many locales); cells may be in double quotes.
+// not: a row with fewer is refused. Numbers are written with a decimal point
+// and as many digits as they need to read back the same. Read back, the
+// separator may also be a semicolon or a tab, and then the decimal sign a
+// comma too (as spreadsheets save in many locales); cells may be in double
+// quotes.
 
 #include "diagnosis/Curve.h"
 #include "diagnosis/FlowBalance.h"
