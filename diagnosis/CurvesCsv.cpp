@@ -64,11 +64,13 @@ std::string trimmed(std::string_view s)
     return std::string(s);
 }
 
-// The cells of a line: split at the separator outside double quotes; a cell
-// in quotes loses them, and a doubled quote inside stands for one.
-std::vector<std::string> cellsOf(std::string_view line, char separator)
+// The cells of a line into `cells`: split at the separator outside double
+// quotes; a cell in quotes loses them, and a doubled quote inside stands for
+// one. The vector is reused line after line, so that a row costs no
+// allocation of its own.
+void splitCells(std::string_view line, char separator, std::vector<std::string> &cells)
 {
-    std::vector<std::string> cells(1);
+    cells.assign(1, std::string());
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
         const char ch = line[i];
@@ -91,7 +93,6 @@ std::vector<std::string> cellsOf(std::string_view line, char separator)
     }
     for (std::string &c : cells)
         c = trimmed(c);
-    return cells;
 }
 
 bool blankCells(const std::vector<std::string> &cells)
@@ -99,57 +100,112 @@ bool blankCells(const std::vector<std::string> &cells)
     return std::all_of(cells.begin(), cells.end(), [](const std::string &c) { return c.empty(); });
 }
 
-std::vector<std::string_view> linesOf(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    size_t from = 0;
-    while (from <= text.size()) {
-        size_t end = text.find_first_of("\r\n", from);
-        if (end == std::string_view::npos) {
-            if (from < text.size())
-                lines.push_back(text.substr(from));
-            break;
-        }
-        lines.push_back(text.substr(from, end - from));
-        from = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-    }
-    return lines;
-}
+} // namespace
 
-// Reads the text line by line, keeping where it stands for the problems it reports.
-class Reader {
+// Cuts the text into lines (LF, CR LF or CR alone end one) as the pieces
+// come, and reads each line where the text stands: before the curves, in
+// their table, between the tables, in the flows, after them.
+class CurvesCsvReader::Parser {
 public:
-    explicit Reader(std::string_view text) : m_lines(linesOf(text)) {}
+    explicit Parser(CsvLimits limits) : m_limits(limits) {}
 
-    CsvRead read()
+    bool feed(std::string_view piece)
     {
-        skipBlank();
-        if (m_at >= m_lines.size())
-            return fail(CsvFault::Empty, 0);
-        detectSeparator(m_lines[m_at]);
-        if (!readCurves())
-            return m_result;
-        skipBlank();
-        if (m_at < m_lines.size() && !readFlows())
-            return m_result;
-        skipBlank();
-        if (m_at < m_lines.size())
-            return fail(CsvFault::TrailingText, int(m_at) + 1, {}, trimmed(m_lines[m_at]));
-        return m_result;
+        while (!piece.empty() && !failed()) {
+            if (m_afterCr && piece.front() == '\n') {
+                // The LF of a CR LF: the line break the CR began.
+                m_afterCr = false;
+                if (!withinLimits(0, 1))
+                    break;
+                piece.remove_prefix(1);
+                continue;
+            }
+            m_afterCr = false;
+            const size_t end = std::min(piece.find_first_of("\r\n"), piece.size());
+            const std::string_view upToBreak = piece.substr(0, end);
+            const bool ended = end < piece.size();
+            if (!withinLimits(upToBreak.size(), ended ? 1 : 0))
+                break;
+            if (!ended) {
+                m_pending.append(upToBreak);
+                break;
+            }
+            m_afterCr = piece[end] == '\r';
+            piece.remove_prefix(end + 1);
+            if (m_pending.empty()) {
+                line(upToBreak);
+            } else {
+                m_pending.append(upToBreak);
+                line(m_pending);
+                m_pending.clear();
+            }
+        }
+        return !failed();
+    }
+
+    CsvRead finish()
+    {
+        if (!failed() && !m_pending.empty())
+            line(m_pending);
+        m_pending.clear();
+        if (!failed() && m_at == At::Start)
+            fail(CsvFault::Empty, 0);
+        return std::move(m_result);
     }
 
 private:
-    CsvRead fail(CsvFault fault, int line, std::string column = {}, std::string cell = {})
+    enum class At { Start, Curves, BetweenTables, Flows, AfterFlows };
+
+    bool failed() const { return m_result.problem.fault != CsvFault::None; }
+
+    void fail(CsvFault fault, int line, std::string column = {}, std::string cell = {})
     {
         m_result.problem = {fault, line, std::move(column), std::move(cell)};
-        return m_result;
     }
 
-    bool blank(size_t i) const { return blankCells(cellsOf(m_lines[i], m_separator)); }
-    void skipBlank()
+    // Counts the next bytes of the current line and its line break; false,
+    // with the fault, where they pass a limit: the one they pass first.
+    bool withinLimits(size_t bytes, size_t breakBytes)
     {
-        while (m_at < m_lines.size() && blank(m_at))
-            ++m_at;
+        const size_t lineRoom = m_limits.lineBytes - m_pending.size();
+        const size_t textRoom = m_limits.textBytes - m_bytes;
+        if (bytes > lineRoom && lineRoom <= textRoom) {
+            fail(CsvFault::LineTooLong, m_line + 1);
+            return false;
+        }
+        if (bytes + breakBytes > textRoom) {
+            fail(CsvFault::TooLarge, 0);
+            return false;
+        }
+        m_bytes += bytes + breakBytes;
+        return true;
+    }
+
+    void line(std::string_view text)
+    {
+        ++m_line;
+        // A byte-order mark, as some spreadsheets write it, does not belong to the first name.
+        if (m_line == 1 && text.substr(0, 3) == "\xEF\xBB\xBF")
+            text.remove_prefix(3);
+        splitCells(text, m_separator, m_cells);
+        if (blankCells(m_cells)) {
+            // A blank line ends a table; anywhere else it is passed over.
+            if (m_at == At::Curves)
+                m_at = At::BetweenTables;
+            else if (m_at == At::Flows)
+                m_at = At::AfterFlows;
+            return;
+        }
+        switch (m_at) {
+        case At::Start:
+            detectSeparator(text);
+            splitCells(text, m_separator, m_cells);
+            return curvesHeader();
+        case At::Curves: return curvesRow();
+        case At::BetweenTables: return flowsHeader();
+        case At::Flows: return flowsRow();
+        case At::AfterFlows: return fail(CsvFault::TrailingText, m_line, {}, trimmed(text));
+        }
     }
 
     void detectSeparator(std::string_view header)
@@ -168,133 +224,132 @@ private:
         return m_decimal == ',' ? parseNumber(cell, ',') : std::nullopt;
     }
 
-    bool readCurves()
+    // The names of a table's columns after its first: the curves (or, for
+    // the flows, the channels) they stand for; false, with the fault, for a
+    // name that is none or one given twice.
+    bool columnsOf(bool channelsOnly)
     {
-        const int headerLine = int(m_at) + 1;
-        const std::vector<std::string> names = cellsOf(m_lines[m_at++], m_separator);
-        if (lower(names[0]) != kTime) {
-            fail(CsvFault::NoTimeColumn, headerLine, {}, names[0]);
-            return false;
-        }
-        std::vector<int> columns;
-        for (size_t i = 1; i < names.size(); ++i) {
-            const int column = columnOf(lower(names[i]));
-            if (column < 0) {
-                fail(CsvFault::UnknownColumn, headerLine, {}, names[i]);
+        m_columns.clear();
+        m_names = m_cells.size();
+        for (size_t i = 1; i < m_cells.size(); ++i) {
+            const int column = columnOf(lower(m_cells[i]));
+            if (column < 0 || (channelsOnly && column == kEtalonColumn)) {
+                fail(CsvFault::UnknownColumn, m_line, {}, m_cells[i]);
                 return false;
             }
-            if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
-                fail(CsvFault::DuplicateColumn, headerLine, columnName(column));
+            if (std::find(m_columns.begin(), m_columns.end(), column) != m_columns.end()) {
+                fail(CsvFault::DuplicateColumn, m_line, columnName(column));
                 return false;
             }
-            columns.push_back(column);
-        }
-        double lastTime = -INFINITY;
-        for (; m_at < m_lines.size() && !blank(m_at); ++m_at) {
-            const int line = int(m_at) + 1;
-            const std::vector<std::string> cells = cellsOf(m_lines[m_at], m_separator);
-            if (cells.size() > names.size()) {
-                fail(CsvFault::TooManyCells, line, {}, cells[names.size()]);
-                return false;
-            }
-            if (cells[0].empty()) {
-                fail(CsvFault::NoTime, line, kTime);
-                return false;
-            }
-            const std::optional<double> t = number(cells[0]);
-            if (!t) {
-                fail(CsvFault::BadNumber, line, kTime, cells[0]);
-                return false;
-            }
-            if (*t < lastTime) {
-                fail(CsvFault::TimeGoesBack, line, kTime, cells[0]);
-                return false;
-            }
-            lastTime = *t;
-            for (size_t i = 1; i < cells.size(); ++i) {
-                if (cells[i].empty())
-                    continue;
-                const std::optional<double> a = number(cells[i]);
-                if (!a) {
-                    fail(CsvFault::BadNumber, line, columnName(columns[i - 1]), cells[i]);
-                    return false;
-                }
-                Curve &curve = curveOf(m_result.set, columns[i - 1]);
-                curve.timeMs.push_back(*t);
-                curve.currentA.push_back(*a);
-            }
+            m_columns.push_back(column);
         }
         return true;
     }
 
-    bool readFlows()
+    // False, with the fault, for a row with more or fewer cells than the
+    // table's names. The export writes every cell, an empty one where a curve
+    // has no point at the row's time, and so does a spreadsheet saving it
+    // again: a row cut short is a damaged file, and read as it is it would
+    // leave its curves with gaps that the judging does not see.
+    bool cellsFit()
     {
-        const int headerLine = int(m_at) + 1;
-        const std::vector<std::string> names = cellsOf(m_lines[m_at], m_separator);
-        if (lower(names[0]) != kFlows) {
-            fail(CsvFault::UnknownTable, headerLine, {}, names[0]);
-            return false;
+        if (m_cells.size() > m_names)
+            fail(CsvFault::TooManyCells, m_line, {}, m_cells[m_names]);
+        else if (m_cells.size() < m_names)
+            fail(CsvFault::TooFewCells, m_line, columnName(m_columns[m_cells.size() - 1]));
+        return !failed();
+    }
+
+    void curvesHeader()
+    {
+        if (lower(m_cells[0]) != kTime)
+            fail(CsvFault::NoTimeColumn, m_line, {}, m_cells[0]);
+        else if (columnsOf(false))
+            m_at = At::Curves;
+    }
+
+    void curvesRow()
+    {
+        if (!cellsFit())
+            return;
+        if (m_cells[0].empty())
+            return fail(CsvFault::NoTime, m_line, kTime);
+        const std::optional<double> t = number(m_cells[0]);
+        if (!t)
+            return fail(CsvFault::BadNumber, m_line, kTime, m_cells[0]);
+        if (*t < m_lastTime)
+            return fail(CsvFault::TimeGoesBack, m_line, kTime, m_cells[0]);
+        m_lastTime = *t;
+        for (size_t i = 1; i < m_cells.size(); ++i) {
+            if (m_cells[i].empty())
+                continue;
+            const std::optional<double> a = number(m_cells[i]);
+            if (!a)
+                return fail(CsvFault::BadNumber, m_line, columnName(m_columns[i - 1]), m_cells[i]);
+            Curve &curve = curveOf(m_result.set, m_columns[i - 1]);
+            curve.timeMs.push_back(*t);
+            curve.currentA.push_back(*a);
         }
-        ++m_at;
-        std::vector<int> channels;
-        for (size_t i = 1; i < names.size(); ++i) {
-            const int c = columnOf(lower(names[i]));
-            if (c < 0 || c == kEtalonColumn) {
-                fail(CsvFault::UnknownColumn, headerLine, {}, names[i]);
-                return false;
-            }
-            if (std::find(channels.begin(), channels.end(), c) != channels.end()) {
-                fail(CsvFault::DuplicateColumn, headerLine, columnName(c));
-                return false;
-            }
-            channels.push_back(c);
-        }
+    }
+
+    void flowsHeader()
+    {
+        if (lower(m_cells[0]) != kFlows)
+            return fail(CsvFault::UnknownTable, m_line, {}, m_cells[0]);
+        if (!columnsOf(true))
+            return;
         m_result.set.hasFlows = true;
-        bool seen[2] = {false, false};
-        for (; m_at < m_lines.size() && !blank(m_at); ++m_at) {
-            const int line = int(m_at) + 1;
-            const std::vector<std::string> cells = cellsOf(m_lines[m_at], m_separator);
-            const std::string stage = lower(cells[0]);
-            const int which = stage == kBefore ? 0 : stage == kAfter ? 1 : -1;
-            if (which < 0) {
-                fail(CsvFault::UnknownFlowRow, line, {}, cells[0]);
-                return false;
-            }
-            if (seen[which]) {
-                fail(CsvFault::DuplicateFlowRow, line, {}, cells[0]);
-                return false;
-            }
-            seen[which] = true;
-            if (cells.size() > names.size()) {
-                fail(CsvFault::TooManyCells, line, {}, cells[names.size()]);
-                return false;
-            }
-            Flows &flows = which == 0 ? m_result.set.before : m_result.set.after;
-            for (size_t i = 1; i < cells.size(); ++i) {
-                if (cells[i].empty())
-                    continue;
-                int ml = 0;
-                const std::string &cell = cells[i];
-                const char *first = cell.data() + (cell[0] == '+' ? 1 : 0);
-                const auto [end, ec] = std::from_chars(first, cell.data() + cell.size(), ml);
-                if (ec != std::errc() || end != cell.data() + cell.size()) {
-                    fail(CsvFault::BadFlow, line, columnName(channels[i - 1]), cell);
-                    return false;
-                }
-                flows[size_t(channels[i - 1])] = ml;
-            }
-        }
-        return true;
+        m_at = At::Flows;
     }
 
-    std::vector<std::string_view> m_lines;
-    size_t m_at = 0;
+    void flowsRow()
+    {
+        const std::string stage = lower(m_cells[0]);
+        const int which = stage == kBefore ? 0 : stage == kAfter ? 1 : -1;
+        if (which < 0)
+            return fail(CsvFault::UnknownFlowRow, m_line, {}, m_cells[0]);
+        if (m_seenStage[which])
+            return fail(CsvFault::DuplicateFlowRow, m_line, {}, m_cells[0]);
+        m_seenStage[which] = true;
+        if (!cellsFit())
+            return;
+        Flows &flows = which == 0 ? m_result.set.before : m_result.set.after;
+        for (size_t i = 1; i < m_cells.size(); ++i) {
+            const std::string &cell = m_cells[i];
+            if (cell.empty())
+                continue;
+            int ml = 0;
+            const char *first = cell.data() + (cell[0] == '+' ? 1 : 0);
+            const auto [end, ec] = std::from_chars(first, cell.data() + cell.size(), ml);
+            if (ec != std::errc() || end != cell.data() + cell.size())
+                return fail(CsvFault::BadFlow, m_line, columnName(m_columns[i - 1]), cell);
+            flows[size_t(m_columns[i - 1])] = ml;
+        }
+    }
+
+    const CsvLimits m_limits;
+    size_t m_bytes = 0;       // of the text, fed so far
+    std::string m_pending;    // the line not yet ended
+    bool m_afterCr = false;   // the last line ended in a CR, which an LF may complete
+    int m_line = 0;           // the number of the last line read, from 1
+    At m_at = At::Start;
     char m_separator = ',';
     char m_decimal = '.';
+    std::vector<std::string> m_cells; // of the line being read
+    size_t m_names = 0;       // how many the table's first line names
+    std::vector<int> m_columns; // the curve (or channel) of each column after the first
+    double m_lastTime = -INFINITY;
+    bool m_seenStage[2] = {false, false};
     CsvRead m_result;
 };
 
-} // namespace
+CurvesCsvReader::CurvesCsvReader(CsvLimits limits) : m_parser(std::make_unique<Parser>(limits)) {}
+
+CurvesCsvReader::~CurvesCsvReader() = default;
+
+bool CurvesCsvReader::feed(std::string_view piece) { return m_parser->feed(piece); }
+
+CsvRead CurvesCsvReader::finish() { return m_parser->finish(); }
 
 bool CurveSet::anyChannel() const
 {
@@ -358,12 +413,11 @@ std::string writeCurvesCsv(const CurveSet &set)
     return out;
 }
 
-CsvRead readCurvesCsv(std::string_view text)
+CsvRead readCurvesCsv(std::string_view text, CsvLimits limits)
 {
-    // A byte-order mark, as some spreadsheets write it, is no part of the first name.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    return Reader(text).read();
+    CurvesCsvReader reader(limits);
+    reader.feed(text);
+    return reader.finish();
 }
 
 Curve etalonOf(const CurveSet &set)

@@ -33,7 +33,8 @@ struct InputError {
 diagnosis::CurveSet readCurvesFile(const QString &file);
 
 // The etalon curve of a CSV file given as the etalon: its etalon column, or
-// its only channel column. Throws InputError otherwise.
+// its only channel column. Throws InputError otherwise, and when that curve
+// cannot be judged (the message names this file).
 diagnosis::Curve readEtalonFile(const QString &file);
 
 // A visit of the client with that number: the one on `date` (the latest of

@@ -1,5 +1,6 @@
 // brx-diagnose <curves.csv> [--etalon <file>] [--store <folder>] [--json]
 // brx-diagnose --store <folder> --nr <client> [--date <yyyy-mm-dd>] [--etalon <file>] [--json]
+// brx-diagnose --help
 //
 // Judges the injectors of a set of curves: a CSV file in the form the
 // program exports (see the user guide), or a visit kept in a store (the
@@ -11,8 +12,9 @@
 // tolerances are the defaults, or the workshop's with --store.
 // Speaks Russian where the system does, English elsewhere.
 //
-// Exit code: 0 every measured injector within tolerance, 1 one is not,
-// 2 bad usage or input that cannot be judged (the message says what and where).
+// Exit code: 0 every measured injector within tolerance, or the usage shown
+// as asked (--help, -h); 1 one is not; 2 bad usage or input that cannot be
+// judged (the message says what and where).
 
 #include "app/Paths.h"
 #include "diagnosis/ChannelTable.h"
@@ -34,6 +36,7 @@ struct Options {
     std::optional<qint64> client;
     std::optional<QDate> date;
     bool json = false;
+    bool help = false;
 };
 
 // Empty when the arguments make sense; else what is wrong with them.
@@ -48,6 +51,11 @@ QString parse(QStringList args, Options &o)
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         QString text, problem;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            // Asked for, the usage is the answer, whatever else is given.
+            o.help = true;
+            return {};
+        }
         if (a == QLatin1String("--json")) {
             o.json = true;
         } else if (a == QLatin1String("--etalon")) {
@@ -88,6 +96,13 @@ QString parse(QStringList args, Options &o)
     return {};
 }
 
+QString usage()
+{
+    return Diagnose::tr("Usage: brx-diagnose <curves.csv> [--etalon <file>] [--store <folder>] [--json]\n"
+                        "       brx-diagnose --store <folder> --nr <client> [--date <yyyy-mm-dd>] "
+                        "[--etalon <file>] [--json]\n");
+}
+
 void installTranslation()
 {
     if (QLocale::system().language() != QLocale::Russian)
@@ -111,11 +126,12 @@ int main(int argc, char **argv)
 
     Options o;
     if (const QString problem = parse(QCoreApplication::arguments().mid(1), o); !problem.isEmpty()) {
-        err << "brx-diagnose: " << problem << "\n"
-            << Diagnose::tr("Usage: brx-diagnose <curves.csv> [--etalon <file>] [--store <folder>] [--json]\n"
-                            "       brx-diagnose --store <folder> --nr <client> [--date <yyyy-mm-dd>] "
-                            "[--etalon <file>] [--json]\n");
+        err << "brx-diagnose: " << problem << "\n" << usage();
         return 2;
+    }
+    if (o.help) {
+        out << usage();
+        return 0;
     }
 
     using namespace brx;

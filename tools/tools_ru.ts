@@ -279,5 +279,17 @@
         <source>not judged</source>
         <translation>не оценено</translation>
     </message>
+    <message>
+        <source>a line longer than %1 KB, far longer than any row of curves</source>
+        <translation>строка длиннее %1 КБ, намного длиннее любой строки кривых</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 MB, far more than a bench&apos;s curves take</source>
+        <translation>файл больше %1 МБ, намного больше, чем занимают кривые любого стенда</translation>
+    </message>
+    <message>
+        <source>fewer cells than the first line names (a missing value is an empty cell between two separators)</source>
+        <translation>ячеек меньше, чем названо в первой строке (нет значения — пустая ячейка между двумя разделителями)</translation>
+    </message>
 </context>
 </TS>

@@ -108,6 +108,8 @@ TEST_F(DiagnoseToolTest, InputThatCannotBeJudgedEndsWithCode2NamingTheFault)
     flat.channels[2] = trace(Shape{.supplyA = 0, .peakA = 0, .holdA = 0, .noiseCounts = kDemoNoiseCounts});
     CurveSet onlyEtalon;
     onlyEtalon.etalon = trace(Shape{});
+    CurveSet flatEtalon;
+    flatEtalon.etalon = flat.channels[2];
     const QString good = write(QStringLiteral("good.csv"), fourInjectors(false));
     struct Case {
         const char *what;
@@ -118,10 +120,20 @@ TEST_F(DiagnoseToolTest, InputThatCannotBeJudgedEndsWithCode2NamingTheFault)
         {"a malformed file",
          {write(QStringLiteral("bad.csv"), std::string("time_ms,ch1,ch2\n0,0,0\n0.1,0.5,x5\n"))},
          {"bad.csv", "line 3", "column ch2", "not a number", "\"x5\""}},
+        {"a row cut short", {write(QStringLiteral("ragged.csv"), std::string("time_ms,ch1,ch2\n0,0,0\n0.1,0.5\n"))},
+         {"ragged.csv, line 3, column ch2", "fewer cells"}},
         {"a curve without a pulse", {write(QStringLiteral("flat.csv"), flat)}, {"flat.csv", "ch3", "no pulse"}},
+        {"a file far larger than a bench's curves",
+         {write(QStringLiteral("huge.csv"), "time_ms,ch1\n0,1\n" + std::string(std::size_t(33) << 20, '\n'))},
+         {"huge.csv: not a curves file", "larger than 32 MB"}},
+        {"a line far longer than a row", {write(QStringLiteral("wide.csv"), "time_ms,ch1\n0," + std::string(100000, '1'))},
+         {"wide.csv, line 2", "longer than 64 KB"}},
         {"no channel curve", {write(QStringLiteral("etalon.csv"), onlyEtalon)}, {"no channel curve"}},
         {"a file that is not there", {tmp.filePath(QStringLiteral("none.csv"))}, {"none.csv", "cannot be read"}},
         {"an etalon file with several channels", {good, QStringLiteral("--etalon"), good}, {"no etalon curve"}},
+        {"an etalon file without a pulse",
+         {good, QStringLiteral("--etalon"), write(QStringLiteral("flat etalon.csv"), flatEtalon)},
+         {"flat etalon.csv, curve etalon", "no pulse"}},
         {"no input", {}, {"Usage: brx-diagnose"}},
         {"an unknown option", {good, QStringLiteral("--fast")}, {"--fast", "Usage: brx-diagnose"}},
         {"a client number that is none", {QStringLiteral("--store"), tmp.path(), QStringLiteral("--nr"), QStringLiteral("x")},
@@ -138,6 +150,48 @@ TEST_F(DiagnoseToolTest, InputThatCannotBeJudgedEndsWithCode2NamingTheFault)
             EXPECT_TRUE(r.err.contains(part)) << c.what << ": no \"" << part.toStdString() << "\" in\n"
                                               << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << c.what;
+    }
+}
+
+// A cell or name echoed in a message shows its first 40 characters, so that
+// a file of junk cannot flood the terminal; the cut falls between characters.
+TEST_F(DiagnoseToolTest, AnEchoedCellIsCutShort)
+{
+    std::string twoKinds; // characters of two and of four bytes in UTF-8: 40 of them are 60 UTF-16 units
+    for (int i = 0; i < 30; ++i)
+        twoKinds += "\xD1\x84\xF0\x9F\x98\x80";
+    const QString ellipsis(QChar(0x2026));
+    const struct {
+        const char *what;
+        std::string text;
+        QString shown;
+    } cases[] = {
+        {"a cell", "time_ms,ch1\n0," + std::string(5000, '7') + "x\n", QString(40, u'7') + ellipsis},
+        {"the first name", std::string(5000, 'y') + ",ch1\n", QString(40, u'y') + ellipsis},
+        {"a column's name", "time_ms,ch" + std::string(5000, '1') + "\n", QStringLiteral("ch") + QString(38, u'1') + ellipsis},
+        {"characters of several bytes", "time_ms,ch1\n0," + twoKinds + "\n",
+         QString::fromStdString(twoKinds).left(60) + ellipsis},
+        {"a cell of 40 characters", "time_ms,ch1\n0," + std::string(39, 'z') + "!\n", QString(39, u'z') + u'!'},
+    };
+    for (const auto &c : cases) {
+        const ToolRun r = run({write(QStringLiteral("long.csv"), c.text)});
+        EXPECT_EQ(r.code, 2) << c.what;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("(\"%1\")").arg(c.shown))) << c.what << ":\n" << r.err.toStdString();
+        EXPECT_LT(r.err.size(), 300) << c.what;
+    }
+}
+
+TEST_F(DiagnoseToolTest, HelpPrintsTheUsageAndSucceeds)
+{
+    const QString good = write(QStringLiteral("good.csv"), fourInjectors(false));
+    for (const QStringList &args : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("-h")},
+                                    QStringList{good, QStringLiteral("--help")}}) {
+        const ToolRun r = run(args);
+        const std::string shown = args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.code, 0) << shown << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: brx-diagnose"))) << shown << "\n" << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("--nr <client>"))) << shown;
+        EXPECT_TRUE(r.err.isEmpty()) << shown << "\n" << r.err.toStdString();
     }
 }
 
@@ -192,12 +246,14 @@ TEST_F(DiagnoseToolTest, AStoredVisitJudgedByTheWorkshopsTolerances)
         store::Database db(QStringLiteral("fixture"));
         db.open(base);
         store::writeWorkshopSettings(db, {{QStringLiteral("opening_shift_ms"), QStringLiteral("0.2")},
-                                          {QStringLiteral("peak_diff_pct"), QStringLiteral("lots")}});
+                                          {QStringLiteral("peak_diff_pct"), QStringLiteral("lots and lots ").repeated(10)}});
     }
     const ToolRun allowed = run(earlier);
     EXPECT_EQ(allowed.code, 0) << allowed.out.toStdString();
     EXPECT_TRUE(allowed.out.contains(QStringLiteral("opening point 0.200 ms"))) << allowed.out.toStdString();
-    EXPECT_TRUE(allowed.err.contains(QStringLiteral("peak_diff_pct (\"lots\")"))) << allowed.err.toStdString();
+    EXPECT_TRUE(allowed.err.contains(QStringLiteral("peak_diff_pct (\"lots and lots lots and lots lots and lot") +
+                                     QChar(0x2026) + u'"'))
+        << allowed.err.toStdString();
 
     const ToolRun noDay = run({QStringLiteral("--store"), base, QStringLiteral("--nr"), QStringLiteral("7"),
                                QStringLiteral("--date"), QStringLiteral("2024-03-02")});
