@@ -75,10 +75,11 @@ private:
 
 // How much a least-squares slope over a stretch of the measured current
 // (the smoothing undone) moves for noise of one unit on the drawn points, by
-// the stretch's length: the slope is a weighted sum of the measured points,
-// each of which is two drawn points apart over 1 - weight, so the weights on
-// the drawn points are known. For stretches of `points` points beyond the
-// first; in drawn-noise units per sample period.
+// the stretch's length. The slope is a weighted sum of the measured points,
+// and each measured point is (drawn point - weight * the one before) / (1 -
+// weight), so the slope's weights on the drawn points are known: the two
+// ends of the stretch weigh most. For stretches of `points` points beyond
+// the first; in drawn-noise units per sample period.
 class SlopeSpread {
 public:
     SlopeSpread(double weight, int most)
