@@ -160,8 +160,10 @@ MailAccount MailAccountPage::checkedAccount() const
     const MailAccount account = typedAccount();
     if (account.address.isEmpty())
         throw MailError(tr("Enter the sending address first."));
-    account.requireUsable();
+    // The field the user typed is named first; the rest of what makes an
+    // account usable after.
     checkAddresses({account.address}, tr("Sending address"));
+    account.requireUsable();
     return account;
 }
 

@@ -62,6 +62,9 @@ void MailAccount::requireUsable() const
         throw MailError(QCoreApplication::translate("Mail", "The sending address \"%1\" in the file \"%2\" is not an "
                                                             "e-mail address.")
                             .arg(address, file));
+    // The sending address goes into the envelope as it stands: whatever
+    // would change it is refused for every mail, as a recipient's is.
+    checkAddresses({address}, QCoreApplication::translate("Mail", "address (%1)").arg(file));
 }
 
 QString defaultMailConfigFile()
@@ -120,10 +123,12 @@ void checkAddresses(const QStringList &addresses, const QString &field)
 {
     for (const QString &address : addresses)
         for (const QChar c : address)
-            if (c == QLatin1Char('<') || c == QLatin1Char('>') || c.isSpace() || c.category() == QChar::Other_Control)
+            if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char(',') || c == QLatin1Char(';') ||
+                c.isSpace() || c.category() == QChar::Other_Control)
                 throw MailError(QCoreApplication::translate("Mail", "The address \"%1\" in the field %2 is no mail "
-                                                                    "address: it may hold no angle brackets, spaces "
-                                                                    "or line breaks. Correct the field and try again.")
+                                                                    "address: it may hold no angle brackets, commas, "
+                                                                    "semicolons, spaces or line breaks. Correct the "
+                                                                    "field and try again.")
                                     .arg(address, field));
 }
 

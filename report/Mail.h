@@ -113,7 +113,8 @@ public:
 
 // Throws a MailError naming `field` when an address holds what no plain mail
 // address does and what would change the mail's envelope: angle brackets,
-// spaces, line breaks or other control characters.
+// commas or semicolons (a second address), spaces, line breaks or other
+// control characters.
 void checkAddresses(const QStringList &addresses, const QString &field);
 
 // An address field taken whole as the recipient list: parts between commas or

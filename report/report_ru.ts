@@ -47,10 +47,6 @@
         <translation>Не удаётся прочитать файл сертификатов &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <source>The address &quot;%1&quot; in the field %2 is no mail address: it may hold no angle brackets, spaces or line breaks. Correct the field and try again.</source>
-        <translation>Адрес «%1» в поле %2 не является адресом электронной почты: в нём не может быть угловых скобок, пробелов и переводов строки. Исправьте поле и повторите.</translation>
-    </message>
-    <message>
         <source>Sending mail</source>
         <translation>Отправка письма</translation>
     </message>
@@ -163,6 +159,14 @@ The password stays in the file &quot;%2&quot;.</source>
     <message>
         <source>No secure connection to the mail server %1 could be made. Check that the server takes mail on port %2 with TLS.</source>
         <translation>Не удалось установить защищённое соединение с почтовым сервером %1. Проверьте, что сервер принимает почту на порту %2 с TLS.</translation>
+    </message>
+    <message>
+        <source>address (%1)</source>
+        <translation>адрес (%1)</translation>
+    </message>
+    <message>
+        <source>The address &quot;%1&quot; in the field %2 is no mail address: it may hold no angle brackets, commas, semicolons, spaces or line breaks. Correct the field and try again.</source>
+        <translation>Адрес «%1» в поле %2 — не почтовый адрес: в нём не может быть угловых скобок, запятых, точек с запятой, пробелов и переводов строки. Исправьте поле и повторите.</translation>
     </message>
 </context>
 <context>

@@ -231,6 +231,25 @@ TEST_F(MailAccountPageTest, SavingKeepsThePasswordInTheSecretStoreOrWhereNoneRun
         EXPECT_FALSE(text.contains(kPassword)) << text.toStdString();
 }
 
+TEST_F(MailAccountPageTest, AnAddressThatWouldAddASecondOneIsRefusedAndNothingIsSaved)
+{
+    writeAccount(QStringLiteral("[account]\naddress=%1\n").arg(kSender));
+    const QString before = fileText();
+    for (const QString &address : {QStringLiteral("y@brx.test,evil@brx.test"), QStringLiteral("y@brx.test;evil@brx.test"),
+                                   QStringLiteral("y@brx.test>,<evil@brx.test")}) {
+        SCOPED_TRACE(address.toStdString());
+        messages = {};
+        auto p = page();
+        type(p->EditMailAddress, address);
+        type(p->EditMailPassword, kPassword);
+        p->ButtonMailSaveClick();
+        ASSERT_EQ(messages.errors.size(), 1);
+        EXPECT_TRUE(messages.errors[0].contains(QStringLiteral("Sending address"))) << messages.errors[0].toStdString();
+        EXPECT_EQ(fileText(), before);
+        EXPECT_TRUE(secrets.kept.isEmpty());
+    }
+}
+
 TEST_F(MailAccountPageTest, AnOlderFilesPasswordIsOfferedAMoveIntoTheSecretStore)
 {
     writeAccount(QStringLiteral("[account]\naddress=%1\npassword=%2\n").arg(kSender, kPassword));

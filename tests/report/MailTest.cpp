@@ -166,8 +166,12 @@ TEST(MailAccountTest, AnAccountThatCannotSendNamesItsFile)
 {
     MailAccount a;
     a.configFile = QStringLiteral("/program/mail.ini");
-    for (const QString &address : {QString::fromLatin1(kPlaceholderMailAddress), QString(),
-                                   QStringLiteral("no-domain"), QStringLiteral("nobody@")}) {
+    for (const QString &address :
+         {QString::fromLatin1(kPlaceholderMailAddress), QString(), QStringLiteral("no-domain"),
+          QStringLiteral("nobody@"),
+          // What would put a second address or a parameter into the envelope's MAIL FROM.
+          QStringLiteral("y@x.test>,<evil@x.test"), QStringLiteral("y@x.test,evil@x.test"),
+          QStringLiteral("<y@x.test>"), QStringLiteral("y@x.test NOTIFY=NEVER"), QStringLiteral("y@x.test\r\nRSET")}) {
         SCOPED_TRACE(address.toStdString());
         a.address = address;
         EXPECT_TRUE(mailErrorOf([&] { a.requireUsable(); }).contains(QDir::toNativeSeparators(a.configFile)));
@@ -544,6 +548,20 @@ TEST_F(ReportMailTest, AFailureShowsOnlyItsOwnTextAndRestoresTheCursor)
         EXPECT_EQ(recorder.sent.size(), c.reportFails ? 0 : 1);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
+}
+
+TEST_F(ReportMailTest, ASendingAddressThatWouldChangeTheEnvelopeStopsBothMailsBeforeAnything)
+{
+    writeAccount(QStringLiteral("[account]\naddress=y@x.test>,<evil@x.test\npassword=%1\n").arg(kPassword));
+    const QString named = QDir::toNativeSeparators(accountFile);
+    EXPECT_FALSE(mail(&recorder)->mailReport());
+    EXPECT_FALSE(mail(&recorder)->mailUpdateRequest());
+    ASSERT_EQ(messages.errors.size(), 2);
+    for (const QString &error : messages.errors)
+        EXPECT_TRUE(error.contains(named)) << error.toStdString();
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_EQ(produced, 0);
+    EXPECT_TRUE(recorder.sent.isEmpty());
 }
 
 TEST_F(ReportMailTest, ThePlaceholderAccountNeverConnects)
