@@ -166,6 +166,26 @@ struct ParadoxTable::Impl {
                               .arg(why));
     }
 
+    // Names, plates and the like never hold the pseudo-graphics of the DOS
+    // code pages: a text field that decodes into them was written in another
+    // code page than the one it is read in (Windows-1251 capitals read as
+    // code page 866 become box drawing), and importing it would fill the
+    // store with nonsense. Refused, naming the code page and the way out.
+    void refuseForeignCodePage(int index, int field, const QString &text) const
+    {
+        for (const QChar c : text)
+            if (c.unicode() >= 0x2500 && c.unicode() <= 0x259F)
+                throw ImportError(
+                    QCoreApplication::translate("Import", "The table file \"%1\" holds at record %2, field %3 the "
+                                                          "text \"%4\", which is not text in code page %5: its texts "
+                                                          "are in another code page. Import again naming it, for "
+                                                          "example --codepage 1251 or --codepage 866.")
+                        .arg(shown(path))
+                        .arg(index + 1)
+                        .arg(fields[field].name, text.left(40))
+                        .arg(codePage));
+    }
+
     void open(int codePageGiven);
     void readMbLayout();
     QByteArray readMbBlob(int index, const unsigned char *field, int length);
@@ -477,8 +497,10 @@ QVariantList ParadoxTable::record(int index)
             if (rc < 0)
                 failed();
             if (rc > 0 && text) {
-                v = d->decode(text, std::strlen(text), i);
+                const QString decoded = d->decode(text, std::strlen(text), i);
                 d->doc->free(d->doc, text);
+                d->refuseForeignCodePage(index, i, decoded);
+                v = decoded;
             }
             break;
         }

@@ -223,5 +223,9 @@
         <source>the stored time stamp lies outside the years 1 to 9999: left empty</source>
         <translation>хранимая метка времени лежит вне годов с 1 по 9999: оставлено пустым</translation>
     </message>
+    <message>
+        <source>The table file &quot;%1&quot; holds at record %2, field %3 the text &quot;%4&quot;, which is not text in code page %5: its texts are in another code page. Import again naming it, for example --codepage 1251 or --codepage 866.</source>
+        <translation>Файл таблицы «%1» содержит в записи %2, поле %3 текст «%4», который не является текстом в кодовой странице %5: тексты таблицы записаны в другой кодовой странице. Повторите перенос, указав её, например --codepage 1251 или --codepage 866.</translation>
+    </message>
 </context>
 </TS>

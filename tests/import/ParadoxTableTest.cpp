@@ -50,6 +50,26 @@ TEST(ParadoxTableTest, TextsAreReadInTheTablesCodePage)
     }
 }
 
+TEST(ParadoxTableTest, ATextInAnotherCodePageThanTheTablesIsRefusedNamingIt)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("t.DB"));
+    {
+        // The header says code page 866; the plate was written in Windows-1251.
+        brx::test::ParadoxWriter w(path, {{"NrAvto", pxfAlpha, 12}}, 866);
+        w.add({QByteArray("\xC0\xC2 123")});
+    }
+    try {
+        ParadoxTable(path).record(0);
+        FAIL() << "read as box drawing";
+    } catch (const ImportError &e) {
+        for (const char *part : {"record 1", "NrAvto", "code page 866", "--codepage 1251"})
+            EXPECT_TRUE(e.text().contains(QLatin1String(part))) << part << ": " << e.text().toStdString();
+    }
+    // Named rightly, it reads as written.
+    EXPECT_EQ(ParadoxTable(path, 1251).record(0)[0].toString(), QStringLiteral("АВ 123"));
+}
+
 TEST(ParadoxTableTest, EveryKindOfFieldReadsAsWritten)
 {
     QTemporaryDir tmp;
