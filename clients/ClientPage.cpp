@@ -59,7 +59,8 @@ constexpr QRect kCommentLabel(262, 330, 200, 16);
 constexpr QRect kComment(262, 348, 290, 180);
 constexpr QRect kFlowLabel(570, 330, 200, 16);
 constexpr QPoint kFlowGrid(570, 348);
-constexpr QRect kNoCurves(262, 534, 500, 20);
+// Under the comment, two lines short of the picture and CSV buttons.
+constexpr QRect kNoCurves(262, 531, 350, 32);
 
 DBGrid *makeGrid(DataSource &source, QWidget *page, const char *name, QRect geometry,
                  const std::vector<DBGridColumn> &columns)
@@ -152,6 +153,8 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
 
     // What they do comes with the report; until then they are not offered.
     LabelNoCurves = makeLabel(page, "LabelNoCurves", kNoCurves, QString());
+    LabelNoCurves->setWordWrap(true);
+    LabelNoCurves->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelNoCurves->hide();
 
     BitBtnReport = makeChild<QPushButton>(page, "BitBtnReport", kReport);

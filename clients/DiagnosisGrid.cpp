@@ -2,11 +2,33 @@
 
 #include <QHeaderView>
 
+#include <cstdlib>
+
 namespace brx {
+
+namespace {
+
+// A heading of several words on two lines, broken at the blank nearest its
+// middle: the columns are as narrow as their figures, not their headings.
+QString twoLines(QString heading)
+{
+    const qsizetype middle = heading.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < heading.size(); ++i)
+        if (heading[i] == QLatin1Char(' ') && (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+            best = i;
+    if (best > 0)
+        heading[best] = QLatin1Char('\n');
+    return heading;
+}
+
+} // namespace
 
 DiagnosisGrid::DiagnosisGrid(QWidget *parent) : QTableWidget(parent)
 {
-    const QStringList header = diagnosisHeader();
+    QStringList header = diagnosisHeader();
+    for (QString &heading : header)
+        heading = twoLines(heading);
     setColumnCount(int(header.size()));
     setHorizontalHeaderLabels(header);
     verticalHeader()->hide();
@@ -29,6 +51,8 @@ void DiagnosisGrid::clear()
 {
     setRowCount(0);
     setToolTip(QString());
+    // The headings alone: the whole table in view before a visit is chosen too.
+    resizeColumnsToContents();
 }
 
 void DiagnosisGrid::showDiagnosis(const VisitDiagnosis &diagnosis)

@@ -253,6 +253,11 @@ TEST_F(ClientPageTest, AVisitStoredWithoutCurvesSaysSoInALineOnThePageUntilTheNe
         if (c.told) {
             EXPECT_FALSE(line->text().isEmpty());
             EXPECT_EQ(line->text().count(QLatin1Char('\n')), 0);
+            // Whole, in the room it has at the design size, and clear of the buttons beside it.
+            EXPECT_LE(line->heightForWidth(line->width()), line->height());
+            for (const QWidget *button : std::initializer_list<const QWidget *>{
+                     page->BitBtnPng, page->BitBtnExport, page->BitBtnReport, page->BitBtnEmail})
+                EXPECT_FALSE(line->geometry().intersects(button->geometry())) << button->objectName().toStdString();
         }
     }
     // Told, then another visit chosen: the line goes.

@@ -2,7 +2,10 @@
 // curves and flows, without a window.
 
 #include "SyntheticCurves.h"
+#include "clients/DiagnosisGrid.h"
 #include "clients/VisitDiagnosis.h"
+
+#include <QHeaderView>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,22 @@ TEST(VisitDiagnosisTest, EachInjectorHasARowWithItsFiguresAndOneVerdictForCurveA
     EXPECT_EQ(d.rows[4].flowAfter, QStringLiteral("90"));
     EXPECT_TRUE(diagnosisCells(d.rows[5]).mid(1, 8).join(QString()).isEmpty()) << "nothing to show on channel 6";
     EXPECT_NEAR(d.rows[3].toEtalon.section(QLatin1Char(' '), 0, 0).toDouble(), 0.15, 0.03) << "late by 0.15 ms";
+}
+
+TEST(VisitDiagnosisTest, TheTableShowsEveryColumnWithoutScrollingAtItsDesignSize)
+{
+    // The table as the Client page places it at its design size.
+    DiagnosisGrid grid;
+    grid.resize(784, 130);
+    grid.show();
+    const auto inView = [&] { return grid.horizontalHeader()->length() <= grid.viewport()->width(); };
+    EXPECT_TRUE(inView()) << "before a visit is chosen: " << grid.horizontalHeader()->length();
+    // Every cell filled: flows both times, figures against an etalon, an injector out.
+    const diagnosis::Flows before{100, 104, 98, 99, 101, 0}, after{100, 110, 100, 100, 90, 0};
+    grid.showDiagnosis(diagnoseVisit(diagnosisInput(fourInjectors(true), before, after), {}));
+    EXPECT_TRUE(inView()) << grid.horizontalHeader()->length() << " for " << grid.viewport()->width();
+    EXPECT_GT(grid.horizontalHeader()->height(), grid.verticalHeader()->defaultSectionSize())
+        << "long headings take two lines";
 }
 
 TEST(VisitDiagnosisTest, WithoutAnEtalonTheSetIsTheReferenceAndNoEtalonDifferenceIsShown)
