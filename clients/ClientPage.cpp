@@ -109,7 +109,9 @@ ClientPage::ClientPage(QWidget *page, const ClientPageContext &context)
                              // Titled with the field's name.
                              {store::clients::Email, store::clients::Email, 281}});
     // The columns share what the list has more than they need, so no empty strip is left.
-    DBGridKlient->setColumnsFillWidth(true);
+    // At the design size the columns keep their own widths; a larger window
+    // shares what it adds among them.
+    DBGridKlient->setColumnsFillWidth(true, kClients.width());
     // A new client is typed from its registration number, whatever column was in use.
     DBGridKlient->setInsertColumn(0);
     DBNavigator1 = makeNavigator(*DataSourceKl, page, "DBNavigator1", kNavigator1);

@@ -152,9 +152,10 @@ void DBGrid::setColumns(const std::vector<DBGridColumn> &columns)
     syncToTable();
 }
 
-void DBGrid::setColumnsFillWidth(bool on)
+void DBGrid::setColumnsFillWidth(bool on, int fromWidth)
 {
     m_fillWidth = on;
+    m_fillFrom = std::max(0, fromWidth);
     if (on)
         fitColumns();
     else
@@ -180,7 +181,7 @@ void DBGrid::fitColumns()
     qint64 own = 0;
     for (const int w : m_ownWidths)
         own += w;
-    const int room = viewport()->width();
+    const qint64 room = m_fillFrom > 0 ? own + std::max(0, width() - m_fillFrom) : viewport()->width();
     if (own <= 0 || room <= own) {
         showOwnWidths();
         return;

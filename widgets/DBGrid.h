@@ -34,7 +34,9 @@ public:
     void setColumns(const std::vector<DBGridColumn> &columns);
     // Columns share the width of a grid wider than they are, each in
     // proportion to its own width; in a narrower grid they keep their own.
-    void setColumnsFillWidth(bool on);
+    // With `fromWidth`, the grid's width at its window's design size, they
+    // keep their own widths up to it and share only what the grid has beyond.
+    void setColumnsFillWidth(bool on, int fromWidth = 0);
     DBGridModel &gridModel() const { return *m_model; }
 
     void setEditingOption(bool on) { m_editingOption = on; }
@@ -68,6 +70,7 @@ private:
     DBGridCellDelegate *m_delegate;
     bool m_editingOption = true;
     bool m_fillWidth = false;
+    int m_fillFrom = 0; // the grid's width up to which the columns keep their own
     std::vector<int> m_ownWidths; // the columns' widths as set
     bool m_syncing = false; // the grid follows the table: no move back
     bool m_moving = false;  // the table follows the grid: no follow-up until it is done

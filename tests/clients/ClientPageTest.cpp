@@ -132,7 +132,7 @@ protected:
     std::unique_ptr<ClientPage> page;
 };
 
-TEST_F(ClientPageTest, TheReportButtonsStandAtTheLowerRightAndTheClientColumnsShareTheListsWidth)
+TEST_F(ClientPageTest, TheReportButtonsStandAtTheLowerRightAndTheClientColumnsShareWhatALargerWindowAdds)
 {
     pageWidget.show();
     const QHeaderView &header = *page->DBGridKlient->horizontalHeader();
@@ -150,10 +150,17 @@ TEST_F(ClientPageTest, TheReportButtonsStandAtTheLowerRightAndTheClientColumnsSh
         // Clear of the flow grid.
         EXPECT_FALSE(page->BitBtnKeptReport->geometry().intersects(page->Flows->StringGrid1->geometry()));
 
-        const int room = page->DBGridKlient->viewport()->width();
-        EXPECT_EQ(header.length(), room) << "no empty strip beside the columns";
-        for (int c = 0; c < 5; ++c)
-            EXPECT_GE(header.sectionSize(c), own[c]) << c;
+        // Their own widths up to the design size; what a larger window adds
+        // is shared among them, each in proportion to its own width.
+        const int added = std::max(0, size.width() - kPageDesign.width());
+        EXPECT_EQ(header.length(), 89 + 94 + 118 + 199 + 281 + added);
+        for (int c = 0; c < 5; ++c) {
+            if (added == 0) {
+                EXPECT_EQ(header.sectionSize(c), own[c]) << c;
+            } else {
+                EXPECT_GT(header.sectionSize(c), own[c]) << c;
+            }
+        }
         EXPECT_LT(std::abs(header.sectionSize(4) * own[0] - header.sectionSize(0) * own[4]), 2 * own[4])
             << "each in proportion to its design width";
     }
