@@ -63,12 +63,13 @@ void Backups::startDaily()
     if (busy() || !m_ctx.store->db.isOpen())
         return;
     const QString base = folder();
+    // What a backup or restore cut short by a crash or a power cut left behind
+    // goes at every start, also one after the day's backup was made.
+    removeUnfinished(backupFolder(base));
+    removeUnfinished(base);
     const QString target = dailyBackupFile(base, QDate::currentDate());
     if (QFileInfo::exists(target))
         return;
-    // What a backup or restore cut short by a crash or a power cut left behind goes.
-    removeUnfinished(backupFolder(base));
-    removeUnfinished(base);
     if (!QDir().mkpath(backupFolder(base))) {
         m_ctx.messages->warning(backupProblem::notWritable(target).text());
         return;

@@ -123,11 +123,17 @@ TEST_F(BackupsTest, EachDayStartsWithABackupAndOnlyTheNewestAreKept)
     EXPECT_EQ(QDir(store::backupFolder(base())).entryList(QDir::Files).size(), 3);
     EXPECT_NO_THROW((void)store::checkBackup(expected.first()));
 
-    // The second start of the day makes none.
+    // The second start of the day makes none, but clears what a backup or a
+    // restore killed after the first left behind: its copy and the store's.
     const QDateTime made = QFileInfo(expected.first()).lastModified();
+    for (const QString &left : {store::unfinishedName(store::dailyBackupFile(base(), today.addDays(1))),
+                                store::unfinishedName(QDir(base()).filePath(QStringLiteral("brx-store.sqlite")))})
+        ASSERT_TRUE(QFile(left).open(QIODevice::WriteOnly)) << left.toStdString();
     auto again = start();
     EXPECT_FALSE(again->backups().busy());
     EXPECT_EQ(QFileInfo(expected.first()).lastModified(), made);
+    EXPECT_EQ(QDir(store::backupFolder(base())).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(QDir(base()).entryList({QStringLiteral("*.unfinished*")}, QDir::Files).isEmpty());
 }
 
 TEST_F(BackupsTest, ARestoreWhileRunningShowsTheRestoredStoreAndKeepsTheReplacedOne)
