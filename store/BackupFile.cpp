@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <algorithm>
@@ -31,7 +32,68 @@ qint64 countOf(sqlite::File &f, const TableDef &def, const QString &file)
     return n.toLongLong();
 }
 
+// The words of a table's definition that would bring a rule of the file's
+// own into the store (refusing, changing or filling in rows), with the
+// quoted names and texts left out: the program's own tables have none.
+bool carriesRules(QString sql)
+{
+    static const QRegularExpression quotedParts(QStringLiteral("\"[^\"]*\"|'[^']*'|`[^`]*`|\\[[^\\]]*\\]"));
+    static const QRegularExpression rules(
+        QStringLiteral("\\b(CHECK|REFERENCES|GENERATED|DEFAULT|COLLATE|UNIQUE|CONFLICT|AS)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    sql.remove(quotedParts);
+    return sql.contains(rules);
+}
+
+// A backup is data: nothing of the file's own schema may come into the
+// store with it, and nothing in it may be run while it is read. Triggers,
+// views (a view can be endless), rules in a table's definition and indexes
+// the program never makes are refused before a row is read.
+void refuseForeignSchema(sqlite::File &f, const QString &file)
+{
+    bool ok = false;
+    const QString foreign = f.value(QStringLiteral("SELECT type || ' ' || name FROM sqlite_master "
+                                                   "WHERE type IN ('trigger', 'view') LIMIT 1"),
+                                    &ok);
+    if (!ok)
+        throw backupProblem::notABackup(file, f.message());
+    if (!foreign.isEmpty())
+        throw backupProblem::notABackup(
+            file, QCoreApplication::translate("Backup", "it holds the %1, which the program never makes").arg(foreign));
+    QStringList ownIndexes;
+    std::vector<const TableDef *> tables = allTables();
+    tables.insert(tables.end(), addedTables().begin(), addedTables().end());
+    for (const TableDef *def : tables) {
+        for (const QString &k : def->uniqueKeys + def->indexes)
+            ownIndexes << literal(def->name + QLatin1Char('_') + k);
+        const QString sql =
+            f.value(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = %1").arg(literal(def->name)), &ok);
+        if (!ok)
+            throw backupProblem::notABackup(file, f.message());
+        if (carriesRules(sql))
+            throw backupProblem::notABackup(
+                file, QCoreApplication::translate("Backup", "table %1 carries rules the program never makes").arg(def->name));
+    }
+    const QString index = f.value(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                                 "AND name NOT IN (%1) LIMIT 1")
+                                      .arg(ownIndexes.join(QStringLiteral(", "))),
+                                  &ok);
+    if (!ok)
+        throw backupProblem::notABackup(file, f.message());
+    if (!index.isEmpty())
+        throw backupProblem::notABackup(
+            file, QCoreApplication::translate("Backup", "it holds the index %1, which the program never makes").arg(index));
+}
+
 } // namespace
+
+void checkBackupSchema(const QString &file)
+{
+    sqlite::File f;
+    if (!f.open(file, sqlite::File::Mode::ReadOnly))
+        throw backupProblem::notABackup(file, f.message());
+    refuseForeignSchema(f, file);
+}
 
 BackupSummary checkBackup(const QString &file)
 {
@@ -40,6 +102,7 @@ BackupSummary checkBackup(const QString &file)
     sqlite::File f;
     if (!f.open(file, sqlite::File::Mode::ReadOnly))
         throw backupProblem::notABackup(file, f.message());
+    refuseForeignSchema(f, file);
     bool ok = false;
     const QString integrity = f.value(QStringLiteral("PRAGMA integrity_check"), &ok);
     if (!ok)

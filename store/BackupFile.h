@@ -29,6 +29,10 @@ struct BackupSummary {
 // backup of a store. Reads the whole file: run it away from the user-interface
 // thread on a large one (CheckTask in Backup.h).
 BackupSummary checkBackup(const QString &file);
+// The part of checkBackup that a restore repeats at its start, as it costs
+// next to nothing: the file's schema holds nothing the program never makes
+// (no trigger, view, rule or index of its own).
+void checkBackupSchema(const QString &file);
 
 // The folder of the automatic backups of a database folder: its `backup`.
 QString backupFolder(const QString &databaseFolder);

@@ -272,6 +272,8 @@ private:
     void begin()
     {
         m_begun = true;
+        // Nothing of the file's own is run while its rows are read.
+        checkBackupSchema(m_file);
         m_backup.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_backup.name);
         m_backup.db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         m_backup.db.setDatabaseName(m_file);

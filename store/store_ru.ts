@@ -55,6 +55,18 @@
         <source>there is no table %1</source>
         <translation>в ней нет таблицы %1</translation>
     </message>
+    <message>
+        <source>it holds the %1, which the program never makes</source>
+        <translation>в нём есть объект %1, какого программа никогда не создаёт</translation>
+    </message>
+    <message>
+        <source>table %1 carries rules the program never makes</source>
+        <translation>таблица %1 несёт правила, каких программа никогда не создаёт</translation>
+    </message>
+    <message>
+        <source>it holds the index %1, which the program never makes</source>
+        <translation>в нём есть индекс %1, какого программа никогда не создаёт</translation>
+    </message>
 </context>
 <context>
     <name>Store</name>

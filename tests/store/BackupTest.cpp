@@ -192,6 +192,97 @@ TEST_P(BackupTest, ADamagedBackupIsRefusedAndTheStoreStaysAsItWas)
     }
 }
 
+// Statements run on a backup file, as someone crafting one would.
+void craft(const QString &file, const QStringList &statements)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString &sql : statements)
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The client table made again, its rows kept, with a rule of the file's own
+// added to its definition.
+void addRule(const QString &file, const QString &rule)
+{
+    QString sql;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'dt_klient'")) && q.next());
+        sql = q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(name);
+    sql.insert(sql.lastIndexOf(QLatin1Char(')')), QStringLiteral(", ") + rule);
+    craft(file, {QStringLiteral("ALTER TABLE dt_klient RENAME TO old_klient"), sql,
+                 QStringLiteral("INSERT INTO dt_klient SELECT * FROM old_klient"), QStringLiteral("DROP TABLE old_klient")});
+}
+
+TEST_P(BackupTest, ABackupCarryingCodeOrRulesOfItsOwnIsRefusedBeforeARowIsReadAndTheStoreStaysAsItWas)
+{
+    const QString good = file(QStringLiteral("good.brx-backup"));
+    runToEnd(*makeBackup(db, good));
+    const QStringList before = rowsOf(db.sql());
+    const struct {
+        const char *name;
+        QStringList statements;
+        const char *said;
+        QString rule = {}; // added to the client table's definition
+    } cases[] = {
+        {"a trigger that empties the visits when the positions are saved",
+         {QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON dt_brovo BEGIN DELETE FROM dt_data; END")}, "wipe"},
+        {"a trigger on the clients",
+         {QStringLiteral("CREATE TRIGGER others AFTER INSERT ON dt_klient BEGIN DELETE FROM dt_klient WHERE "
+                         "rowid <> new.rowid; END")},
+         "others"},
+        {"a table replaced by a view",
+         {QStringLiteral("ALTER TABLE dt_etalon RENAME TO kept"), QStringLiteral("CREATE VIEW dt_etalon AS SELECT * FROM kept")},
+         "dt_etalon"},
+        {"an endless view",
+         {QStringLiteral("CREATE VIEW endless AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                         "SELECT i FROM n")},
+         "endless"},
+        {"a rule that refuses every new client", {}, "dt_klient", QStringLiteral("CHECK (\"Nr\" < 3)")},
+        {"a unique index of its own", {QStringLiteral("CREATE UNIQUE INDEX one_comment ON dt_klient (Comment)")},
+         "one_comment"},
+    };
+    closeTables();
+    db.close();
+    const bool onServer = db.isShared();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString crafted = file(QStringLiteral("crafted.brx-backup"));
+        QFile::remove(crafted);
+        ASSERT_TRUE(QFile::copy(good, crafted));
+
+        craft(crafted, c.statements);
+        if (!c.rule.isEmpty())
+            addRule(crafted, c.rule);
+
+        const QString said = errorOf([&] { (void)checkBackup(crafted); });
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(crafted))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.said))) << said.toStdString();
+        const QByteArray storeFile = onServer ? QByteArray() : fileBytes(Database::fileIn(folder));
+        EXPECT_FALSE(errorOfJob(*makeRestore(folder, crafted)).isEmpty());
+        if (!onServer) {
+            EXPECT_EQ(fileBytes(Database::fileIn(folder)), storeFile);
+        }
+        db.open(folder);
+        EXPECT_EQ(rowsOf(db.sql()), before);
+        db.close();
+    }
+    EXPECT_NO_THROW((void)checkBackup(good)) << "the program's own backup";
+}
+
 TEST_P(BackupTest, ABackupThatCannotBeWrittenSaysSoAndLeavesTheEarlierOneAlone)
 {
     const QString earlier = file(QStringLiteral("earlier.brx-backup"));
