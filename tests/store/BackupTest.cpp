@@ -192,21 +192,6 @@ TEST_P(BackupTest, ADamagedBackupIsRefusedAndTheStoreStaysAsItWas)
     }
 }
 
-// Statements run on a backup file, as someone crafting one would.
-void craft(const QString &file, const QStringList &statements)
-{
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const QString &sql : statements)
-            ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 // The client table made again, its rows kept, with a rule of the file's own
 // added to its definition.
 void addRule(const QString &file, const QString &rule)
@@ -223,7 +208,7 @@ void addRule(const QString &file, const QString &rule)
     }
     QSqlDatabase::removeDatabase(name);
     sql.insert(sql.lastIndexOf(QLatin1Char(')')), QStringLiteral(", ") + rule);
-    craft(file, {QStringLiteral("ALTER TABLE dt_klient RENAME TO old_klient"), sql,
+    rawExec(file, {QStringLiteral("ALTER TABLE dt_klient RENAME TO old_klient"), sql,
                  QStringLiteral("INSERT INTO dt_klient SELECT * FROM old_klient"), QStringLiteral("DROP TABLE old_klient")});
 }
 
@@ -264,7 +249,7 @@ TEST_P(BackupTest, ABackupCarryingCodeOrRulesOfItsOwnIsRefusedBeforeARowIsReadAn
         QFile::remove(crafted);
         ASSERT_TRUE(QFile::copy(good, crafted));
 
-        craft(crafted, c.statements);
+        rawExec(crafted, c.statements);
         if (!c.rule.isEmpty())
             addRule(crafted, c.rule);
 
