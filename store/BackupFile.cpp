@@ -61,9 +61,7 @@ void refuseForeignSchema(sqlite::File &f, const QString &file)
         throw backupProblem::notABackup(
             file, QCoreApplication::translate("Backup", "it holds the %1, which the program never makes").arg(foreign));
     QStringList ownIndexes;
-    std::vector<const TableDef *> tables = allTables();
-    tables.insert(tables.end(), addedTables().begin(), addedTables().end());
-    for (const TableDef *def : tables) {
+    for (const TableDef *def : everyTable()) {
         for (const QString &k : def->uniqueKeys + def->indexes)
             ownIndexes << literal(def->name + QLatin1Char('_') + k);
         const QString sql =
@@ -83,6 +81,42 @@ void refuseForeignSchema(sqlite::File &f, const QString &file)
     if (!index.isEmpty())
         throw backupProblem::notABackup(
             file, QCoreApplication::translate("Backup", "it holds the index %1, which the program never makes").arg(index));
+}
+
+// Every date of the file is one the store reads back (yyyy-MM-dd, or with
+// HH:mm:ss): a store holding another one would not open again. The engine's
+// own date functions tell, as they give a valid date back unchanged (with
+// "+0 days" a day past the month's end moves on, and so differs).
+void refuseBadDates(sqlite::File &f, const QString &file)
+{
+    for (const TableDef *def : everyTable()) {
+        // A backup made before a table came has none of it.
+        if (f.value(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = %1")
+                        .arg(literal(def->name)))
+                .isEmpty())
+            continue;
+        for (const FieldDef &field : def->fields) {
+            if (field.type != FieldType::Date && field.type != FieldType::DateTime)
+                continue;
+            const QString v = QStringLiteral("trim(%1)").arg(quoted(field.name));
+            bool ok = false;
+            const QString bad = f.value(
+                QStringLiteral("SELECT %1 || ' ' || %2 FROM %3 WHERE %2 IS NOT NULL AND %2 <> '' AND NOT "
+                               "((length(%2) = 19 AND datetime(%2, '+0 days') IS %2) OR "
+                               "(length(%2) = 10 AND date(%2, '+0 days') IS %2)) "
+                               "LIMIT 1")
+                    .arg(quoted(keyColumn(*def)), v, quoted(def->name)),
+                &ok);
+            if (!ok)
+                throw backupProblem::notABackup(file, f.message());
+            if (!bad.isEmpty())
+                throw backupProblem::notABackup(
+                    file, QCoreApplication::translate("Backup", "table %1, record %2: the field %3 holds \"%4\", "
+                                                                "which is no date")
+                              .arg(def->name, bad.section(QLatin1Char(' '), 0, 0), field.name,
+                                   bad.section(QLatin1Char(' '), 1).left(40)));
+        }
+    }
 }
 
 } // namespace
@@ -123,6 +157,7 @@ BackupSummary checkBackup(const QString &file)
                     file, QCoreApplication::translate("Backup", "table %1 has no field %2").arg(def->name, name));
         }
     }
+    refuseBadDates(f, file);
     if (countOf(f, settingsTable(), file) == 0)
         throw backupProblem::notABackup(file, QCoreApplication::translate("Backup", "it has no settings row"));
 

@@ -209,4 +209,11 @@ const std::vector<const TableDef *> &addedTables()
     return added;
 }
 
+std::vector<const TableDef *> everyTable()
+{
+    std::vector<const TableDef *> all = allTables();
+    all.insert(all.end(), addedTables().begin(), addedTables().end());
+    return all;
+}
+
 } // namespace brx::store

@@ -71,6 +71,8 @@ const std::vector<const TableDef *> &allTables();
 // them, and opening adds them to an older store (Database::open).
 const TableDef &workshopTable(); // dt_workshop
 const std::vector<const TableDef *> &addedTables();
+// Every table a store of today has: allTables, then addedTables.
+std::vector<const TableDef *> everyTable();
 
 // Base colours of the settings row (0x00BBGGRR): Color1..Color6, then ColorEt.
 inline constexpr int kBaseColours[7] = {0x0000FF, 0x008000, 0xFF0000, 0x00FFFF, 0xBFBF00, 0x808080, 0x000000};

@@ -148,13 +148,6 @@ qint64 countRows(QSqlDatabase &db, const TableDef &def, const RowCopy::Fail &fai
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-std::vector<const TableDef *> everyTable()
-{
-    std::vector<const TableDef *> all = allTables();
-    all.insert(all.end(), addedTables().begin(), addedTables().end());
-    return all;
-}
-
 class ServerBackup : public StepJob {
 public:
     ServerBackup(const QString &databaseFolder, const QString &target)

@@ -67,6 +67,10 @@
         <source>it holds the index %1, which the program never makes</source>
         <translation>в нём есть индекс %1, какого программа никогда не создаёт</translation>
     </message>
+    <message>
+        <source>table %1, record %2: the field %3 holds &quot;%4&quot;, which is no date</source>
+        <translation>таблица %1, запись %2: в поле %3 стоит «%4», а это не дата</translation>
+    </message>
 </context>
 <context>
     <name>Store</name>

@@ -212,7 +212,7 @@ void addRule(const QString &file, const QString &rule)
                  QStringLiteral("INSERT INTO dt_klient SELECT * FROM old_klient"), QStringLiteral("DROP TABLE old_klient")});
 }
 
-TEST_P(BackupTest, ABackupCarryingCodeOrRulesOfItsOwnIsRefusedBeforeARowIsReadAndTheStoreStaysAsItWas)
+TEST_P(BackupTest, ABackupCarryingCodeRulesOrDatesTheStoreCannotReadIsRefusedAndTheStoreStaysAsItWas)
 {
     const QString good = file(QStringLiteral("good.brx-backup"));
     runToEnd(*makeBackup(db, good));
@@ -222,6 +222,7 @@ TEST_P(BackupTest, ABackupCarryingCodeOrRulesOfItsOwnIsRefusedBeforeARowIsReadAn
         QStringList statements;
         const char *said;
         QString rule = {}; // added to the client table's definition
+        bool schema = true; // what a restore itself refuses again at its start
     } cases[] = {
         {"a trigger that empties the visits when the positions are saved",
          {QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON dt_brovo BEGIN DELETE FROM dt_data; END")}, "wipe"},
@@ -239,6 +240,10 @@ TEST_P(BackupTest, ABackupCarryingCodeOrRulesOfItsOwnIsRefusedBeforeARowIsReadAn
         {"a rule that refuses every new client", {}, "dt_klient", QStringLiteral("CHECK (\"Nr\" < 3)")},
         {"a unique index of its own", {QStringLiteral("CREATE UNIQUE INDEX one_comment ON dt_klient (Comment)")},
          "one_comment"},
+        // Not code, but a store holding it would not open again.
+        {"a visit date that is no date", {QStringLiteral("UPDATE dt_data SET Date = '2024-02-30 10:00:00' WHERE rowid = 2")},
+         "2024-02-30", {}, false},
+        {"a client date that is no date", {QStringLiteral("UPDATE dt_klient SET Date = 'soon'")}, "soon", {}, false},
     };
     closeTables();
     db.close();
@@ -256,6 +261,10 @@ TEST_P(BackupTest, ABackupCarryingCodeOrRulesOfItsOwnIsRefusedBeforeARowIsReadAn
         const QString said = errorOf([&] { (void)checkBackup(crafted); });
         EXPECT_TRUE(said.contains(QDir::toNativeSeparators(crafted))) << said.toStdString();
         EXPECT_TRUE(said.contains(QLatin1String(c.said))) << said.toStdString();
+        // The program checks a file whole before it restores it; a restore
+        // on its own refuses again what would run.
+        if (onServer && !c.schema)
+            continue;
         const QByteArray storeFile = onServer ? QByteArray() : fileBytes(Database::fileIn(folder));
         EXPECT_FALSE(errorOfJob(*makeRestore(folder, crafted)).isEmpty());
         if (!onServer) {
