@@ -23,13 +23,25 @@ const QString kUnfinished = QStringLiteral(".unfinished");
 const QString kSettingsFile = QStringLiteral("brx-backup.ini");
 const QString kKeepKey = QStringLiteral("backup/keep");
 
-qint64 countOf(sqlite::File &f, const TableDef &def, const QString &file)
+// The first value the file answers; a refusal makes it no backup.
+QString answer(sqlite::File &f, const QString &sql, const QString &file)
 {
     bool ok = false;
-    const QString n = f.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(def.name)), &ok);
+    const QString v = f.value(sql, &ok);
     if (!ok)
         throw backupProblem::notABackup(file, f.message());
-    return n.toLongLong();
+    return v;
+}
+
+qint64 countOf(sqlite::File &f, const TableDef &def, const QString &file)
+{
+    return answer(f, QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(def.name)), file).toLongLong();
+}
+
+// The query of the definition the file holds of a table of the store: empty when it has none.
+QString definitionQuery(const TableDef &def)
+{
+    return QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = %1").arg(literal(def.name));
 }
 
 // The words of a table's definition that would bring a rule of the file's
@@ -51,12 +63,8 @@ bool carriesRules(QString sql)
 // the program never makes are refused before a row is read.
 void refuseForeignSchema(sqlite::File &f, const QString &file)
 {
-    bool ok = false;
-    const QString foreign = f.value(QStringLiteral("SELECT type || ' ' || name FROM sqlite_master "
-                                                   "WHERE type IN ('trigger', 'view') LIMIT 1"),
-                                    &ok);
-    if (!ok)
-        throw backupProblem::notABackup(file, f.message());
+    const QString foreign = answer(
+        f, QStringLiteral("SELECT type || ' ' || name FROM sqlite_master WHERE type IN ('trigger', 'view') LIMIT 1"), file);
     if (!foreign.isEmpty())
         throw backupProblem::notABackup(
             file, QCoreApplication::translate("Backup", "it holds the %1, which the program never makes").arg(foreign));
@@ -64,20 +72,15 @@ void refuseForeignSchema(sqlite::File &f, const QString &file)
     for (const TableDef *def : everyTable()) {
         for (const QString &k : def->uniqueKeys + def->indexes)
             ownIndexes << literal(def->name + QLatin1Char('_') + k);
-        const QString sql =
-            f.value(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = %1").arg(literal(def->name)), &ok);
-        if (!ok)
-            throw backupProblem::notABackup(file, f.message());
-        if (carriesRules(sql))
+        if (carriesRules(answer(f, definitionQuery(*def), file)))
             throw backupProblem::notABackup(
                 file, QCoreApplication::translate("Backup", "table %1 carries rules the program never makes").arg(def->name));
     }
-    const QString index = f.value(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                                                 "AND name NOT IN (%1) LIMIT 1")
-                                      .arg(ownIndexes.join(QStringLiteral(", "))),
-                                  &ok);
-    if (!ok)
-        throw backupProblem::notABackup(file, f.message());
+    const QString index = answer(f,
+                                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                                "AND name NOT IN (%1) LIMIT 1")
+                                     .arg(ownIndexes.join(QStringLiteral(", "))),
+                                 file);
     if (!index.isEmpty())
         throw backupProblem::notABackup(
             file, QCoreApplication::translate("Backup", "it holds the index %1, which the program never makes").arg(index));
@@ -91,24 +94,20 @@ void refuseBadDates(sqlite::File &f, const QString &file)
 {
     for (const TableDef *def : everyTable()) {
         // A backup made before a table came has none of it.
-        if (f.value(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = %1")
-                        .arg(literal(def->name)))
-                .isEmpty())
+        if (answer(f, definitionQuery(*def), file).isEmpty())
             continue;
         for (const FieldDef &field : def->fields) {
             if (field.type != FieldType::Date && field.type != FieldType::DateTime)
                 continue;
             const QString v = QStringLiteral("trim(%1)").arg(quoted(field.name));
-            bool ok = false;
-            const QString bad = f.value(
+            const QString bad = answer(
+                f,
                 QStringLiteral("SELECT %1 || ' ' || %2 FROM %3 WHERE %2 IS NOT NULL AND %2 <> '' AND NOT "
                                "((length(%2) = 19 AND datetime(%2, '+0 days') IS %2) OR "
                                "(length(%2) = 10 AND date(%2, '+0 days') IS %2)) "
                                "LIMIT 1")
                     .arg(quoted(keyColumn(*def)), v, quoted(def->name)),
-                &ok);
-            if (!ok)
-                throw backupProblem::notABackup(file, f.message());
+                file);
             if (!bad.isEmpty())
                 throw backupProblem::notABackup(
                     file, QCoreApplication::translate("Backup", "table %1, record %2: the field %3 holds \"%4\", "

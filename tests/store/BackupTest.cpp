@@ -112,6 +112,27 @@ protected:
 
     QString file(const QString &name) const { return tmp.filePath(name); }
 
+    // Restores `backup` into the closed store and checks that its file (on
+    // SQLite) and its rows are still `before`; the restore's refusal, if any.
+    QString restoreChangingNothing(const QString &backup, const QStringList &before)
+    {
+        const bool onServer = db.isShared();
+        const QByteArray storeFile = onServer ? QByteArray() : fileBytes(Database::fileIn(folder));
+        QString said;
+        try {
+            runToEnd(*makeRestore(folder, backup));
+        } catch (const StoreError &e) {
+            said = e.text();
+        }
+        if (!onServer) {
+            EXPECT_EQ(fileBytes(Database::fileIn(folder)), storeFile);
+        }
+        db.open(folder);
+        EXPECT_EQ(rowsOf(db.sql()), before);
+        db.close();
+        return said;
+    }
+
     Table kl{db, clientTable()};
     Table data{db, visitTable()};
     Table et{db, etalonTable()};
@@ -169,7 +190,6 @@ TEST_P(BackupTest, ADamagedBackupIsRefusedAndTheStoreStaysAsItWas)
     };
     closeTables();
     db.close();
-    const bool onServer = db.isShared();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString damaged = file(QStringLiteral("damaged.brx-backup"));
@@ -180,15 +200,8 @@ TEST_P(BackupTest, ADamagedBackupIsRefusedAndTheStoreStaysAsItWas)
 
         const QString said = errorOf([&] { (void)checkBackup(damaged); });
         EXPECT_TRUE(said.contains(QDir::toNativeSeparators(damaged))) << said.toStdString();
-        // Put back all the same, it changes nothing.
-        const QByteArray storeFile = onServer ? QByteArray() : fileBytes(Database::fileIn(folder));
-        (void)errorOfJob(*makeRestore(folder, damaged));
-        if (!onServer) {
-            EXPECT_EQ(fileBytes(Database::fileIn(folder)), storeFile);
-        }
-        db.open(folder);
-        EXPECT_EQ(rowsOf(db.sql()), before);
-        db.close();
+        // Put back all the same, it is refused and changes nothing.
+        EXPECT_FALSE(restoreChangingNothing(damaged, before).isEmpty());
     }
 }
 
@@ -265,14 +278,7 @@ TEST_P(BackupTest, ABackupCarryingCodeRulesOrDatesTheStoreCannotReadIsRefusedAnd
         // on its own refuses again what would run.
         if (onServer && !c.schema)
             continue;
-        const QByteArray storeFile = onServer ? QByteArray() : fileBytes(Database::fileIn(folder));
-        EXPECT_FALSE(errorOfJob(*makeRestore(folder, crafted)).isEmpty());
-        if (!onServer) {
-            EXPECT_EQ(fileBytes(Database::fileIn(folder)), storeFile);
-        }
-        db.open(folder);
-        EXPECT_EQ(rowsOf(db.sql()), before);
-        db.close();
+        EXPECT_FALSE(restoreChangingNothing(crafted, before).isEmpty());
     }
     EXPECT_NO_THROW((void)checkBackup(good)) << "the program's own backup";
 }
