@@ -52,6 +52,13 @@ void Backups::addTo(QWidget *statusLine)
     m_menu->addAction(tr("Daily backups to keep…"), this, &Backups::chooseKeep)
         ->setObjectName(QStringLiteral("ActionKeep"));
     BitBtnBackup->setMenu(m_menu);
+    BitBtnBackupCancel = new QToolButton(statusLine);
+    BitBtnBackupCancel->setObjectName(QStringLiteral("BitBtnBackupCancel"));
+    BitBtnBackupCancel->setText(tr("Cancel"));
+    BitBtnBackupCancel->setToolTip(tr("Calls off the backup or restore; the store stays as it was"));
+    BitBtnBackupCancel->setFocusPolicy(Qt::NoFocus);
+    BitBtnBackupCancel->hide();
+    connect(BitBtnBackupCancel, &QToolButton::clicked, this, &Backups::cancelByUser);
     // The menu's arrow is drawn inside the button: room for it beside the text.
     BitBtnBackup->setMinimumWidth(BitBtnBackup->sizeHint().width() + BitBtnBackup->fontMetrics().height());
 }
@@ -123,14 +130,19 @@ void Backups::restore()
 void Backups::restoreFrom(const QString &file, BackupSummary summary)
 {
     const QString keptAs = replacedStoreFile(folder(), QDateTime::currentDateTime());
-    if (!m_ctx.messages->confirm(tr("Restore the store from the backup of %1?\n"
-                                    "It holds %2 clients, %3 visits and %4 etalons.\n"
-                                    "The store as it is now is kept as the backup \"%5\" first.")
-                                     .arg(shownDate(summary.made))
-                                     .arg(summary.clients)
-                                     .arg(summary.visits)
-                                     .arg(summary.etalons)
-                                     .arg(QDir::toNativeSeparators(keptAs))))
+    QString question = tr("Restore the store from the backup of %1?\n"
+                          "It holds %2 clients, %3 visits and %4 etalons.\n"
+                          "The store as it is now is kept as the backup \"%5\" first.")
+                           .arg(shownDate(summary.made))
+                           .arg(summary.clients)
+                           .arg(summary.visits)
+                           .arg(summary.etalons)
+                           .arg(QDir::toNativeSeparators(keptAs));
+    if (!summary.sealed)
+        question += QStringLiteral("\n\n")
+                    + tr("This backup was made before backups carried a checksum: each of its values was checked, "
+                         "but damage that left the values readable cannot be told.");
+    if (!m_ctx.messages->confirm(question))
         return;
     // What was being typed goes into the store that is kept.
     if (!guarded(*m_ctx.messages, [this] { m_ctx.store->postPending(); }))
@@ -160,6 +172,10 @@ void Backups::restoreFrom(const QString &file, BackupSummary summary)
             [reopen, failed](const QString &why) {
                 reopen(false);
                 failed(why);
+            },
+            [this, reopen] {
+                reopen(false);
+                m_ctx.messages->information(tr("The restore was called off; the store is as it was."));
             });
     }, failed);
 }
@@ -174,15 +190,17 @@ void Backups::chooseKeep()
                                     .arg(QDir::toNativeSeparators(folder())));
 }
 
-void Backups::run(std::unique_ptr<StepJob> job, const QString &what, Done done, Failed failed)
+void Backups::run(std::unique_ptr<StepJob> job, const QString &what, Done done, Failed failed, Done cancelled)
 {
     m_job = std::move(job);
     m_what = what;
     m_done = std::move(done);
     m_failed = std::move(failed);
+    m_cancelled = std::move(cancelled);
     if (StatusBackup) {
         StatusBackup->setText(what + QStringLiteral("…"));
         StatusBackup->show();
+        BitBtnBackupCancel->show();
     }
     m_timer->setEnabled(true);
 }
@@ -218,14 +236,37 @@ void Backups::tick()
 
 void Backups::cancel() { end(); }
 
+void Backups::cancelByUser()
+{
+    if (!m_job)
+        return;
+    // Work on a thread of its own may have ended whole just before: then it
+    // is done as it would have been at the next step.
+    const bool ended = m_job->callOff();
+    const Done done = m_done;
+    const Done cancelled = m_cancelled;
+    const std::unique_ptr<StepJob> job = std::move(m_job);
+    end();
+    if (ended)
+        guarded(*m_ctx.messages, done);
+    else if (cancelled)
+        guarded(*m_ctx.messages, cancelled);
+    if (!m_job)
+        emit finished();
+}
+
 void Backups::end()
 {
     m_timer->setEnabled(false);
+    // A job on a thread of its own is called off and waited for here.
     m_job.reset();
     m_done = nullptr;
     m_failed = nullptr;
-    if (StatusBackup)
+    m_cancelled = nullptr;
+    if (StatusBackup) {
         StatusBackup->hide();
+        BitBtnBackupCancel->hide();
+    }
 }
 
 } // namespace brx

@@ -53,6 +53,8 @@ public:
     // of a backup under way.
     QToolButton *BitBtnBackup = nullptr;
     QLabel *StatusBackup = nullptr;
+    // Calls off what is under way; shown while something is.
+    QToolButton *BitBtnBackupCancel = nullptr;
     void addTo(QWidget *statusLine);
 
     // Makes today's automatic backup when there is none yet, then keeps the
@@ -65,6 +67,9 @@ public:
     bool busy() const { return bool(m_job); }
     // Drops what is under way before the store closes: nothing of it is left.
     void cancel();
+    // The user calls off what is under way: nothing of it is left, and a
+    // restore gives the store back as it was.
+    void cancelByUser();
 
 signals:
     // A backup or restore is over (done, refused or failed).
@@ -73,8 +78,9 @@ signals:
 private:
     using Done = std::function<void()>;
     using Failed = std::function<void(const QString &)>;
-    // Runs `job` from the event loop; `done` or `failed` follows.
-    void run(std::unique_ptr<store::StepJob> job, const QString &what, Done done, Failed failed);
+    // Runs `job` from the event loop; `done`, `failed` or (called off by the
+    // user) `cancelled` follows.
+    void run(std::unique_ptr<store::StepJob> job, const QString &what, Done done, Failed failed, Done cancelled = {});
     void tick();
     void end();
     void restoreFrom(const QString &file, store::BackupSummary summary);
@@ -86,6 +92,7 @@ private:
     QString m_what;
     Done m_done;
     Failed m_failed;
+    Done m_cancelled;
     QMenu *m_menu = nullptr;
 };
 

@@ -416,6 +416,7 @@ void FormMain::buildBackups()
     m_backups = new Backups(backups, this);
     m_backups->addTo(statusBar());
     statusBar()->addPermanentWidget(m_backups->StatusBackup);
+    statusBar()->addPermanentWidget(m_backups->BitBtnBackupCancel);
     statusBar()->addPermanentWidget(m_backups->BitBtnBackup);
 }
 

@@ -107,6 +107,22 @@ The store as it is now is kept as the backup &quot;%5&quot; first.</source>
         <source>The number of daily backups cannot be saved in the folder &quot;%1&quot;.</source>
         <translation>Число ежедневных копий нельзя сохранить в папке «%1».</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Calls off the backup or restore; the store stays as it was</source>
+        <translation>Прерывает копирование или восстановление; база остаётся прежней</translation>
+    </message>
+    <message>
+        <source>This backup was made before backups carried a checksum: each of its values was checked, but damage that left the values readable cannot be told.</source>
+        <translation>Эта копия сделана до того, как копии стали нести контрольную сумму: каждое её значение проверено, но повреждение, после которого значения остались читаемыми, обнаружить нельзя.</translation>
+    </message>
+    <message>
+        <source>The restore was called off; the store is as it was.</source>
+        <translation>Восстановление прервано; база осталась прежней.</translation>
+    </message>
 </context>
 <context>
     <name>brx::FormMain</name>

@@ -1,5 +1,6 @@
 #include "store/Backup.h"
 
+#include "store/BackupCheck.h"
 #include "store/BackupParts.h"
 #include "store/Database.h"
 #include "store/Dialect.h"
@@ -126,57 +127,10 @@ private:
 bool stampMade(sqlite::File &f)
 {
     const QString table = QLatin1String(kBackupInfoTable);
-    return f.exec(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 (made TEXT); INSERT INTO %1 VALUES ('%2')")
+    return f.exec(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 (made TEXT, checksum TEXT); "
+                                 "INSERT INTO %1 (made) VALUES ('%2')")
                       .arg(table, QDateTime::currentDateTime().toString(Qt::ISODate)));
 }
-
-// A restored store is a store again, without the note of the backup.
-bool unstamp(sqlite::File &f)
-{
-    return f.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(kBackupInfoTable)));
-}
-
-// The store file's restore: the backup file is the source of the page copy.
-class FileRestore : public StepJob {
-public:
-    FileRestore(const QString &databaseFolder, const QString &file)
-        : m_file(file), m_store(Database::fileIn(databaseFolder))
-    {
-    }
-
-    bool step() override
-    {
-        if (!m_copy) {
-            if (!m_source.open(m_file, sqlite::File::Mode::ReadOnly))
-                throw backupProblem::notABackup(m_file, m_source.message());
-            m_copy = std::make_unique<PageCopy>(m_source.handle(), m_store, unstamp, [this](int code, const QString &why) {
-                return backupProblem::restoreFailed(m_file, restoreWhy(code, why));
-            }, Pace{});
-        }
-        return m_copy->step();
-    }
-
-    int percent() const override { return m_copy ? m_copy->percent() : 0; }
-
-private:
-    static QString restoreWhy(int code, const QString &why)
-    {
-        switch (sqlite::writeProblem(code)) {
-        case sqlite::WriteProblem::NoRoom:
-            return QCoreApplication::translate("Backup", "there is not enough room on the disk");
-        case sqlite::WriteProblem::NotWritable:
-            return QCoreApplication::translate("Backup", "the store's folder may not be written to");
-        case sqlite::WriteProblem::Other:
-            break;
-        }
-        return why;
-    }
-
-    QString m_file;
-    QString m_store;
-    sqlite::File m_source;
-    std::unique_ptr<PageCopy> m_copy;
-};
 
 } // namespace
 
@@ -187,6 +141,7 @@ Settle::Settle(QString unfinished, QString target, std::function<StoreError(cons
 
 Settle::~Settle()
 {
+    m_stop.cancel();
     if (m_pending.valid())
         m_pending.wait();
     if (!m_done)
@@ -195,7 +150,11 @@ Settle::~Settle()
 
 void Settle::start()
 {
-    m_pending = std::async(std::launch::async, [file = m_unfinished] { (void)checkBackup(file); });
+    // The copy is checked as a restore would check it, and carries the
+    // checksum of its rows from then on.
+    m_pending = std::async(std::launch::async, [file = m_unfinished, stop = &m_stop] {
+        sealBackup(file, checkBackup(file, stop).checksum);
+    });
 }
 
 bool Settle::poll()
@@ -235,37 +194,51 @@ std::unique_ptr<StepJob> makeBackup(Database &db, const QString &target, Pace pa
     }, pace);
 }
 
-std::unique_ptr<StepJob> makeRestore(const QString &databaseFolder, const QString &file)
-{
-    if (hasServerConfig(databaseFolder))
-        return makeServerRestore(databaseFolder, file);
-    return std::make_unique<FileRestore>(databaseFolder, file);
-}
-
-struct CheckTask::Pending {
-    std::future<BackupSummary> result;
+struct ThreadJob::Pending {
+    StopSignal stop;
+    std::future<void> result;
 };
 
-CheckTask::CheckTask(const QString &file) : m_pending(std::make_unique<Pending>())
+ThreadJob::ThreadJob(std::function<void(StopSignal &)> work) : m_pending(std::make_unique<Pending>())
 {
-    m_pending->result = std::async(std::launch::async, [file] { return checkBackup(file); });
+    m_pending->result = std::async(std::launch::async, [work = std::move(work), stop = &m_pending->stop] { work(*stop); });
 }
 
-CheckTask::~CheckTask()
+ThreadJob::~ThreadJob()
 {
+    m_pending->stop.cancel();
     if (m_pending->result.valid())
         m_pending->result.wait();
 }
 
-bool CheckTask::step()
+bool ThreadJob::step()
 {
     if (m_done)
         return true;
     if (m_pending->result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         return false;
-    m_summary = m_pending->result.get();
     m_done = true;
+    m_pending->result.get();
     return true;
+}
+
+bool ThreadJob::callOff()
+{
+    m_pending->stop.cancel();
+    m_pending->result.wait();
+    try {
+        return step();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+int ThreadJob::percent() const { return m_done ? 100 : m_pending->stop.percent(); }
+
+CheckTask::CheckTask(const QString &file)
+    : m_summary(std::make_shared<BackupSummary>()),
+      m_job([file, summary = m_summary](StopSignal &stop) { *summary = checkBackup(file, &stop); })
+{
 }
 
 void runToEnd(StepJob &job)

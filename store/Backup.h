@@ -1,9 +1,11 @@
 #pragma once
 
 #include "store/BackupFile.h"
+#include "store/StopSignal.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace brx::store {
@@ -21,6 +23,11 @@ public:
     virtual bool step() = 0;
     // How far it got, 0 to 100.
     virtual int percent() const = 0;
+    // Calls the work off and waits for it to stop: false when it stopped,
+    // and nothing of it is left. True when it had ended whole all the same
+    // (work on a thread of its own may end just before): then it is over as
+    // if step() had said so.
+    virtual bool callOff() { return false; }
 };
 
 // Copies the whole store open in `db` to `target` while the program works on
@@ -37,26 +44,46 @@ struct Pace {
 std::unique_ptr<StepJob> makeBackup(Database &db, const QString &target, Pace pace = {});
 
 // Puts the backup `file` in place of the store of `databaseFolder`, whose
-// session must be closed. A store file is replaced only by a whole, checked
-// copy; on a server every table is replaced in one transaction. On failure
-// the store is as it was.
+// session must be closed, on a thread of its own. The file is checked
+// through first (checkBackup); then a new store is made with the program's
+// own schema and only the rows of the store's tables go into it, each value
+// as the store takes it typed, so that nothing of the file's own schema is
+// ever run or kept. A store file is replaced only by such a whole new file;
+// on a server every table is replaced in one transaction. On failure or a
+// call-off the store is as it was.
 std::unique_ptr<StepJob> makeRestore(const QString &databaseFolder, const QString &file);
+
+// Work done on a thread of its own; each step only looks whether it is over.
+// Dropped before its end, the work is called off and waited for, which
+// takes a moment at most: it asks its StopSignal between rows, the engine
+// between instructions, and a server connection is cut.
+class ThreadJob : public StepJob {
+public:
+    explicit ThreadJob(std::function<void(StopSignal &)> work);
+    ~ThreadJob() override;
+    bool step() override;
+    int percent() const override;
+    bool callOff() override;
+
+private:
+    struct Pending;
+    std::unique_ptr<Pending> m_pending;
+    bool m_done = false;
+};
 
 // Checks a backup (checkBackup) on a thread of its own.
 class CheckTask : public StepJob {
 public:
     explicit CheckTask(const QString &file);
-    ~CheckTask() override;
-    bool step() override;
-    int percent() const override { return m_done ? 100 : 0; }
+    bool step() override { return m_job.step(); }
+    int percent() const override { return m_job.percent(); }
+    bool callOff() override { return m_job.callOff(); }
     // What the backup holds, once step() returned true.
-    const BackupSummary &summary() const { return m_summary; }
+    const BackupSummary &summary() const { return *m_summary; }
 
 private:
-    struct Pending;
-    std::unique_ptr<Pending> m_pending;
-    BackupSummary m_summary;
-    bool m_done = false;
+    std::shared_ptr<BackupSummary> m_summary;
+    ThreadJob m_job;
 };
 
 // Runs a job to its end at once (set-up tools and tests).

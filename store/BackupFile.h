@@ -21,18 +21,26 @@ struct BackupSummary {
     qint64 clients = 0;
     qint64 visits = 0;
     qint64 etalons = 0;
+    // The checksum of the rows, as read now; and whether the file carries
+    // the one written when it was made (a backup made before backups
+    // carried one has none, and its rows are checked all the same). A file
+    // whose rows differ from its own checksum is refused.
+    QByteArray checksum;
+    bool sealed = false;
 };
 
-// Checks a backup file through and through (the engine's integrity check,
-// every table and field of a store, the settings row) and says what it
-// holds. Throws StoreError naming the file when it is missing, damaged or no
-// backup of a store. Reads the whole file: run it away from the user-interface
-// thread on a large one (CheckTask in Backup.h).
-BackupSummary checkBackup(const QString &file);
-// The part of checkBackup that a restore repeats at its start, as it costs
-// next to nothing: the file's schema holds nothing the program never makes
-// (no trigger, view, rule or index of its own).
-void checkBackupSchema(const QString &file);
+class StopSignal;
+
+// Checks a backup file through and through and says what it holds: its
+// schema holds nothing the program never makes (no trigger, view, rule or
+// index of its own), the engine's integrity check, every table and field of
+// a store, the settings row, every value of every row as the store would
+// take it typed (keys, numbers, dates, lengths, the sizes of photos and
+// curves), and the checksum. Throws StoreError naming the file (and the
+// table, record and field of a bad value) when it is missing, damaged or no
+// backup of a store; Cancelled when `stop` called it off. Reads the whole
+// file: run it away from the user-interface thread (CheckTask in Backup.h).
+BackupSummary checkBackup(const QString &file, StopSignal *stop = nullptr);
 
 // The folder of the automatic backups of a database folder: its `backup`.
 QString backupFolder(const QString &databaseFolder);

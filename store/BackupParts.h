@@ -9,8 +9,9 @@
 
 namespace brx::store {
 
-// The last stage of every copy: the file written under its temporary name
-// is checked through on a thread of its own, then takes its own name. A
+// The last stage of every backup: the file written under its temporary name
+// is checked through on a thread of its own and given the checksum of its
+// rows, then takes its own name. A
 // check or rename that fails leaves the file of that name as it was.
 class Settle {
 public:
@@ -29,6 +30,7 @@ private:
     QString m_unfinished;
     QString m_target;
     std::function<StoreError(const QString &)> m_fail;
+    StopSignal m_stop;
     std::future<void> m_pending;
     bool m_done = false;
 };
@@ -37,6 +39,5 @@ private:
 QString replaceFile(const QString &from, const QString &to);
 
 std::unique_ptr<StepJob> makeServerBackup(Database &db, const QString &target);
-std::unique_ptr<StepJob> makeServerRestore(const QString &databaseFolder, const QString &file);
 
 } // namespace brx::store

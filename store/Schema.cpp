@@ -139,6 +139,20 @@ TableDef asStored(const TableDef &def, const QHash<QString, int> &declaredWidths
     return stored;
 }
 
+qint64 largestValue(const FieldDef &field)
+{
+    switch (field.type) {
+    case FieldType::String:
+        return field.size;
+    case FieldType::Memo:
+        return kLargestMemo;
+    case FieldType::Blob:
+        return field.name.compare(etalons::Photo, Qt::CaseInsensitive) == 0 ? kLargestPhoto : kLargestCurveBlob;
+    default:
+        return 0;
+    }
+}
+
 QString keyColumn(const TableDef &def)
 {
     for (const FieldDef &f : def.fields)

@@ -43,6 +43,15 @@ struct TableDef {
     int indexOf(const QString &name) const;
 };
 
+// The largest value a field takes: characters of a text, bytes of a blob
+// (a photo, or one of a curve's two blobs: a million points). Far above what
+// the program itself writes; they bound what a backup or a damaged store
+// can make the program read at once.
+inline constexpr qint64 kLargestMemo = 4 * 1024 * 1024;
+inline constexpr qint64 kLargestPhoto = 20 * 1024 * 1024;
+inline constexpr qint64 kLargestCurveBlob = 8 * 1024 * 1024;
+qint64 largestValue(const FieldDef &field); // 0 for numbers and dates
+
 // Tables without an AutoInc field get this hidden integer key column; it is the
 // record identity and insertion order, but not one of the listed fields.
 inline constexpr const char *kHiddenKeyColumn = "RecId";

@@ -178,6 +178,11 @@ void Table::setBlob(const QString &field, const QByteArray &bytes)
     const int f = d->settable(field);
     if (d->type(f) != FieldType::Blob)
         d->badConversion(f, QCoreApplication::translate("Table", "the field is not a blob."));
+    try {
+        values::checkBlobSize(d->fd(f), bytes.size());
+    } catch (const ConversionError &e) {
+        d->badConversion(f, e.text());
+    }
     d->ensureLoaded();
     // Zero bytes are a value (an empty curve), not "no value": keep them apart.
     d->blobs[f] = bytes.isNull() ? QByteArray("", 0) : bytes;

@@ -192,6 +192,8 @@ QVariant fromText(const FieldDef &field, const QString &text)
             refuse(QCoreApplication::translate("Values", "the text \"%1\" is longer than %2 characters.")
                        .arg(value)
                        .arg(field.size));
+        if (value.size() > largestValue(field))
+            refuse(QCoreApplication::translate("Values", "the text is longer than %1 characters.").arg(largestValue(field)));
         return value;
     }
     case FieldType::Integer: {
@@ -222,6 +224,14 @@ QVariant fromText(const FieldDef &field, const QString &text)
     default:
         refuse(QCoreApplication::translate("Values", "a blob cannot be set from text."));
     }
+}
+
+void checkBlobSize(const FieldDef &field, qint64 bytes)
+{
+    if (bytes > largestValue(field))
+        refuse(QCoreApplication::translate("Values", "%1 MB is more than the %2 MB the field takes.")
+                   .arg(QString::number(double(bytes) / (1024 * 1024), 'f', 1))
+                   .arg(largestValue(field) / (1024 * 1024)));
 }
 
 QVariant fromInteger(const FieldDef &field, int v)

@@ -59,6 +59,9 @@ QVariant fromText(const FieldDef &field, const QString &text);
 QVariant fromInteger(const FieldDef &field, int v);
 QVariant fromFloat(const FieldDef &field, double v);
 QVariant fromDateTime(const FieldDef &field, const QDateTime &v);
+// A blob of `bytes` fits the field (largestValue); throws ConversionError
+// when it does not.
+void checkBlobSize(const FieldDef &field, qint64 bytes);
 // By the kind of the value: bool and integer types, floating types, QDateTime,
 // QDate, QByteArray (as UTF-8 text); anything else as its text. Not for null
 // values, which clear the field.

@@ -68,8 +68,36 @@
         <translation>в нём есть индекс %1, какого программа никогда не создаёт</translation>
     </message>
     <message>
-        <source>table %1, record %2: the field %3 holds &quot;%4&quot;, which is no date</source>
-        <translation>таблица %1, запись %2: в поле %3 стоит «%4», а это не дата</translation>
+        <source>table %1, record %2, field %3: %4</source>
+        <translation>таблица %1, запись %2, поле %3: %4</translation>
+    </message>
+    <message>
+        <source>the text is longer than %1 characters</source>
+        <translation>текст длиннее %1 знаков</translation>
+    </message>
+    <message>
+        <source>two records have this number</source>
+        <translation>этот номер у двух записей</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no record number</source>
+        <translation>«%1» — не номер записи</translation>
+    </message>
+    <message>
+        <source>the table has no such field</source>
+        <translation>в таблице нет такого поля</translation>
+    </message>
+    <message>
+        <source>it holds no bytes</source>
+        <translation>в нём не двоичные данные</translation>
+    </message>
+    <message>
+        <source>its rows are not those it was made with: the file was damaged or changed since</source>
+        <translation>её записи не те, с которыми она была сделана: файл с тех пор повреждён или изменён</translation>
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <translation>Прервано.</translation>
     </message>
 </context>
 <context>
@@ -363,6 +391,14 @@
     <message>
         <source>the field cannot be set from a date-time.</source>
         <translation>поле нельзя заполнить датой и временем.</translation>
+    </message>
+    <message>
+        <source>the text is longer than %1 characters.</source>
+        <translation>текст длиннее %1 знаков.</translation>
+    </message>
+    <message>
+        <source>%1 MB is more than the %2 MB the field takes.</source>
+        <translation>%1 МБ — больше %2 МБ, которые вмещает поле.</translation>
     </message>
 </context>
 </TS>

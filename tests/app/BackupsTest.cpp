@@ -7,6 +7,7 @@
 #include "tests/support/FakeHid.h"
 #include "tests/support/RecordedMessages.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -59,7 +60,8 @@ protected:
     // of a finished copy runs on a thread of its own meanwhile.
     void settle(FormMain &form)
     {
-        for (int i = 0; i < 100000 && form.backups().busy(); ++i) {
+        const QDeadlineTimer patience(60000);
+        while (form.backups().busy() && !patience.hasExpired()) {
             clock.advance(10);
             std::this_thread::yield();
         }
@@ -234,5 +236,71 @@ TEST_F(BackupsTest, ClosingTheWindowDuringTheDaysBackupLeavesNothingHalfMade)
         }
         store::Database db(QStringLiteral("check"));
         db.open(base());
+    }
+}
+
+// «Отмена» while a restore runs, or the window closed then: the restore is
+// called off and the store is the one there was.
+TEST_F(BackupsTest, ARestoreCalledOffOrCutShortByClosingLeavesTheStoreAsItWas)
+{
+    for (const bool byClosing : {false, true}) {
+        SCOPED_TRACE(byClosing ? "closing the window" : "the cancel button");
+        QDir(base()).removeRecursively();
+        store::Database::create(base());
+        {
+            // Enough for the restore to take a while.
+            store::Database db(QStringLiteral("fill"));
+            db.open(base());
+            store::Table data(db, store::visitTable());
+            data.open();
+            for (int v = 0; v < 40; ++v) {
+                data.insert();
+                data.setInteger(store::visits::Nr, 1);
+                for (const store::CurveFields &c : store::visits::curveSet())
+                    data.setBlob(c.y, QByteArray(20000, char(v)));
+                data.post();
+            }
+        }
+        auto form = start();
+        settle(*form);
+        target = dir.filePath(QStringLiteral("kept.brx-backup"));
+        form->backups().backupNow();
+        settle(*form);
+        addClient(*form, QStringLiteral("AFTER-1"));
+        const QStringList before = clients(*form);
+
+        messages = {};
+        messages.answer = true;
+        chosen = target;
+        form->backups().restore();
+        auto *status = form->findChild<QLabel *>(QStringLiteral("StatusBackup"));
+        auto *cancel = form->findChild<QToolButton *>(QStringLiteral("BitBtnBackupCancel"));
+        ASSERT_NE(cancel, nullptr);
+        // Steps until the restore itself runs: the check and the copy of the
+        // store as it is are over.
+        const QDeadlineTimer patience(60000);
+        while (!status->text().startsWith(QStringLiteral("Restore")) && !patience.hasExpired()) {
+            clock.advance(10);
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(status->text().startsWith(QStringLiteral("Restore"))) << status->text().toStdString();
+        ASSERT_FALSE(cancel->isHidden());
+        if (byClosing) {
+            form->close();
+            form.reset();
+            store::Database db(QStringLiteral("check"));
+            db.open(base());
+            store::Table kl(db, store::clientTable());
+            kl.open();
+            EXPECT_EQ(kl.recordCount(), before.size());
+            continue;
+        }
+        cancel->click();
+        EXPECT_FALSE(form->backups().busy());
+        EXPECT_TRUE(cancel->isHidden());
+        ASSERT_EQ(messages.infos.size(), 1);
+        EXPECT_TRUE(messages.infos.first().contains(QStringLiteral("called off"))) << messages.infos.first().toStdString();
+        EXPECT_EQ(clients(*form), before);
+        EXPECT_TRUE(form->centralWidget()->isEnabled());
     }
 }
