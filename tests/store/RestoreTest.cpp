@@ -2,6 +2,7 @@
 
 #include "store/BackupCheck.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 
 using namespace brx::store;
@@ -196,3 +197,49 @@ TEST_P(RestoreTest, ACheckOrRestoreCalledOffLeavesTheStoreAsItWas)
 } // namespace
 
 BRX_ON_BOTH_ENGINES(RestoreTest);
+
+// A program restoring backups is killed at random moments: the store is
+// always one of them whole, never a mix or a damaged file.
+TEST(StoreRestore, KilledAtRandomMomentsTheStoreIsTheOldOrTheNewWhole)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("Base"));
+    Database::create(folder);
+    QStringList backups;
+    QList<QStringList> rows;
+    {
+        Database db;
+        db.open(folder);
+        Table data(db, visitTable());
+        data.open();
+        for (int b = 0; b < 2; ++b) {
+            for (int v = 0; v < 30; ++v) {
+                data.insert();
+                data.setInteger(visits::Nr, b * 100 + v);
+                for (const CurveFields &c : visits::curveSet())
+                    data.setBlob(c.y, curveBytes(b * 100 + v, 2500));
+                data.post();
+            }
+            backups << tmp.filePath(QStringLiteral("b%1.brx-backup").arg(b));
+            runToEnd(*makeBackup(db, backups.last()));
+            rows << rowsOf(db.sql());
+        }
+    }
+    QRandomGenerator random(20261214);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        child.start(QStringLiteral(BRX_STORE_BACKUP_CHILD), QStringList{QStringLiteral("restore"), folder} + backups);
+        ASSERT_TRUE(child.waitForStarted(30000)) << child.errorString().toStdString();
+        ASSERT_TRUE(child.waitForReadyRead(30000));
+        EXPECT_FALSE(child.waitForFinished(int(random.bounded(5, 600)))) << child.readAllStandardError().toStdString();
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(30000));
+
+        Database db;
+        db.open(folder);
+        EXPECT_EQ(rawValue(db, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        const QStringList now = rowsOf(db.sql());
+        EXPECT_TRUE(now == rows.at(0) || now == rows.at(1)) << now.size() << " rows";
+    }
+}
