@@ -7,7 +7,9 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -27,6 +29,23 @@ QString shownDate(const QDateTime &t) { return t.toString(QStringLiteral("dd.MM.
 
 Backups::Backups(const BackupsContext &context, QObject *parent) : QObject(parent), m_ctx(context)
 {
+    // Unless told otherwise, the user chooses in the system's dialogs.
+    const QString filter = tr("Backups (*.brx-backup)");
+    if (!m_ctx.chooseTarget)
+        m_ctx.chooseTarget = [this, filter](const QString &proposed) {
+            return QFileDialog::getSaveFileName(m_ctx.window, tr("Make a backup"), proposed, filter);
+        };
+    if (!m_ctx.chooseBackup)
+        m_ctx.chooseBackup = [this, filter](const QString &folder) {
+            return QFileDialog::getOpenFileName(m_ctx.window, tr("Restore from a backup"), folder, filter);
+        };
+    if (!m_ctx.chooseKeep)
+        m_ctx.chooseKeep = [this](int current) {
+            bool ok = false;
+            const int keep =
+                QInputDialog::getInt(m_ctx.window, tr("Backups"), tr("Daily backups to keep:"), current, 1, 365, 1, &ok);
+            return ok ? keep : 0;
+        };
     m_timer = m_ctx.timers->create("TimerBackup", kTickMs);
     m_timer->onTimeout = [this] { tick(); };
 }

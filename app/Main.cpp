@@ -6,6 +6,7 @@
 #include "app/LinkStatus.h"
 #include "app/Setup.h"
 #include "app/Shortcuts.h"
+#include "app/TabRow.h"
 #include "app/SetupMail.h"
 #include "widgets/Messages.h"
 #include "clients/ClientPage.h"
@@ -32,7 +33,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -52,13 +52,6 @@ constexpr int kClientHeight = 595;
 constexpr int kBorder = 5;
 constexpr int kPageTop = 8;
 constexpr int kPageHeight = 590;
-constexpr int kSetupLeft = kBorder + kClientWidth - 70;
-constexpr int kClearLeft = 860;
-// Left of the clear button, in the free end of the tab row.
-constexpr QRect kHold(kClearLeft - 100, 8, 95, 25);
-constexpr QRect kOpeningMarks(kHold.left() - 135, 8, 130, 25);
-constexpr QRect kScopePng(kOpeningMarks.left() - 65, 8, 60, 25);
-constexpr QRect kScopeCsv(kScopePng.left() - 65, 8, 60, 25);
 // A visit's curves saved as a picture: larger than on the report page.
 constexpr QSize kCurvesPicture(1000, 600);
 // The window gives up as much width as its pages can (a 1024 x 768 screen).
@@ -180,30 +173,7 @@ void FormMain::buildWindow()
     PageControl1->addTab(TabSheet2, QStringLiteral("Client"));
 
     // Above the page control, at the right of the tab row.
-    ClearButton = makeChild<QPushButton>(central, "ClearButton", {kClearLeft, 8, 110, 25});
-    ClearButton->setText(QStringLiteral("Сброс графиков"));
-    // Toggles, not keys: no focus, so that the keyboard stays the bench keypad's.
-    ButtonHold = makeChild<QPushButton>(central, "ButtonHold", kHold);
-    ButtonHold->setText(tr("Freeze"));
-    ButtonHold->setToolTip(tr("Hold the scope still while the bench streams"));
-    ButtonHold->setCheckable(true);
-    ButtonHold->setFocusPolicy(Qt::NoFocus);
-    ButtonOpeningMarks = makeChild<QPushButton>(central, "ButtonOpeningMarks", kOpeningMarks);
-    ButtonOpeningMarks->setText(tr("Opening points"));
-    ButtonOpeningMarks->setToolTip(tr("Mark where each injector opens on its trace"));
-    ButtonOpeningMarks->setCheckable(true);
-    ButtonOpeningMarks->setFocusPolicy(Qt::NoFocus);
-    ButtonScopePng = makeChild<QPushButton>(central, "ButtonScopePng", kScopePng);
-    ButtonScopePng->setText(QStringLiteral("PNG"));
-    ButtonScopePng->setToolTip(tr("The scope as it is shown, as a picture (PNG)"));
-    ButtonScopePng->setFocusPolicy(Qt::NoFocus);
-    ButtonScopeCsv = makeChild<QPushButton>(central, "ButtonScopeCsv", kScopeCsv);
-    ButtonScopeCsv->setText(QStringLiteral("CSV"));
-    ButtonScopeCsv->setToolTip(tr("The curves on the scope to a CSV file"));
-    ButtonScopeCsv->setFocusPolicy(Qt::NoFocus);
-    BitBtnSetup = makeChild<QPushButton>(central, "BitBtnSetup", {kSetupLeft, 8, 70, 25});
-    BitBtnSetup->setText(QStringLiteral("⚙"));
-    BitBtnSetup->setToolTip(QStringLiteral("Настройка"));
+    m_tabRow = std::make_unique<TabRow>(central);
 
     // The link state, so that nobody wonders why the keys do nothing.
     StatusLink = new QLabel(this);
@@ -268,17 +238,17 @@ void FormMain::buildWindow()
         if (m_report)
             m_report->openReportsFolder();
     });
-    connect(ClearButton, &QPushButton::clicked, this,
+    connect(m_tabRow->ClearButton, &QPushButton::clicked, this,
             [this] { guarded(*m_ctx.messages, [this] { m_terminal->ClearButtonClick(deviceState()); }); });
     // Released, the next pass draws the bench again and undoes a zoom.
-    connect(ButtonHold, &QPushButton::toggled, this, [this](bool on) { m_scope.setHeld(on); });
-    connect(ButtonOpeningMarks, &QPushButton::toggled, m_terminal, &TerminalPage::setOpeningMarksShown);
-    connect(ButtonScopePng, &QPushButton::clicked, this, [this] {
+    connect(m_tabRow->ButtonHold, &QPushButton::toggled, this, [this](bool on) { m_scope.setHeld(on); });
+    connect(m_tabRow->ButtonOpeningMarks, &QPushButton::toggled, m_terminal, &TerminalPage::setOpeningMarksShown);
+    connect(m_tabRow->ButtonScopePng, &QPushButton::clicked, this, [this] {
         guarded(*m_ctx.messages, [this] {
             m_client->exportImage(m_terminal->ChartScope->toImage(m_terminal->ChartScope->size()), QDate::currentDate());
         });
     });
-    connect(ButtonScopeCsv, &QPushButton::clicked, this,
+    connect(m_tabRow->ButtonScopeCsv, &QPushButton::clicked, this,
             [this] { guarded(*m_ctx.messages, [this] { m_client->exportScopeCurves(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int index) { guarded(*m_ctx.messages, [&] { PageControl1Change(index); }); });
@@ -291,12 +261,7 @@ void FormMain::buildWindow()
     auto *layout = new PageLayout(central, {kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder});
     layout->setSmallest(central->minimumSize());
     layout->place(PageControl1, kAllSides);
-    layout->place(ClearButton, Anchor::Top | Anchor::Right);
-    layout->place(ButtonHold, Anchor::Top | Anchor::Right);
-    layout->place(ButtonOpeningMarks, Anchor::Top | Anchor::Right);
-    layout->place(ButtonScopePng, Anchor::Top | Anchor::Right);
-    layout->place(ButtonScopeCsv, Anchor::Top | Anchor::Right);
-    layout->place(BitBtnSetup, Anchor::Top | Anchor::Right);
+    m_tabRow->placeIn(*layout);
     resize(kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder + statusBar()->sizeHint().height());
 }
 
@@ -340,7 +305,7 @@ void FormMain::connectImageViewer(FormImage *formImage) { m_etalon->setViewer(fo
 
 void FormMain::connectSetup(FormSetup *formSetup)
 {
-    connect(BitBtnSetup, &QPushButton::clicked, formSetup, [this, formSetup] { formSetup->showOver(this); });
+    connect(m_tabRow->BitBtnSetup, &QPushButton::clicked, formSetup, [this, formSetup] { formSetup->showOver(this); });
     // The Client page asks it whether visits of earlier days may be changed.
     m_pastDatesAllowed = [setup = QPointer<FormSetup>(formSetup)] { return setup && setup->pastDatesAllowed(); };
     // Its "Update" button mails the bench's update request.
@@ -391,18 +356,9 @@ void FormMain::buildBackups()
     backups.messages = m_ctx.messages;
     backups.timers = m_ctx.timers;
     backups.window = this;
-    const QString filter = tr("Backups (*.brx-backup)");
-    backups.chooseTarget = m_ctx.chooseBackupTarget ? m_ctx.chooseBackupTarget : [this, filter](const QString &proposed) {
-        return QFileDialog::getSaveFileName(this, tr("Make a backup"), proposed, filter);
-    };
-    backups.chooseBackup = m_ctx.chooseBackup ? m_ctx.chooseBackup : [this, filter](const QString &folder) {
-        return QFileDialog::getOpenFileName(this, tr("Restore from a backup"), folder, filter);
-    };
-    backups.chooseKeep = m_ctx.chooseBackupKeep ? m_ctx.chooseBackupKeep : [this](int current) {
-        bool ok = false;
-        const int keep = QInputDialog::getInt(this, tr("Backups"), tr("Daily backups to keep:"), current, 1, 365, 1, &ok);
-        return ok ? keep : 0;
-    };
+    backups.chooseTarget = m_ctx.chooseBackupTarget;
+    backups.chooseBackup = m_ctx.chooseBackup;
+    backups.chooseKeep = m_ctx.chooseBackupKeep;
     // The pages keep off the tables while the store is being replaced.
     backups.releaseStore = [this] {
         centralWidget()->setEnabled(false);
@@ -582,11 +538,7 @@ void FormMain::showLinkStatus()
 
 void FormMain::PageControl1Change(int index)
 {
-    ClearButton->setVisible(index == 0);
-    ButtonHold->setVisible(index == 0);
-    ButtonOpeningMarks->setVisible(index == 0);
-    ButtonScopePng->setVisible(index == 0);
-    ButtonScopeCsv->setVisible(index == 0);
+    m_tabRow->showFor(index);
     // Without a pulse width from the bench (none connected yet) the axis stays
     // as it is: one millisecond would show nothing of a curve.
     if (index == 1 && deviceState().pulseWidth > 0)

@@ -24,6 +24,7 @@ namespace brx {
 
 class BenchSession;
 class Backups;
+struct TabRow;
 class Chart;
 class ClientPage;
 class EtalonPage;
@@ -161,16 +162,7 @@ private:
     QWidget *TabSheet1 = nullptr;
     QWidget *TabSheet4 = nullptr;
     QWidget *TabSheet2 = nullptr;
-    QPushButton *ClearButton = nullptr;
-    // Checkable: the scope held still while the bench streams.
-    QPushButton *ButtonHold = nullptr;
-    // Checkable: each trace's opening point marked on the scope.
-    QPushButton *ButtonOpeningMarks = nullptr;
-    // The scope as it is shown, saved as a picture.
-    QPushButton *ButtonScopePng = nullptr;
-    // The curves on the scope saved as CSV.
-    QPushButton *ButtonScopeCsv = nullptr;
-    QPushButton *BitBtnSetup = nullptr;
+    std::unique_ptr<TabRow> m_tabRow;
     QLabel *StatusLink = nullptr;
     TerminalPage *m_terminal = nullptr;
     EtalonPage *m_etalon = nullptr;

@@ -123,6 +123,22 @@ The store as it is now is kept as the backup &quot;%5&quot; first.</source>
         <source>The restore was called off; the store is as it was.</source>
         <translation>Восстановление прервано; база осталась прежней.</translation>
     </message>
+    <message>
+        <source>Backups (*.brx-backup)</source>
+        <translation>Резервные копии (*.brx-backup)</translation>
+    </message>
+    <message>
+        <source>Make a backup</source>
+        <translation>Сделать резервную копию</translation>
+    </message>
+    <message>
+        <source>Restore from a backup</source>
+        <translation>Восстановить из резервной копии</translation>
+    </message>
+    <message>
+        <source>Daily backups to keep:</source>
+        <translation>Сколько хранить ежедневных копий:</translation>
+    </message>
 </context>
 <context>
     <name>brx::FormMain</name>
@@ -169,26 +185,6 @@ The store as it is now is kept as the backup &quot;%5&quot; first.</source>
     <message>
         <source>The curves on the scope to a CSV file</source>
         <translation>Кривые осциллографа — в файл CSV</translation>
-    </message>
-    <message>
-        <source>Backups (*.brx-backup)</source>
-        <translation>Резервные копии (*.brx-backup)</translation>
-    </message>
-    <message>
-        <source>Make a backup</source>
-        <translation>Сделать резервную копию</translation>
-    </message>
-    <message>
-        <source>Restore from a backup</source>
-        <translation>Восстановить из резервной копии</translation>
-    </message>
-    <message>
-        <source>Backups</source>
-        <translation>Резервные копии</translation>
-    </message>
-    <message>
-        <source>Daily backups to keep:</source>
-        <translation>Сколько хранить ежедневных копий:</translation>
     </message>
 </context>
 <context>
