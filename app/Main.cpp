@@ -221,6 +221,10 @@ void FormMain::buildWindow()
     connect(m_terminal->ChartScope, &Chart::mouseUp, this, [this](Qt::MouseButton b, QPointF at) {
         guarded(*m_ctx.messages, [&] { m_terminal->ChartScopeMouseUp(b, at, deviceState().mode); });
     });
+    // The colours may have changed in the settings since the window was
+    // last activated: the new etalon is drawn in them on both charts.
+    connect(m_etalon->AddEtalon, &QPushButton::clicked, this,
+            [this] { guarded(*m_ctx.messages, [this] { showSettingsColours(); }); });
     connect(m_client->BitBtnReport, &QPushButton::clicked, this, [this] {
         // Without a store (start-up failed) there is nothing to report.
         if (m_report)
@@ -334,6 +338,7 @@ void FormMain::connectSetup(FormSetup *formSetup)
         if (!m_store.TableData.isActive())
             return;
         guarded(*m_ctx.messages, [this] {
+            showSettingsColours();
             readTolerances();
             m_client->diagnosisChange();
         });
@@ -452,6 +457,11 @@ void FormMain::FormActivate()
         seriesTable.trace(c) = m_terminal->traces[std::size_t(c)];
     m_scope.clearPoints();
     m_terminal->showScope();
+    showSettingsColours();
+}
+
+void FormMain::showSettingsColours()
+{
     if (!m_store.TableBrovo.isActive())
         return;
     applySettingsColours(settingsColours(m_store.TableBrovo), seriesTable, *m_etalon->SeriesExamleEtalon,

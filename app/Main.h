@@ -124,6 +124,8 @@ private:
     void FormCreate();
     // The workshop's tolerances from the store, for judging the injectors.
     void readTolerances();
+    // The colours of the settings row on the traces and the etalon lines.
+    void showSettingsColours();
     // After a restore, or one that failed: the store is taken up again and
     // every page shows what it holds.
     void reopenStore(bool restored);

@@ -1,7 +1,10 @@
 #include "device/UpdateRules.h"
 #include "tests/diagnosis/SyntheticCurves.h"
 #include "tests/support/FormMainHarness.h"
+#include "store/Table.h"
 #include "view/ScopeInteraction.h"
+#include "view/TerminalPage.h"
+#include "etalon/EtalonPage.h"
 #include "widgets/Chart.h"
 
 #include <QPushButton>
@@ -250,4 +253,25 @@ TEST_F(ScopeTest, DraggingARectangleZoomsAndDraggingBackUndoesIt)
     QTest::mouseMove(scope, from - QPoint(0, 50));
     QTest::mouseRelease(scope, Qt::LeftButton, {}, from - QPoint(0, 50));
     EXPECT_FALSE(scope->zoomed());
+}
+
+// The etalon colour changed in the settings (the dialog writes the settings
+// row; no activation of the main window need follow): a new etalon is drawn
+// in it at once, on the scope as on the Etalon page.
+TEST(ScopeEtalonColour, ANewEtalonIsDrawnInTheSettingsColourAtOnce)
+{
+    struct Harness : test::FormMainHarness {
+    } h;
+    std::unique_ptr<FormMain> form = h.start();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    h.clock.advance(20);
+    store::Table &row = form->store().TableBrovo;
+    row.edit();
+    row.setInteger(store::settings::ColorEt, 0x0000FF); // 0x00BBGGRR: red
+    row.post();
+    form->etalonPage().AddEtalon->click();
+    h.clock.advance(20);
+    EXPECT_EQ(form->etalonPage().SeriesExamleEtalon->color(), QColor(Qt::red));
+    EXPECT_EQ(form->terminalPage().SeriesEtalon->color(), QColor(Qt::red));
 }
