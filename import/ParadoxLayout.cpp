@@ -74,8 +74,8 @@ QString readParadoxLayout(QIODevice &file, ParadoxLayout &layout)
     const int fields = le16(head + kFieldCountAt);
     if (fields == 0 || fixed + 2 * fields > headerSize)
         return damagedHeader(QCoreApplication::translate("Import", "%1 fields do not fit in it").arg(fields));
-    // pxlib reads a table with a password through its key, the blocks too;
-    // they cannot be checked here. The tables were never given one.
+    // A table with a password has its blocks scrambled by its key: they
+    // cannot be checked or read. The tables were never given one.
     const quint32 oldPassword = le32(head + kOldPasswordAt);
     if ((oldPassword != 0 && oldPassword != kNoOldPassword)
         || (fixed == kLongHeader && le32(head + kPasswordAt) != 0))

@@ -13,12 +13,11 @@ namespace brx::import {
 // bytes: its header and the chain of record blocks that begins at the
 // header's first block, each block naming the next.
 //
-// pxlib follows that chain wherever the header and the blocks point: round a
-// loop for ever, or through block after block past the end of the file. So
-// the chain is walked here first, each block at most once and only where the
-// file has it, and a table whose counts do not fit its file is refused
-// before pxlib opens it. The records are then read from the places found
-// here.
+// A damaged header or block can point anywhere: round a loop for ever, or
+// through block after block past the end of the file. So the chain is
+// walked here, each block at most once and only where the file has it, and
+// a table whose counts do not fit its file is refused. The records are then
+// read from the places found here.
 struct ParadoxLayout {
     struct Block {
         qint64 position;  // of its first record

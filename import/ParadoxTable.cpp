@@ -1,5 +1,7 @@
 #include "import/ParadoxTable.h"
 
+#include "import/CodePages.h"
+#include "import/ParadoxHeader.h"
 #include "import/ParadoxLayout.h"
 
 #include <QCoreApplication>
@@ -11,23 +13,17 @@
 #include <QMap>
 #include <QTime>
 
-// pxlib's header declares C functions without saying so.
-extern "C" {
-#include <paradox.h>
-}
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace brx::import {
 
 namespace {
 
-// pxlib counts days from this serial day number on: day 1 is 1 January of the year 1.
-constexpr long kDayZero = 1721425;
+// The tables count days from this Julian day number on: day 1 is 1 January
+// of the year 1.
+constexpr qint64 kDayZero = 1721425;
 // 31 December 9999, the last day the tables hold.
 constexpr qint64 kLastDay = 3652059;
 constexpr qint64 kMsPerDay = 86400000;
@@ -46,66 +42,85 @@ quint16 le16(const unsigned char *p) { return quint16(p[0] | p[1] << 8); }
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
-QDate fromDayNumber(long days)
-{
-    int y = 0, m = 0, d = 0;
-    PX_SdnToGregorian(days + kDayZero, &y, &m, &d);
-    return QDate(y, m, d);
-}
+QDate fromDayNumber(qint64 days) { return QDate::fromJulianDay(days + kDayZero); }
 
-SourceKind kindOf(char type)
+SourceKind kindOf(ParadoxType type)
 {
     switch (type) {
-    case pxfAlpha:
+    case ParadoxType::Alpha:
         return SourceKind::Text;
-    case pxfMemoBLOb:
-    case pxfFmtMemoBLOb:
+    case ParadoxType::MemoBlob:
+    case ParadoxType::FmtMemoBlob:
         return SourceKind::Memo;
-    case pxfShort:
-    case pxfLong:
-    case pxfAutoInc:
+    case ParadoxType::Short:
+    case ParadoxType::Long:
+    case ParadoxType::AutoInc:
         return SourceKind::Integer;
-    case pxfNumber:
-    case pxfCurrency:
+    case ParadoxType::Number:
+    case ParadoxType::Currency:
         return SourceKind::Float;
-    case pxfBCD:
+    case ParadoxType::Bcd:
         return SourceKind::Decimal;
-    case pxfLogical:
+    case ParadoxType::Logical:
         return SourceKind::Logical;
-    case pxfDate:
+    case ParadoxType::Date:
         return SourceKind::Date;
-    case pxfTime:
+    case ParadoxType::Time:
         return SourceKind::Time;
-    case pxfTimestamp:
+    case ParadoxType::Timestamp:
         return SourceKind::Timestamp;
     default:
         return SourceKind::Blob;
     }
 }
 
-// A field of a type we know, of the length its type has: pxlib copies a
-// number's bytes into a buffer of the number's size, and a blob field ends
-// in its pointer into the blob file.
-bool soundField(const pxfield_t &f)
+// A stored whole number: big-endian, its sign bit turned over, so that the
+// bytes sort as the numbers do.
+qint64 storedInteger(const unsigned char *p, int length)
 {
-    switch (f.px_ftype) {
-    case pxfAlpha: case pxfBytes:
-        return f.px_flen >= 1 && f.px_flen <= 255;
-    case pxfShort:
-        return f.px_flen == 2;
-    case pxfDate: case pxfLong: case pxfTime: case pxfAutoInc:
-        return f.px_flen == 4;
-    case pxfCurrency: case pxfNumber: case pxfTimestamp:
-        return f.px_flen == 8;
-    case pxfLogical:
-        return f.px_flen == 1;
-    case pxfMemoBLOb: case pxfBLOb: case pxfFmtMemoBLOb: case pxfOLE: case pxfGraphic:
-        return f.px_flen >= kBlobPointer && f.px_flen <= 255;
-    case pxfBCD: // its length in the header is the count of decimals
-        return f.px_flen == 17 && f.px_fdc >= 0 && f.px_fdc <= 32;
-    default:
-        return false;
+    quint64 u = 0;
+    for (int i = 0; i < length; ++i)
+        u = u << 8 | p[i];
+    const quint64 sign = quint64(1) << (8 * length - 1);
+    u ^= sign;
+    // Back to a signed number of `length` bytes.
+    return (u & sign) ? qint64(u | ~(sign | (sign - 1))) : qint64(u);
+}
+
+// A stored floating number: big-endian; a positive one with its sign bit
+// turned over, a negative one with every bit turned over.
+double storedDouble(const unsigned char *p)
+{
+    quint64 u = 0;
+    for (int i = 0; i < 8; ++i)
+        u = u << 8 | p[i];
+    u = (u & (quint64(1) << 63)) ? u ^ (quint64(1) << 63) : ~u;
+    double x = 0;
+    std::memcpy(&x, &u, sizeof x);
+    return x;
+}
+
+// A stored BCD number as its text: the first byte holds the sign (its top
+// bit set: positive) and the count of decimals, then 32 digits, one in each
+// half byte, turned over in a negative number.
+QString storedDecimal(const unsigned char *p, int decimals)
+{
+    const bool positive = (p[0] & 0x80) != 0;
+    const unsigned char flip = positive ? 0x0 : 0xF;
+    QString digits;
+    for (int i = 2; i < 34; ++i) {
+        const unsigned char nibble = ((i % 2) ? p[i / 2] : p[i / 2] >> 4) & 0x0F;
+        digits += QChar(u'0' + ((nibble ^ flip) % 10));
     }
+    QString whole = digits.left(32 - decimals);
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    QString text = (positive ? QString() : QStringLiteral("-")) + whole;
+    if (decimals > 0)
+        text += QLatin1Char('.') + digits.right(decimals);
+    return text;
 }
 
 } // namespace
@@ -115,15 +130,13 @@ struct ParadoxTable::Impl {
     QString mbPath;
     QFile dbFile;
     ParadoxLayout layout;
-    pxdoc_t *doc = nullptr;
-    QStringList messages; // pxlib's words since the last operation began
+    ParadoxHeader header;
     QList<SourceField> fields;
     std::vector<int> offsets, lengths, decimals;
-    std::vector<char> types;
+    std::vector<ParadoxType> types;
     QByteArray record;
     int count = 0;
     int codePage = 0;
-    iconv_t decoder = iconv_t(-1);
     qint64 dbSize = 0;
     qint64 mbSize = 0;
     struct MbBlock {
@@ -134,23 +147,6 @@ struct ParadoxTable::Impl {
     QMap<qint64, MbBlock> mbBlocks;
     QFile mbFile;
     QList<std::pair<int, QString>> remarks;
-
-    ~Impl()
-    {
-        if (decoder != iconv_t(-1))
-            iconv_close(decoder);
-        if (doc) {
-            PX_close(doc);
-            PX_delete(doc);
-        }
-    }
-
-    QString pxlibSays() const
-    {
-        // The first words are the most precise; later ones only say that the
-        // operation as a whole failed.
-        return messages.isEmpty() ? QCoreApplication::translate("Import", "the file cannot be read") : messages.first();
-    }
 
     [[noreturn]] void unreadable(const QString &why) const
     {
@@ -225,20 +221,8 @@ struct ParadoxTable::Impl {
     }
 };
 
-namespace {
-
-void onPxlibError(pxdoc_t *, int, const char *message, void *data)
-{
-    static_cast<QStringList *>(data)->append(QString::fromLocal8Bit(message).trimmed());
-}
-
-} // namespace
-
 void ParadoxTable::Impl::open(int codePageGiven)
 {
-    static std::once_flag booted;
-    std::call_once(booted, [] { PX_boot(); });
-
     const QFileInfo info(path);
     if (!info.isFile())
         unreadable(QCoreApplication::translate("Import", "there is no such file"));
@@ -246,50 +230,38 @@ void ParadoxTable::Impl::open(int codePageGiven)
     if (!dbFile.open(QIODevice::ReadOnly))
         unreadable(dbFile.errorString());
     dbSize = dbFile.size();
-    // Before pxlib sees the file: it would follow a damaged chain of blocks
-    // for ever. A file cut off is found record by record (see record()), so
-    // that the message can name the first record lost.
+    // The chain of blocks first: a damaged one could lead round for ever. A
+    // file cut off is found record by record (see record()), so that the
+    // message can name the first record lost.
     const QString why = readParadoxLayout(dbFile, layout);
     if (!why.isEmpty())
         unreadable(why);
-    doc = PX_new3(onPxlibError, nullptr, nullptr, nullptr, &messages);
-    if (!doc)
-        unreadable(QCoreApplication::translate("Import", "out of memory"));
-    if (PX_open_file(doc, QFile::encodeName(path).constData()) < 0)
-        unreadable(pxlibSays());
-
-    const pxhead_t *head = doc->px_head;
-    if (head->px_encryption != 0)
-        unreadable(QCoreApplication::translate("Import", "it is protected by a password"));
-    if (head->px_recordsize != layout.recordSize)
+    const QString headerWhy = readParadoxHeader(dbFile, header);
+    if (!headerWhy.isEmpty())
+        unreadable(headerWhy);
+    if (header.recordSize != layout.recordSize)
         unreadable(QCoreApplication::translate("Import", "its header is damaged"));
 
     int offset = 0;
-    for (int i = 0; i < PX_get_num_fields(doc); ++i) {
-        const pxfield_t *f = PX_get_field(doc, i);
-        if (!f || !soundField(*f))
-            unreadable(QCoreApplication::translate("Import", "its header is damaged (field %1)").arg(i + 1));
+    for (const ParadoxHeader::Field &f : header.fields) {
         SourceField field;
-        field.name = QString::fromLatin1(f->px_fname).trimmed();
-        field.kind = kindOf(f->px_ftype);
-        field.size = f->px_ftype == pxfAlpha ? f->px_flen : 0;
+        field.name = f.name;
+        field.kind = kindOf(f.type);
+        field.size = f.type == ParadoxType::Alpha ? f.length : 0;
         fields << field;
-        types.push_back(f->px_ftype);
+        types.push_back(f.type);
         offsets.push_back(offset);
-        lengths.push_back(f->px_flen);
-        decimals.push_back(f->px_fdc);
-        offset += f->px_flen;
+        lengths.push_back(f.length);
+        decimals.push_back(f.decimals);
+        offset += f.length;
     }
-    if (offset != head->px_recordsize)
-        unreadable(QCoreApplication::translate("Import", "its header is damaged (the fields do not fill a record)"));
-    record.resize(head->px_recordsize);
+    record.resize(header.recordSize);
     count = int(layout.recordCount);
 
     // The header names the code page; a table made without one is taken to be
     // in the code page of a Russian Windows, where such tables were written.
-    codePage = codePageGiven > 0 ? codePageGiven : (head->px_doscodepage > 0 ? head->px_doscodepage : 1251);
-    decoder = iconv_open("UTF-8", QByteArray("CP" + QByteArray::number(codePage)).constData());
-    if (decoder == iconv_t(-1))
+    codePage = codePageGiven > 0 ? codePageGiven : (header.codePage > 0 ? header.codePage : 1251);
+    if (!knownCodePage(codePage))
         unreadable(QCoreApplication::translate("Import", "its code page %1 is not known here").arg(codePage));
 
     // The blob file has the table's name with .MB, in any case of the letters.
@@ -330,7 +302,7 @@ void ParadoxTable::Impl::readMbLayout()
         const qint64 end = pos + chunks * kMbChunk;
         if (end > mbSize) {
             // Only a last single blob may end with its data, without the rest
-            // of its block (pxlib's own writer leaves it so).
+            // of its block (some writers leave it so).
             const bool whole = type == MbSingle && pos + kSingleBlobHeader + blobLength <= mbSize
                                && kSingleBlobHeader + blobLength <= chunks * kMbChunk;
             if (!whole)
@@ -382,35 +354,13 @@ QByteArray ParadoxTable::Impl::readMbBlob(int index, const unsigned char *field,
 
 QString ParadoxTable::Impl::decode(const char *bytes, size_t size, int field)
 {
-    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-    // Every code page character is at most three bytes of UTF-8.
-    QByteArray out(qsizetype(size * 3 + 4), Qt::Uninitialized);
-    char *in = const_cast<char *>(bytes);
-    size_t inLeft = size;
-    char *o = out.data();
-    size_t outLeft = size_t(out.size());
     bool replaced = false;
-    while (inLeft > 0) {
-        if (iconv(decoder, &in, &inLeft, &o, &outLeft) != size_t(-1))
-            break;
-        if (errno != EILSEQ && errno != EINVAL)
-            break;
-        // A byte the code page does not define: the replacement sign in its place.
-        static const char kReplacement[] = "\xEF\xBF\xBD";
-        if (outLeft < 3)
-            break;
-        std::memcpy(o, kReplacement, 3);
-        o += 3;
-        outLeft -= 3;
-        ++in;
-        --inLeft;
-        replaced = true;
-    }
+    const QString text = decodeCodePage(codePage, bytes, qsizetype(size), &replaced);
     if (replaced)
         remarks.append({field, QCoreApplication::translate("Import", "bytes that code page %1 does not define were "
                                                                      "replaced by the sign \u00ab\ufffd\u00bb")
                                    .arg(codePage)});
-    return QString::fromUtf8(out.constData(), out.size() - qsizetype(outLeft));
+    return text;
 }
 
 QVariant ParadoxTable::Impl::blob(int index, int field, const unsigned char *data)
@@ -423,16 +373,8 @@ QVariant ParadoxTable::Impl::blob(int index, int field, const unsigned char *dat
     if (size > quint32(length - kBlobPointer)) {
         bytes = readMbBlob(index, data, length);
     } else {
-        // Short enough to be kept in the record itself.
-        char *value = nullptr;
-        int mod = 0, got = 0;
-        const int rc = PX_get_data_blob(doc, reinterpret_cast<const char *>(data), length, &mod, &got, &value);
-        if (rc < 0)
-            damaged(index, QCoreApplication::translate("Import", "field %1: %2").arg(fields[field].name, pxlibSays()));
-        if (rc == 0 || !value)
-            return {};
-        bytes = QByteArray(value, got);
-        doc->free(doc, value);
+        // Short enough to be kept in the record itself, at the field's start.
+        bytes = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
     }
     if (fields[field].kind == SourceKind::Memo)
         return decode(bytes.constData(), size_t(bytes.size()), field);
@@ -455,16 +397,14 @@ int ParadoxTable::recordCount() const { return d->count; }
 
 int ParadoxTable::codePage() const { return d->codePage; }
 
-qint64 ParadoxTable::lastAutoIncrement() const { return d->doc->px_head->px_autoinc; }
+qint64 ParadoxTable::lastAutoIncrement() const { return d->header.autoIncrement; }
 
 QList<std::pair<int, QString>> ParadoxTable::takeRemarks() { return std::exchange(d->remarks, {}); }
 
 QVariantList ParadoxTable::record(int index)
 {
-    d->messages.clear();
     d->remarks.clear();
-    // Read from the place the chain of blocks gave, not by pxlib, which
-    // walks the chain again for every record.
+    // Read from the place the chain of blocks gave.
     char *rec = d->record.data();
     const qint64 at = index >= 0 && index < d->layout.present ? d->layout.recordPosition(index) : -1;
     if (at < 0 || at + d->record.size() > d->dbSize)
@@ -478,101 +418,54 @@ QVariantList ParadoxTable::record(int index)
     for (int i = 0; i < d->fields.size(); ++i) {
         char *data = rec + d->offsets[size_t(i)];
         const int length = d->lengths[size_t(i)];
-        const auto failed = [&] {
-            d->damaged(index, QCoreApplication::translate("Import", "field %1: %2").arg(d->fields[i].name, d->pxlibSays()));
-        };
+        const auto *bytes = reinterpret_cast<const unsigned char *>(data);
         QVariant v;
-        // A blank number, date or time is all zero bytes; pxlib takes a blank
-        // long, date or time for a value.
-        const char type = d->types[size_t(i)];
-        const bool scalar = type != pxfAlpha && kindOf(type) != SourceKind::Memo && kindOf(type) != SourceKind::Blob;
+        // A blank number, date or time is all zero bytes.
+        const ParadoxType type = d->types[size_t(i)];
+        const bool scalar = type != ParadoxType::Alpha && type != ParadoxType::Bytes && kindOf(type) != SourceKind::Memo
+                            && kindOf(type) != SourceKind::Blob;
         if (scalar && std::all_of(data, data + length, [](char c) { return c == 0; })) {
             values << v;
             continue;
         }
         switch (type) {
-        case pxfAlpha: {
-            char *text = nullptr;
-            const int rc = PX_get_data_alpha(d->doc, data, length, &text);
-            if (rc < 0)
-                failed();
-            if (rc > 0 && text) {
-                const QString decoded = d->decode(text, std::strlen(text), i);
-                d->doc->free(d->doc, text);
+        case ParadoxType::Alpha: {
+            // The text ends at its first zero byte; none at all is no value.
+            const int size = int(std::find(data, data + length, '\0') - data);
+            if (size > 0) {
+                const QString decoded = d->decode(data, size_t(size), i);
                 d->refuseForeignCodePage(index, i, decoded);
                 v = decoded;
             }
             break;
         }
-        case pxfShort: {
-            short n = 0;
-            const int rc = PX_get_data_short(d->doc, data, length, &n);
-            if (rc < 0)
-                failed();
-            if (rc > 0)
-                v = qlonglong(n);
+        case ParadoxType::Short:
+        case ParadoxType::Long:
+        case ParadoxType::AutoInc:
+            v = qlonglong(storedInteger(bytes, length));
             break;
-        }
-        case pxfLong:
-        case pxfAutoInc:
-        case pxfDate:
-        case pxfTime: {
-            long n = 0;
-            const int rc = PX_get_data_long(d->doc, data, length, &n);
-            if (rc < 0)
-                failed();
-            if (rc > 0) {
-                if (type == pxfDate)
-                    v = d->day(i, n);
-                else if (type == pxfTime)
-                    v = d->timeOfDay(i, n);
-                else
-                    v = qlonglong(n);
-            }
+        case ParadoxType::Date:
+            v = d->day(i, storedInteger(bytes, length));
             break;
-        }
-        case pxfNumber:
-        case pxfCurrency:
-        case pxfTimestamp: {
-            double x = 0;
-            const int rc = PX_get_data_double(d->doc, data, length, &x);
-            if (rc < 0)
-                failed();
-            if (rc > 0)
-                v = type == pxfTimestamp ? d->stamp(i, x) : QVariant(x);
+        case ParadoxType::Time:
+            v = d->timeOfDay(i, storedInteger(bytes, length));
             break;
-        }
-        case pxfLogical: {
-            char b = 0;
-            const int rc = PX_get_data_byte(d->doc, data, length, &b);
-            if (rc < 0)
-                failed();
-            if (rc > 0)
-                v = b != 0;
+        case ParadoxType::Number:
+        case ParadoxType::Currency:
+            v = storedDouble(bytes);
             break;
-        }
-        case pxfBCD: {
-            char *text = nullptr;
-            const int rc = PX_get_data_bcd(d->doc, reinterpret_cast<unsigned char *>(data), d->decimals[size_t(i)], &text);
-            if (rc < 0)
-                failed();
-            if (rc > 0 && text) {
-                v = QString::fromLatin1(text);
-                d->doc->free(d->doc, text);
-            }
+        case ParadoxType::Timestamp:
+            v = d->stamp(i, storedDouble(bytes));
             break;
-        }
-        case pxfBytes: {
-            char *bytes = nullptr;
-            const int rc = PX_get_data_bytes(d->doc, data, length, &bytes);
-            if (rc < 0)
-                failed();
-            if (rc > 0 && bytes) {
-                v = QByteArray(bytes, length);
-                d->doc->free(d->doc, bytes);
-            }
+        case ParadoxType::Logical:
+            v = (bytes[0] & 0x7F) != 0;
             break;
-        }
+        case ParadoxType::Bcd:
+            v = storedDecimal(bytes, d->decimals[size_t(i)]);
+            break;
+        case ParadoxType::Bytes:
+            v = QByteArray(data, length);
+            break;
         default:
             v = d->blob(index, i, reinterpret_cast<const unsigned char *>(data));
             break;

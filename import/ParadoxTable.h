@@ -7,19 +7,18 @@
 namespace brx::import {
 
 // A Paradox table file (.DB) with its blob file (.MB beside it, when there is
-// one), read through pxlib. Texts and memos are turned into Unicode from the
-// table's code page: the one its header names, Windows-1251 where it names
+// one), read by a reader of our own: the header's fields (ParadoxHeader),
+// where the records lie (ParadoxLayout), and the values, each decoded from
+// its bytes. Texts and memos are turned into Unicode from the table's code
+// page (CodePages): the one its header names, Windows-1251 where it names
 // none, or the one given here when the header is known to be wrong.
 //
-// pxlib reads the table file: its header, fields, records and values. The
-// blob file it is not given: pxlib 0.6.8 aborts the process (stack smashing)
-// when it opens a blob file whose size is a whole number of 4 KiB blocks,
-// which is what every blob file of the tables' own engine is. So the
-// blob file's blocks are read here: its layout is checked against its size
-// when the table is opened, and each blob is read from the block its pointer
-// in the record names, refused as damage when it would lie outside. A record
-// past the end of a cut-off table file, which pxlib reads without a word, is
-// refused too.
+// Nothing in the file is followed without a check: the chain of record
+// blocks is walked once, each block at most once and only where the file
+// has it; the blob file's layout is checked against its size when the table
+// is opened, and each blob is read from the block its pointer in the record
+// names, refused as damage when it would lie outside. A record past the end
+// of a cut-off table file is refused too.
 class ParadoxTable : public SourceTable {
 public:
     // Throws ImportError naming the file when it cannot be opened or its

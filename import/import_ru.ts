@@ -80,10 +80,6 @@
         <translation>запись настроек после первой: не перенесена (программа всегда использовала только первую)</translation>
     </message>
     <message>
-        <source>the file cannot be read</source>
-        <translation>файл не читается</translation>
-    </message>
-    <message>
         <source>The table file &quot;%1&quot; cannot be read: %2.</source>
         <translation>Файл таблицы «%1» не читается: %2.</translation>
     </message>
@@ -96,24 +92,12 @@
         <translation>такого файла нет</translation>
     </message>
     <message>
-        <source>out of memory</source>
-        <translation>не хватает памяти</translation>
-    </message>
-    <message>
         <source>it is not a table file (it may be one of its index files)</source>
         <translation>это не файл таблицы (возможно, один из её индексных файлов)</translation>
     </message>
     <message>
         <source>its header is damaged</source>
         <translation>его заголовок повреждён</translation>
-    </message>
-    <message>
-        <source>its header is damaged (field %1)</source>
-        <translation>его заголовок повреждён (поле %1)</translation>
-    </message>
-    <message>
-        <source>its header is damaged (the fields do not fill a record)</source>
-        <translation>его заголовок повреждён (поля не заполняют запись)</translation>
     </message>
     <message>
         <source>its code page %1 is not known here</source>
@@ -146,10 +130,6 @@
     <message>
         <source>bytes that code page %1 does not define were replaced by the sign «�»</source>
         <translation>байты, не определённые в кодовой странице %1, заменены знаком «�»</translation>
-    </message>
-    <message>
-        <source>field %1: %2</source>
-        <translation>поле %1: %2</translation>
     </message>
     <message>
         <source>the record lies past the end of the file, which was cut off</source>
@@ -226,6 +206,18 @@
     <message>
         <source>The table file &quot;%1&quot; holds at record %2, field %3 the text &quot;%4&quot;, which is not text in code page %5: its texts are in another code page. Import again naming it, for example --codepage 1251 or --codepage 866.</source>
         <translation>Файл таблицы «%1» содержит в записи %2, поле %3 текст «%4», который не является текстом в кодовой странице %5: тексты таблицы записаны в другой кодовой странице. Повторите перенос, указав её, например --codepage 1251 или --codepage 866.</translation>
+    </message>
+    <message>
+        <source>field %1</source>
+        <translation>поле %1</translation>
+    </message>
+    <message>
+        <source>its size</source>
+        <translation>его размер</translation>
+    </message>
+    <message>
+        <source>the fields do not fill a record</source>
+        <translation>поля не заполняют запись</translation>
     </message>
 </context>
 </TS>
