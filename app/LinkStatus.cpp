@@ -7,7 +7,8 @@
 
 namespace brx {
 
-QString linkStatusText(bool usbClaimed, bool usbFrames, bool wifi, int modelCode, bool simulated)
+QString linkStatusText(bool usbClaimed, bool usbFrames, bool wifi, int modelCode, bool simulated,
+                       const QString &usbProblem)
 {
     if (usbClaimed) {
         const char *model = modelName(modelCode);
@@ -23,6 +24,10 @@ QString linkStatusText(bool usbClaimed, bool usbFrames, bool wifi, int modelCode
     if (wifi)
         return QCoreApplication::translate(
             "LinkStatus", "Bench on WiFi: its state is shown; the keys work only over USB");
+    if (!usbProblem.isEmpty())
+        return QCoreApplication::translate("LinkStatus", "No bench: the USB devices of this computer cannot be listed "
+                                                         "(%1); start the program with --demo to try it without one")
+            .arg(usbProblem);
     return QCoreApplication::translate(
         "LinkStatus", "No bench: connect the bench by USB; the keys do nothing until then");
 }

@@ -540,10 +540,12 @@ void FormMain::showLinkStatus()
     // only when the link changed, not on every pass.
     const std::array<int, 4> link{m_session->usbClaimed(), m_session->modePanelVisible(), m_session->wifiVisible(),
                                   deviceState().modelCode()};
-    if (link == m_shownLink)
+    const QString problem = QString::fromStdString(m_session->usbProblem());
+    if (link == m_shownLink && problem == m_shownUsbProblem)
         return;
     m_shownLink = link;
-    StatusLink->setText(linkStatusText(link[0], link[1], link[2], link[3], m_ctx.demoBench));
+    m_shownUsbProblem = problem;
+    StatusLink->setText(linkStatusText(link[0], link[1], link[2], link[3], m_ctx.demoBench, problem));
 }
 
 void FormMain::PageControl1Change(int index)

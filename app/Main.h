@@ -152,6 +152,7 @@ private:
     ActivationFilter m_activation;
     bool m_closed = false;
     std::array<int, 4> m_shownLink{-1, -1, -1, -1}; // what the status line says
+    QString m_shownUsbProblem;
     // Whether visits of earlier days may be changed: the settings dialog's say.
     std::function<bool()> m_pastDatesAllowed;
     diagnosis::Tolerances m_tolerances;

@@ -37,6 +37,10 @@
         <source>Demo bench %1: simulated by the program, no real bench is connected</source>
         <translation>Демонстрационный стенд %1: его имитирует программа, настоящий стенд не подключён</translation>
     </message>
+    <message>
+        <source>No bench: the USB devices of this computer cannot be listed (%1); start the program with --demo to try it without one</source>
+        <translation>Нет стенда: список USB-устройств этого компьютера получить нельзя (%1); чтобы попробовать программу без стенда, запустите её с --demo</translation>
+    </message>
 </context>
 <context>
     <name>StoreSession</name>

@@ -157,6 +157,10 @@ std::vector<HidDeviceEntry> HidApiBackend::enumerate()
     if (!g_initialised)
         return entries;
     hid_device_info *list = hid_enumerate(0, 0); // nullptr: none, or no access
+    // No list and words why: the listing itself failed (a system where the
+    // layer lacks what it needs), not merely no device plugged in.
+    const wchar_t *why = list ? nullptr : hid_error(nullptr);
+    m_problem = why && *why ? toUtf8(why) : std::string();
     for (const hid_device_info *info = list; info != nullptr; info = info->next) {
         if (info->path == nullptr)
             continue;
@@ -164,6 +168,13 @@ std::vector<HidDeviceEntry> HidApiBackend::enumerate()
     }
     hid_free_enumeration(list);
     return entries;
+}
+
+std::string HidApiBackend::problem() const
+{
+    if (!g_initialised)
+        return "hid_init() failed";
+    return m_problem;
 }
 
 std::unique_ptr<HidPort> HidApiBackend::open(const std::string &path)

@@ -24,6 +24,10 @@ public:
     std::vector<HidDeviceEntry> enumerate() override;
     // nullptr when the device cannot be opened (gone, or no permission).
     std::unique_ptr<HidPort> open(const std::string &path) override;
+    std::string problem() const override;
+
+private:
+    std::string m_problem; // of the last listing
 };
 
 } // namespace brx

@@ -77,6 +77,9 @@ public:
     virtual ~HidBackend() = default;
     virtual std::vector<HidDeviceEntry> enumerate() = 0;
     virtual std::unique_ptr<HidPort> open(const std::string &path) = 0;
+    // Why the devices cannot be listed: the system's HID layer did not start,
+    // or the last listing failed (its words). Empty when they can.
+    virtual std::string problem() const { return {}; }
 };
 
 } // namespace brx

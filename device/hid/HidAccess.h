@@ -53,6 +53,10 @@ public:
     // Releases a claimed device and stops its reader. When it returns, no data
     // handler of that device runs any more.
     virtual void checkIn(HidDevice *device) = 0;
+
+    // Why the system's devices cannot be listed (see HidBackend::problem);
+    // empty when they can.
+    virtual std::string problem() const { return {}; }
 };
 
 } // namespace brx

@@ -44,6 +44,7 @@ public:
 
     int deviceCount() const override;
     std::string productName(int index) const override;
+    std::string problem() const override { return m_backend.problem(); }
     HidDevice *checkOut(int index) override;
     void checkIn(HidDevice *device) override;
 

@@ -71,6 +71,9 @@ public:
 
     // A bench is claimed on USB (whether or not its frames flow).
     bool usbClaimed() const;
+    // Why no bench can be found on USB: the system's devices cannot be listed
+    // (its words); empty when they can.
+    std::string usbProblem() const { return m_hid->problem(); }
     // What the indicators show now.
     bool usbVisible() const { return m_usbVisible; }
     bool modePanelVisible() const { return m_modePanelVisible; }

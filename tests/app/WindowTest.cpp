@@ -243,6 +243,21 @@ TEST_F(WindowTest, TheStatusLineSaysWhichBenchIsConnected)
     EXPECT_EQ(statusText(*form), linkStatusText(true, false, false, 110));
 }
 
+// A system whose USB devices cannot be listed (its HID layer lacks what it
+// needs): the program runs all the same and says why no bench is found.
+TEST_F(WindowTest, TheStatusLineSaysWhenTheUsbDevicesCannotBeListed)
+{
+    hid.listingProblem = "Function not implemented";
+    auto form = start();
+    clock.advance(20);
+    EXPECT_TRUE(statusText(*form).contains(QStringLiteral("Function not implemented"))) << statusText(*form).toStdString();
+    EXPECT_TRUE(statusText(*form).contains(QStringLiteral("--demo"))) << statusText(*form).toStdString();
+    // The layer recovers (or a bench shows up on WiFi): the line follows.
+    hid.listingProblem.clear();
+    clock.advance(20);
+    EXPECT_EQ(statusText(*form), linkStatusText(false, false, false, 0));
+}
+
 TEST_F(WindowTest, TheStatusLineCallsTheDemoBenchSimulated)
 {
     demoBench = true;

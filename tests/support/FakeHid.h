@@ -65,6 +65,9 @@ public:
 class FakeHidAccess : public HidAccess {
 public:
     std::vector<std::string> names; // the plugged-in devices by product name, in list order
+    std::string listingProblem;     // why the devices cannot be listed; empty: they can
+
+    std::string problem() const override { return listingProblem; }
 
     int deviceCount() const override { return int(names.size()); }
     std::string productName(int i) const override { return names.at(std::size_t(i)); }
