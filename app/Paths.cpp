@@ -35,6 +35,9 @@ PathTable computePaths(const QString &executableFile, const QString &userDataFol
     return p;
 }
 
-QString userDataFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+// The user's own, not roaming with the user's profile: a store of hundreds of
+// megabytes belongs on this PC (%LOCALAPPDATA%\BrX-Terminal on Windows,
+// ~/.local/share/BrX-Terminal on Linux).
+QString userDataFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
 
 } // namespace brx
