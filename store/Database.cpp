@@ -1,5 +1,6 @@
 #include "store/Database.h"
 
+#include "store/DriverPause.h"
 #include "store/Problems.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace brx::store {
 
@@ -266,7 +269,9 @@ void Database::openServer(const QString &databaseFolder)
     const auto run = [&](const QString &sql) {
         const StatementWatch::Scope watch = watchStatement();
         QSqlQuery q(m_db);
-        if (!q.exec(sql))
+        bool done = false;
+        await([&] { done = q.exec(sql); });
+        if (!done)
             throw refusal(q.lastError());
         return q;
     };
@@ -295,7 +300,9 @@ void Database::connectServer()
 {
     // A shorter answer wait also shortens the wait for a connection.
     pointAtServer(m_db, m_server, m_watch.limitMs());
-    if (m_db.open()) {
+    bool opened = false;
+    await([&] { opened = m_db.open(); });
+    if (opened) {
         m_lost = false;
         m_watch.follow(socketOf(m_db));
         return;
@@ -323,9 +330,63 @@ void Database::listen()
                               [this](const QString &name, QSqlDriver::NotificationSource source, const QVariant &payload) {
                                   if (source == QSqlDriver::OtherSource
                                       && name == QLatin1String(Dialect::kChangeChannel))
-                                      emit changedElsewhere(payload.toString());
+                                      tell(payload.toString());
                               });
     driver->subscribeToNotification(QString::fromLatin1(Dialect::kChangeChannel));
+}
+
+void Database::tell(const QString &table)
+{
+    if (!m_waiting) {
+        emit changedElsewhere(table);
+        return;
+    }
+    if (!m_heldNotices.contains(table))
+        m_heldNotices << table;
+}
+
+void Database::releaseNotices()
+{
+    if (m_heldNotices.isEmpty())
+        return;
+    // After the action that waited, as a notice that came meanwhile would.
+    QMetaObject::invokeMethod(
+        this,
+        [this, held = std::exchange(m_heldNotices, {})] {
+            for (const QString &table : held)
+                tell(table);
+        },
+        Qt::QueuedConnection);
+}
+
+void Database::refuseWhileWaiting() const
+{
+    if (m_waiting)
+        throw problem::stillWaiting(m_server.shown());
+}
+
+void Database::await(const std::function<void()> &work)
+{
+    if (!m_waiter || !isShared()) {
+        work();
+        return;
+    }
+    refuseWhileWaiting();
+    m_waiting = true;
+    m_cancelled = false;
+    try {
+        const DriverPause pause(m_db.isValid() ? m_db.driver() : nullptr, m_db.isValid() ? socketOf(m_db) : -1);
+        m_waiter->wait(work, [this] {
+            m_cancelled = true;
+            m_watch.cutNow();
+        });
+    } catch (...) {
+        m_waiting = false;
+        releaseNotices();
+        throw;
+    }
+    m_waiting = false;
+    releaseNotices();
 }
 
 StoreError Database::refusal(const QSqlError &e)
@@ -334,6 +395,8 @@ StoreError Database::refusal(const QSqlError &e)
         return problem::fromEngine(filePath(), e);
     if (m_watch.cutOff()) {
         m_lost = true;
+        if (m_cancelled)
+            return problem::connectionLost(m_server.shown(), problem::waitGivenUp());
         return problem::serverNotAnswering(m_server.shown(), m_watch.limitMs());
     }
     // A connection the driver found closed refuses every statement without
@@ -351,12 +414,14 @@ void Database::ensureConnected()
 {
     // The driver may have found the connection closed by itself, between two
     // actions, when the server restarted.
+    refuseWhileWaiting();
     if (isShared() && (m_lost || !m_db.isOpen()))
         reconnect();
 }
 
 void Database::reconnect()
 {
+    refuseWhileWaiting();
     // Until a connection is made again, every statement tries anew.
     m_lost = true;
     m_watch.follow(-1);
@@ -365,7 +430,7 @@ void Database::reconnect()
     listen();
     // What other programs changed while this one was cut off is read anew,
     // once the action that found the connection gone is over.
-    QMetaObject::invokeMethod(this, [this] { emit changedElsewhere(QString()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { tell(QString()); }, Qt::QueuedConnection);
 }
 
 void Database::close()

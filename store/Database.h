@@ -3,10 +3,14 @@
 #include "store/AddedTables.h"
 #include "store/Dialect.h"
 #include "store/StatementWatch.h"
+#include "store/Waiter.h"
 
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QSqlError;
 
@@ -90,6 +94,20 @@ public:
     // again and, once the current action is over, has every table read anew.
     void reconnect();
 
+    // Who waits for the server: the work that waits on it (a statement, a
+    // new connection) goes through `waiter` (null: it runs where it is
+    // called). The waiter outlives the store's use of it. A store file needs
+    // none: its waits are bounded by the lock wait.
+    void setWaiter(Waiter *waiter) { m_waiter = waiter; }
+    // Runs `work`, which uses the connection and waits on the server, through
+    // the waiter. Giving up the wait cuts the connection under it, so that it
+    // fails at once as on a lost connection (refusal() then says the wait was
+    // given up). Throws StoreError when another wait is still under way.
+    void await(const std::function<void()> &work);
+    // Whether a wait for the server is under way: nothing else may use the
+    // connection meanwhile (a timer's work waits for a later turn).
+    bool isWaiting() const { return m_waiting; }
+
     // The store file of a database folder.
     static QString fileIn(const QString &databaseFolder);
     // A connection of its own to the server the database folder names, under
@@ -114,6 +132,11 @@ private:
     void openServer(const QString &databaseFolder);
     void connectServer();
     void listen();
+    // Another session's change, told now or, during a wait, once it is over.
+    void tell(const QString &table);
+    void releaseNotices();
+    // A second wait during one would use the connection twice at once.
+    void refuseWhileWaiting() const;
 
     QString m_session;
     QString m_folder;
@@ -127,6 +150,10 @@ private:
     int m_lockWaitMs = kDefaultLockWaitMs;
     StatementWatch m_watch;
     AddedTablesState m_added;
+    Waiter *m_waiter = nullptr;
+    bool m_waiting = false;
+    bool m_cancelled = false;  // the user gave up the last wait
+    QStringList m_heldNotices; // changes told during a wait
 };
 
 } // namespace brx::store
