@@ -300,8 +300,11 @@ void Database::connectServer()
 {
     // A shorter answer wait also shortens the wait for a connection.
     pointAtServer(m_db, m_server, m_watch.limitMs());
-    bool opened = false;
-    await([&] { opened = m_db.open(); });
+    m_connecting = std::make_unique<Connecting>(m_db);
+    if (!awaitConnecting())
+        throw problem::serverUnreachable(m_server.shown(), problem::waitGivenUp());
+    const bool opened = m_connecting->opened();
+    m_connecting.reset();
     if (opened) {
         m_lost = false;
         m_watch.follow(socketOf(m_db));
@@ -317,6 +320,16 @@ void Database::connectServer()
     if (reason.contains(QLatin1String("database \"")) && reason.contains(QLatin1String("does not exist")))
         throw problem::noDatabase(m_server.shown(), m_server.database, m_serverFolder);
     throw problem::serverUnreachable(m_server.shown(), reason);
+}
+
+bool Database::awaitConnecting()
+{
+    Connecting &attempt = *m_connecting;
+    attempt.resume();
+    // A connection being made has no socket to cut yet: giving up leaves the
+    // attempt to end by itself.
+    await([&] { attempt.waitUntilOver(); }, [&] { attempt.giveUp(); });
+    return attempt.isOver();
 }
 
 void Database::listen()
@@ -365,7 +378,7 @@ void Database::refuseWhileWaiting() const
         throw problem::stillWaiting(m_server.shown());
 }
 
-void Database::await(const std::function<void()> &work)
+void Database::await(const std::function<void()> &work, const std::function<void()> &cancel)
 {
     if (!m_waiter || !isShared()) {
         work();
@@ -375,10 +388,16 @@ void Database::await(const std::function<void()> &work)
     m_waiting = true;
     m_cancelled = false;
     try {
-        const DriverPause pause(m_db.isValid() ? m_db.driver() : nullptr, m_db.isValid() ? socketOf(m_db) : -1);
-        m_waiter->wait(work, [this] {
+        // A connection being made is the attempt's alone, and has nothing
+        // the driver would read here yet.
+        const bool paused = m_db.isValid() && !m_connecting;
+        const DriverPause pause(paused ? m_db.driver() : nullptr, paused ? socketOf(m_db) : -1);
+        m_waiter->wait(work, [this, &cancel] {
             m_cancelled = true;
-            m_watch.cutNow();
+            if (cancel)
+                cancel();
+            else
+                m_watch.cutNow();
         });
     } catch (...) {
         m_waiting = false;
@@ -415,7 +434,8 @@ void Database::ensureConnected()
     // The driver may have found the connection closed by itself, between two
     // actions, when the server restarted.
     refuseWhileWaiting();
-    if (isShared() && (m_lost || !m_db.isOpen()))
+    // A connection still being made is not asked whether it is open.
+    if (isShared() && (m_lost || m_connecting || !m_db.isOpen()))
         reconnect();
 }
 
@@ -424,6 +444,12 @@ void Database::reconnect()
     refuseWhileWaiting();
     // Until a connection is made again, every statement tries anew.
     m_lost = true;
+    // An attempt the user gave up waiting for ends first.
+    if (m_connecting) {
+        if (!awaitConnecting())
+            throw problem::serverUnreachable(m_server.shown(), problem::waitGivenUp());
+        m_connecting.reset();
+    }
     m_watch.follow(-1);
     m_db.close();
     connectServer();
@@ -437,6 +463,18 @@ void Database::close()
 {
     // Only a connection this object added is removed: another session of the
     // same name belongs to someone else.
+    // An attempt to connect that the user gave up waiting for still uses the
+    // connection: it ends within its time limit, the windows drawing meanwhile.
+    if (m_connecting) {
+        Connecting &attempt = *m_connecting;
+        attempt.resume();
+        try {
+            await([&] { attempt.waitUntilOver(); }, [] {});
+        } catch (const StoreError &) {
+            // Closed during another wait: the attempt is waited for here.
+        }
+        m_connecting.reset();
+    }
     if (m_db.isValid()) {
         disconnect(m_notifications);
         m_watch.follow(-1);

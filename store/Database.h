@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/AddedTables.h"
+#include "store/Connecting.h"
 #include "store/Dialect.h"
 #include "store/StatementWatch.h"
 #include "store/Waiter.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QSqlError;
 
@@ -102,8 +104,9 @@ public:
     // Runs `work`, which uses the connection and waits on the server, through
     // the waiter. Giving up the wait cuts the connection under it, so that it
     // fails at once as on a lost connection (refusal() then says the wait was
-    // given up). Throws StoreError when another wait is still under way.
-    void await(const std::function<void()> &work);
+    // given up); `cancel`, when given, gives it up instead. Throws StoreError
+    // when another wait is still under way.
+    void await(const std::function<void()> &work, const std::function<void()> &cancel = {});
     // Whether a wait for the server is under way: nothing else may use the
     // connection meanwhile (a timer's work waits for a later turn).
     bool isWaiting() const { return m_waiting; }
@@ -131,6 +134,9 @@ private:
     void openFile(const QString &databaseFolder);
     void openServer(const QString &databaseFolder);
     void connectServer();
+    // Waits for the attempt to connect that is under way (`m_connecting`);
+    // false when the user gave up waiting.
+    bool awaitConnecting();
     void listen();
     // Another session's change, told now or, during a wait, once it is over.
     void tell(const QString &table);
@@ -154,6 +160,9 @@ private:
     bool m_waiting = false;
     bool m_cancelled = false;  // the user gave up the last wait
     QStringList m_heldNotices; // changes told during a wait
+    // An attempt to connect, kept while it is under way (also after the user
+    // gave up waiting for it: the connection is not touched until it ends).
+    std::unique_ptr<Connecting> m_connecting;
 };
 
 } // namespace brx::store

@@ -358,15 +358,17 @@ TEST_F(SharedStoreServer, WhileTheServerDoesNotAnswerTheEventLoopKeepsTurning)
     here.db.setWaiter(nullptr);
 }
 
-// The user gives up the wait: the action fails at once, says so and keeps
-// what was typed; meanwhile nothing else (a timer's find preparation, a
-// window that reads the table to draw it) uses the connection; once the
-// server answers again, the record goes in.
+// The user gives up the wait, for the statement that finds the server hung
+// and for the next action, which cannot connect: each fails at once, says
+// so and keeps what was typed; meanwhile nothing else (a timer's find
+// preparation, a window that reads the table to draw it) uses the
+// connection. Once the server answers again, the record goes in.
 TEST_F(SharedStoreServer, GivingUpTheWaitEndsItAtOnce)
 {
     TestWaiter waiter;
     waiter.setNoticeAfterMs(100);
     here.db.setWaiter(&waiter);
+    // Far longer than the test waits: only giving up ends the wait.
     here.db.setAnswerWaitMs(10000);
     bool prepared = true;
     QString meanwhile;
@@ -378,16 +380,21 @@ TEST_F(SharedStoreServer, GivingUpTheWaitEndsItAtOnce)
     here.kl.insert();
     here.kl.setString(NrAvto, QStringLiteral("B"));
     ASSERT_TRUE(server.freeze(std::chrono::seconds(40))) << server.error().toStdString();
-    QElapsedTimer waited;
-    waited.start();
-    const QString text = errorOf([&] { here.kl.post(); });
-    EXPECT_LT(waited.elapsed(), 2000);
-    EXPECT_TRUE(text.contains(QLatin1String("the wait for its answer was cancelled"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(server.socketFolder() + QStringLiteral(":5432, brx_own"))) << text.toStdString();
-    EXPECT_EQ(here.kl.state(), TableState::Insert);
-    EXPECT_EQ(here.kl.asString(NrAvto), QStringLiteral("B"));
-    EXPECT_FALSE(prepared) << "nothing is read while the post waits";
-    EXPECT_TRUE(meanwhile.contains(QLatin1String("still waiting"))) << meanwhile.toStdString();
+    for (const char *step : {"the statement", "connecting again"}) {
+        SCOPED_TRACE(step);
+        prepared = true;
+        meanwhile.clear();
+        QElapsedTimer waited;
+        waited.start();
+        const QString text = errorOf([&] { here.kl.post(); });
+        EXPECT_LT(waited.elapsed(), 2000);
+        EXPECT_TRUE(text.contains(QLatin1String("the wait for its answer was cancelled"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(server.socketFolder() + QStringLiteral(":5432, brx_own"))) << text.toStdString();
+        EXPECT_EQ(here.kl.state(), TableState::Insert);
+        EXPECT_EQ(here.kl.asString(NrAvto), QStringLiteral("B"));
+        EXPECT_FALSE(prepared) << "nothing is read while the post waits";
+        EXPECT_TRUE(meanwhile.contains(QLatin1String("still waiting"))) << meanwhile.toStdString();
+    }
 
     server.thaw();
     waiter.onLongWait = nullptr;
