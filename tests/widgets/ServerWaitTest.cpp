@@ -3,10 +3,12 @@
 
 #include "widgets/ServerWait.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -103,4 +105,30 @@ TEST(ServerWait, AnErrorOfTheWorkComesOutOfTheWait)
 {
     ServerWait wait([] { return QString(); });
     EXPECT_THROW(wait.wait([] { throw std::runtime_error("refused"); }, [] {}), std::runtime_error);
+}
+
+TEST(ServerWait, TheBoxSpeaksRussian)
+{
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(QCoreApplication::applicationDirPath() + QStringLiteral("/translations/brx_ru.qm")));
+    QCoreApplication::installTranslator(&russian);
+    ServerWait wait([] { return QStringLiteral("bay-server:5432, brx"); });
+    wait.setNoticeAfterMs(0);
+    HungWork work(20000);
+    QString label, button;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QProgressDialog *box = wait.box();
+        if (!box || !box->isVisible() || !label.isEmpty())
+            return;
+        label = box->labelText();
+        QPushButton *cancel = box->findChild<QPushButton *>();
+        button = cancel->text();
+        cancel->click();
+    });
+    look.start(10);
+    wait.wait([&] { work.run(); }, [&] { work.cut(); });
+    QCoreApplication::removeTranslator(&russian);
+    EXPECT_EQ(button, QStringLiteral("Отмена"));
+    EXPECT_EQ(label, QStringLiteral("Ожидание ответа сервера хранилища bay-server:5432, brx…"));
 }
