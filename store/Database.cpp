@@ -1,6 +1,5 @@
 #include "store/Database.h"
 
-#include "store/DriverPause.h"
 #include "store/Problems.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
@@ -16,8 +15,6 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
-
-#include <libpq-fe.h>
 
 #include <algorithm>
 #include <functional>
@@ -122,18 +119,6 @@ void pointAtServer(QSqlDatabase &db, const ServerConfig &config, int answerWaitM
                              .arg(connectSeconds));
 }
 
-// The socket of an open server connection, for the statement watch; -1 when
-// the driver does not show it.
-std::intptr_t socketOf(const QSqlDatabase &db)
-{
-    // The driver names the connection's type by its C name or by its alias.
-    const QVariant handle = db.driver()->handle();
-    const char *type = handle.typeName();
-    if (type && (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0))
-        if (PGconn *connection = *static_cast<PGconn *const *>(handle.constData()))
-            return PQsocket(connection);
-    return -1;
-}
 
 // Runs `work` on a short-lived connection of its own to the server. Returns
 // why it could not connect or why `work` failed; empty when all went well.
@@ -307,7 +292,7 @@ void Database::connectServer()
     m_connecting.reset();
     if (opened) {
         m_lost = false;
-        m_watch.follow(socketOf(m_db));
+        m_watch.follow(serverSocket(m_db));
         return;
     }
     const QSqlError e = m_db.lastError();
@@ -320,16 +305,6 @@ void Database::connectServer()
     if (reason.contains(QLatin1String("database \"")) && reason.contains(QLatin1String("does not exist")))
         throw problem::noDatabase(m_server.shown(), m_server.database, m_serverFolder);
     throw problem::serverUnreachable(m_server.shown(), reason);
-}
-
-bool Database::awaitConnecting()
-{
-    Connecting &attempt = *m_connecting;
-    attempt.resume();
-    // A connection being made has no socket to cut yet: giving up leaves the
-    // attempt to end by itself.
-    await([&] { attempt.waitUntilOver(); }, [&] { attempt.giveUp(); });
-    return attempt.isOver();
 }
 
 void Database::listen()
@@ -346,66 +321,6 @@ void Database::listen()
                                       tell(payload.toString());
                               });
     driver->subscribeToNotification(QString::fromLatin1(Dialect::kChangeChannel));
-}
-
-void Database::tell(const QString &table)
-{
-    if (!m_waiting) {
-        emit changedElsewhere(table);
-        return;
-    }
-    if (!m_heldNotices.contains(table))
-        m_heldNotices << table;
-}
-
-void Database::releaseNotices()
-{
-    if (m_heldNotices.isEmpty())
-        return;
-    // After the action that waited, as a notice that came meanwhile would.
-    QMetaObject::invokeMethod(
-        this,
-        [this, held = std::exchange(m_heldNotices, {})] {
-            for (const QString &table : held)
-                tell(table);
-        },
-        Qt::QueuedConnection);
-}
-
-void Database::refuseWhileWaiting() const
-{
-    if (m_waiting)
-        throw problem::stillWaiting(m_server.shown());
-}
-
-void Database::await(const std::function<void()> &work, const std::function<void()> &cancel)
-{
-    if (!m_waiter || !isShared()) {
-        work();
-        return;
-    }
-    refuseWhileWaiting();
-    m_waiting = true;
-    m_cancelled = false;
-    try {
-        // A connection being made is the attempt's alone, and has nothing
-        // the driver would read here yet.
-        const bool paused = m_db.isValid() && !m_connecting;
-        const DriverPause pause(paused ? m_db.driver() : nullptr, paused ? socketOf(m_db) : -1);
-        m_waiter->wait(work, [this, &cancel] {
-            m_cancelled = true;
-            if (cancel)
-                cancel();
-            else
-                m_watch.cutNow();
-        });
-    } catch (...) {
-        m_waiting = false;
-        releaseNotices();
-        throw;
-    }
-    m_waiting = false;
-    releaseNotices();
 }
 
 StoreError Database::refusal(const QSqlError &e)
