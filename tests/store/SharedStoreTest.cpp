@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <poll.h>
+
 #include <algorithm>
 
 using namespace brx::store;
@@ -399,6 +401,48 @@ TEST_F(SharedStoreServer, GivingUpTheWaitEndsItAtOnce)
     server.thaw();
     waiter.onLongWait = nullptr;
     here.kl.post();
+    EXPECT_EQ(walk(here.kl, NrAvto), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    here.db.setWaiter(nullptr);
+}
+
+// Another workplace's notice that reached the connection before a wait is
+// not read while the wait uses the connection: it is told once the wait is
+// over, and the table is read again then.
+TEST_F(SharedStoreServer, ANoticeThatCameBeforeAWaitIsToldAfterIt)
+{
+    TestWaiter waiter;
+    waiter.setNoticeAfterMs(100);
+    here.db.setWaiter(&waiter);
+    QSignalSpy heard(&here.db, &Database::changedElsewhere);
+    Workplace other(QStringLiteral("BrX_Other"));
+    other.open(folder);
+    other.kl.insert();
+    other.kl.setString(NrAvto, QStringLiteral("B"));
+    other.kl.post();
+    // The notice waits unread at this workplace's connection.
+    pollfd socket{int(serverSocket(here.db.sql())), POLLIN, 0};
+    ASSERT_EQ(::poll(&socket, 1, 10000), 1);
+    ASSERT_EQ(heard.size(), 0);
+
+    // A third session holds the clients table, so reading it waits.
+    const QString locker = QStringLiteral("brx_locker");
+    {
+        QSqlDatabase lock = Database::connectToServer(folder, locker);
+        QSqlQuery q(lock);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(quoted(clientTable().name))));
+        qsizetype heardMeanwhile = -1;
+        waiter.onLongWait = [&] {
+            heardMeanwhile = heard.size();
+            EXPECT_TRUE(q.exec(QStringLiteral("COMMIT")));
+        };
+        here.kl.refresh();
+        EXPECT_EQ(heardMeanwhile, 0) << "nothing is read from the connection while the wait uses it";
+        lock.close();
+    }
+    QSqlDatabase::removeDatabase(locker);
+    ASSERT_TRUE(noticed(heard));
+    EXPECT_EQ(heard.first().first().toString(), clientTable().name);
     EXPECT_EQ(walk(here.kl, NrAvto), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     here.db.setWaiter(nullptr);
 }
