@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
-#include <vector>
 
 namespace brx::store {
 
@@ -118,7 +117,6 @@ void pointAtServer(QSqlDatabase &db, const ServerConfig &config, int answerWaitM
                                         "keepalives_count=3;tcp_user_timeout=15000;application_name=BrX-Terminal")
                              .arg(connectSeconds));
 }
-
 
 // Runs `work` on a short-lived connection of its own to the server. Returns
 // why it could not connect or why `work` failed; empty when all went well.
@@ -376,8 +374,6 @@ void Database::reconnect()
 
 void Database::close()
 {
-    // Only a connection this object added is removed: another session of the
-    // same name belongs to someone else.
     // An attempt to connect that the user gave up waiting for still uses the
     // connection: it ends within its time limit, the windows drawing meanwhile.
     if (m_connecting) {
@@ -390,6 +386,8 @@ void Database::close()
         }
         m_connecting.reset();
     }
+    // Only a connection this object added is removed: another session of the
+    // same name belongs to someone else.
     if (m_db.isValid()) {
         disconnect(m_notifications);
         m_watch.follow(-1);
