@@ -522,6 +522,12 @@ void FormMain::showEvent(QShowEvent *e)
 
 void FormMain::closeEvent(QCloseEvent *e)
 {
+    // An action still waits for the store's server: closing now would close
+    // the tables under it. The user closes again once it is over.
+    if (m_store.db.isWaiting()) {
+        e->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(e);
     qApp->quit();

@@ -22,10 +22,11 @@ QString positionKey(const QString &field) { return QStringLiteral("positions/") 
 } // namespace
 
 StoreSession::StoreSession(const QString &sessionName)
-    : db(sessionName), TableCar(db, carTable()), TableInj(db, injTable()), TableComment(db, commentTable()),
+    : serverWait([this] { return db.shownName(); }), db(sessionName), TableCar(db, carTable()), TableInj(db, injTable()), TableComment(db, commentTable()),
       TableEt(db, etalonTable()), TableKl(db, clientTable()), TableData(db, visitTable()),
       TableWork(db, visitTable()), TableBrovo(db, settingsTable())
 {
+    db.setWaiter(&serverWait);
     TableCar.setObjectName(QStringLiteral("TableCar"));
     TableInj.setObjectName(QStringLiteral("TableInj"));
     TableComment.setObjectName(QStringLiteral("TableComment"));

@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/Table.h"
+#include "widgets/ServerWait.h"
 
 #include <QObject>
 
@@ -42,6 +43,8 @@ public:
     // (a restore); open() takes it up again. Unposted changes are dropped.
     void close();
 
+    // How the session waits for a server (before the session: it outlives it).
+    ServerWait serverWait;
     store::Database db;
     store::Table TableCar;
     store::Table TableInj;

@@ -16,10 +16,9 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <libpq-fe.h>
-
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace brx::store {
 
@@ -117,19 +116,6 @@ void pointAtServer(QSqlDatabase &db, const ServerConfig &config, int answerWaitM
     db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=3;"
                                         "keepalives_count=3;tcp_user_timeout=15000;application_name=BrX-Terminal")
                              .arg(connectSeconds));
-}
-
-// The socket of an open server connection, for the statement watch; -1 when
-// the driver does not show it.
-std::intptr_t socketOf(const QSqlDatabase &db)
-{
-    // The driver names the connection's type by its C name or by its alias.
-    const QVariant handle = db.driver()->handle();
-    const char *type = handle.typeName();
-    if (type && (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0))
-        if (PGconn *connection = *static_cast<PGconn *const *>(handle.constData()))
-            return PQsocket(connection);
-    return -1;
 }
 
 // Runs `work` on a short-lived connection of its own to the server. Returns
@@ -268,7 +254,9 @@ void Database::openServer(const QString &databaseFolder)
     const auto run = [&](const QString &sql) {
         const StatementWatch::Scope watch = watchStatement();
         QSqlQuery q(m_db);
-        if (!q.exec(sql))
+        bool done = false;
+        await([&] { done = q.exec(sql); });
+        if (!done)
             throw refusal(q.lastError());
         return q;
     };
@@ -297,9 +285,14 @@ void Database::connectServer()
 {
     // A shorter answer wait also shortens the wait for a connection.
     pointAtServer(m_db, m_server, m_watch.limitMs());
-    if (m_db.open()) {
+    m_connecting = std::make_unique<Connecting>(m_db);
+    if (!awaitConnecting())
+        throw problem::serverUnreachable(m_server.shown(), problem::waitGivenUp());
+    const bool opened = m_connecting->opened();
+    m_connecting.reset();
+    if (opened) {
         m_lost = false;
-        m_watch.follow(socketOf(m_db));
+        m_watch.follow(serverSocket(m_db));
         return;
     }
     const QSqlError e = m_db.lastError();
@@ -325,7 +318,7 @@ void Database::listen()
                               [this](const QString &name, QSqlDriver::NotificationSource source, const QVariant &payload) {
                                   if (source == QSqlDriver::OtherSource
                                       && name == QLatin1String(Dialect::kChangeChannel))
-                                      emit changedElsewhere(payload.toString());
+                                      tell(payload.toString());
                               });
     driver->subscribeToNotification(QString::fromLatin1(Dialect::kChangeChannel));
 }
@@ -336,6 +329,8 @@ StoreError Database::refusal(const QSqlError &e)
         return problem::fromEngine(filePath(), e);
     if (m_watch.cutOff()) {
         m_lost = true;
+        if (m_cancelled)
+            return problem::connectionLost(m_server.shown(), problem::waitGivenUp());
         return problem::serverNotAnswering(m_server.shown(), m_watch.limitMs());
     }
     // A connection the driver found closed refuses every statement without
@@ -353,25 +348,46 @@ void Database::ensureConnected()
 {
     // The driver may have found the connection closed by itself, between two
     // actions, when the server restarted.
-    if (isShared() && (m_lost || !m_db.isOpen()))
+    refuseWhileWaiting();
+    // A connection still being made is not asked whether it is open.
+    if (isShared() && (m_lost || m_connecting || !m_db.isOpen()))
         reconnect();
 }
 
 void Database::reconnect()
 {
+    refuseWhileWaiting();
     // Until a connection is made again, every statement tries anew.
     m_lost = true;
+    // An attempt the user gave up waiting for ends first.
+    if (m_connecting) {
+        if (!awaitConnecting())
+            throw problem::serverUnreachable(m_server.shown(), problem::waitGivenUp());
+        m_connecting.reset();
+    }
     m_watch.follow(-1);
     m_db.close();
     connectServer();
     listen();
     // What other programs changed while this one was cut off is read anew,
     // once the action that found the connection gone is over.
-    QMetaObject::invokeMethod(this, [this] { emit changedElsewhere(QString()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { tell(QString()); }, Qt::QueuedConnection);
 }
 
 void Database::close()
 {
+    // An attempt to connect that the user gave up waiting for still uses the
+    // connection: it ends within its time limit, the windows drawing meanwhile.
+    if (m_connecting) {
+        Connecting &attempt = *m_connecting;
+        attempt.resume();
+        try {
+            await([&] { attempt.waitUntilOver(); }, [] {});
+        } catch (const StoreError &) {
+            // Closed during another wait: the attempt is waited for here.
+        }
+        m_connecting.reset();
+    }
     // Only a connection this object added is removed: another session of the
     // same name belongs to someone else.
     if (m_db.isValid()) {

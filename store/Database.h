@@ -1,12 +1,18 @@
 #pragma once
 
 #include "store/AddedTables.h"
+#include "store/Connecting.h"
 #include "store/Dialect.h"
 #include "store/StatementWatch.h"
+#include "store/Waiter.h"
 
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 class QSqlError;
 
@@ -90,6 +96,21 @@ public:
     // again and, once the current action is over, has every table read anew.
     void reconnect();
 
+    // Who waits for the server: the work that waits on it (a statement, a
+    // new connection) goes through `waiter` (null: it runs where it is
+    // called). The waiter outlives the store's use of it. A store file needs
+    // none: its waits are bounded by the lock wait.
+    void setWaiter(Waiter *waiter) { m_waiter = waiter; }
+    // Runs `work`, which uses the connection and waits on the server, through
+    // the waiter. Giving up the wait cuts the connection under it, so that it
+    // fails at once as on a lost connection (refusal() then says the wait was
+    // given up); `cancel`, when given, gives it up instead. Throws StoreError
+    // when another wait is still under way.
+    void await(const std::function<void()> &work, const std::function<void()> &cancel = {});
+    // Whether a wait for the server is under way: nothing else may use the
+    // connection meanwhile (a timer's work waits for a later turn).
+    bool isWaiting() const { return m_waiting; }
+
     // The store file of a database folder.
     static QString fileIn(const QString &databaseFolder);
     // A connection of its own to the server the database folder names, under
@@ -116,7 +137,15 @@ private:
     void openFile(const QString &databaseFolder);
     void openServer(const QString &databaseFolder);
     void connectServer();
+    // Waits for the attempt to connect that is under way (`m_connecting`);
+    // false when the user gave up waiting.
+    bool awaitConnecting();
     void listen();
+    // Another session's change, told now or, during a wait, once it is over.
+    void tell(const QString &table);
+    void releaseNotices();
+    // A second wait during one would use the connection twice at once.
+    void refuseWhileWaiting() const;
 
     QString m_session;
     QString m_folder;
@@ -130,6 +159,13 @@ private:
     int m_lockWaitMs = kDefaultLockWaitMs;
     StatementWatch m_watch;
     AddedTablesState m_added;
+    Waiter *m_waiter = nullptr;
+    bool m_waiting = false;
+    bool m_cancelled = false;  // the user gave up the last wait
+    QStringList m_heldNotices; // changes told during a wait
+    // An attempt to connect, kept while it is under way (also after the user
+    // gave up waiting for it: the connection is not touched until it ends).
+    std::unique_ptr<Connecting> m_connecting;
 };
 
 } // namespace brx::store

@@ -166,6 +166,15 @@ StoreError serverNotAnswering(const QString &server, int waitedMs)
     return serverUnreachable(server, said(QT_TRANSLATE_NOOP("Store", "it has not answered for %1 s")).arg(seconds));
 }
 
+QString waitGivenUp() { return said(QT_TRANSLATE_NOOP("Store", "the wait for its answer was cancelled")); }
+
+StoreError stillWaiting(const QString &server)
+{
+    return StoreError(said(QT_TRANSLATE_NOOP("Store", "The program is still waiting for the store on the server %1. "
+                                                      "Try again once that wait is over."))
+                          .arg(server));
+}
+
 StoreError notAStore(const QString &server, const QString &why, const QString &folder)
 {
     return StoreError(said(QT_TRANSLATE_NOOP("Store", "The database %1 holds no whole store of this program: %2. Make "

@@ -38,6 +38,11 @@ StoreError connectionLost(const QString &server, const QString &reason);
 QString closedByServer();
 // A statement went unanswered for `waitedMs` and was given up.
 StoreError serverNotAnswering(const QString &server, int waitedMs);
+// The reason when the user gave up waiting for the server.
+QString waitGivenUp();
+// An action that needs the server came while another one still waits for it
+// (a window drawn meanwhile, a timer).
+StoreError stillWaiting(const QString &server);
 // The database on the server holds no store of ours, or not a whole one.
 StoreError notAStore(const QString &server, const QString &why, const QString &folder);
 // The server runs but has no database of the name in brx-server.ini.

@@ -1,7 +1,12 @@
 #include "store/Sql.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QVariant>
+
+#include <libpq-fe.h>
 
 namespace brx::store {
 
@@ -26,6 +31,19 @@ int engineCode(const QSqlError &e)
     bool ok = false;
     const int code = e.nativeErrorCode().toInt(&ok);
     return ok ? code : 0;
+}
+
+std::intptr_t serverSocket(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return -1;
+    // The driver names the connection's type by its C name or by its alias.
+    const QVariant handle = db.driver()->handle();
+    const char *type = handle.typeName();
+    if (type && (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0))
+        if (PGconn *connection = *static_cast<PGconn *const *>(handle.constData()))
+            return PQsocket(connection);
+    return -1;
 }
 
 } // namespace brx::store

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+
+class QSqlDatabase;
 class QSqlError;
 
 namespace brx::store {
@@ -20,5 +23,9 @@ QString engineText(const QSqlError &e);
 // The engine's result code of a refusal (extended where the engine gave one),
 // 0 where there is none, e.g. when the driver itself refused.
 int engineCode(const QSqlError &e);
+
+// The socket of an open server connection (for the statement watch and the
+// driver's notifier); -1 when there is none or the driver does not show it.
+std::intptr_t serverSocket(const QSqlDatabase &db);
 
 } // namespace brx::store

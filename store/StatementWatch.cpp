@@ -46,6 +46,15 @@ bool StatementWatch::cutOff() const
     return m_cut;
 }
 
+void StatementWatch::cutNow()
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_socket.holds())
+        return;
+    m_socket.cut();
+    m_cut = true;
+}
+
 void StatementWatch::begin()
 {
     bool wake = false;

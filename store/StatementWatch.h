@@ -35,9 +35,12 @@ public:
     void setLimitMs(int milliseconds);
     int limitMs() const;
 
-    // Whether the connection was cut because an answer was late, since the
-    // last follow().
+    // Whether the connection was cut because an answer was late, or at the
+    // user's word (cutNow), since the last follow().
     bool cutOff() const;
+    // Cuts the connection at once, as when an answer is late: the user gave
+    // up waiting. Any thread; nothing when no connection is followed.
+    void cutNow();
 
     // One statement, from before it is sent until its last row was read and
     // it was let go. They nest; each one starts the clock anew.

@@ -137,7 +137,8 @@ public:
     // (opening, a refresh, a change made by another program) need not read
     // them all; whether it is all read (always so for a closed table). A
     // find reads only what is not read yet, and the table's own writes keep
-    // what is read up to date.
+    // what is read up to date. Reads nothing (false) while the store waits
+    // for the server's answer to another action.
     bool prepareFind(const QStringList &fields, const QStringList &plateFields, int rows);
 
     // What identifies the current record, to read it again on its own

@@ -1,5 +1,7 @@
 #include "store/TableImpl.h"
 
+#include "store/Database.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -71,6 +73,10 @@ bool Table::prepareFind(const QStringList &fields, const QStringList &plateField
     const std::vector<FindColumn> columns = d->findColumns(fields, plateFields);
     if (d->state == TableState::Inactive || columns.empty())
         return true;
+    // The connection is busy with an action that waits for the server: the
+    // texts are read at a later turn.
+    if (d->db.isWaiting())
+        return false;
     return d->sql.prepareFound(columns, rows);
 }
 

@@ -78,18 +78,24 @@ Rows TableSql::run(const QString &sql, const QVariantList &binds) const
         {
             StatementWatch::Scope watch = m_db.watchStatement();
             QSqlQuery q(m_db.sql());
-            q.setForwardOnly(true);
-            // Statements without values run unprepared: a server cannot prepare
-            // BEGIN, COMMIT or NOTIFY.
-            if (binds.isEmpty()) {
-                if (q.exec(sql))
-                    return Rows(std::move(watch), std::move(q), *this);
-            } else if (q.prepare(sql)) {
-                for (int i = 0; i < binds.size(); ++i)
-                    q.bindValue(i, binds[i]);
-                if (q.exec())
-                    return Rows(std::move(watch), std::move(q), *this);
-            }
+            // A server's whole answer comes with the statement, so that reading
+            // its rows never waits on the server; a file's rows are read as
+            // they are needed.
+            q.setForwardOnly(!m_db.isShared());
+            bool done = false;
+            m_db.await([&] {
+                // Statements without values run unprepared: a server cannot
+                // prepare BEGIN, COMMIT or NOTIFY.
+                if (binds.isEmpty()) {
+                    done = q.exec(sql);
+                } else if (q.prepare(sql)) {
+                    for (int i = 0; i < binds.size(); ++i)
+                        q.bindValue(i, binds[i]);
+                    done = q.exec();
+                }
+            });
+            if (done)
+                return Rows(std::move(watch), std::move(q), *this);
             const QSqlError e = q.lastError();
             // A server frees a failed statement only once the transaction is
             // rolled back: it is kept until then.
@@ -126,8 +132,15 @@ void TableSql::inTransaction(const std::function<void()> &work)
         {
             const StatementWatch::Scope watch = m_db.watchStatement();
             // A connection found closed has nothing to roll back.
-            if (m_db.sql().isOpen())
-                QSqlQuery(m_db.sql()).exec(QStringLiteral("ROLLBACK"));
+            if (m_db.sql().isOpen()) {
+                QSqlQuery rollback(m_db.sql());
+                try {
+                    m_db.await([&] { rollback.exec(QStringLiteral("ROLLBACK")); });
+                } catch (const StoreError &) {
+                    // Still waiting for another action: the server drops the
+                    // transaction with the connection.
+                }
+            }
             m_failed.reset();
         }
         throw;

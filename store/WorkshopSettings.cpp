@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace brx::store {
 
 QMap<QString, QString> readWorkshopSettings(Database &db)
@@ -41,30 +43,37 @@ void writeWorkshopSettings(Database &db, const QList<QPair<QString, QString>> &s
     db.ensureConnected();
     const StatementWatch::Scope watch = db.watchStatement();
     QSqlDatabase &sql = db.sql();
-    if (!sql.transaction())
-        throw db.refusal(sql.lastError());
-    try {
-        QSqlQuery q(sql);
-        const auto run = [&](bool ok) {
-            if (!ok)
-                throw db.refusal(q.lastError());
+    QSqlQuery q(sql);
+    // Only statements in the wait: what a refusal means is told here.
+    std::optional<QSqlError> refused;
+    db.await([&] {
+        const auto ok = [&](bool done, const QSqlError &error) {
+            if (!done && !refused)
+                refused = error;
+            return done;
         };
-        run(q.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?) ON CONFLICT (%2) DO UPDATE SET %3 = "
-                                     "excluded.%3")
-                          .arg(quoted(def.name), quoted(workshop::Name), quoted(workshop::Value))));
-        for (const auto &[name, value] : settings) {
-            q.addBindValue(name);
-            q.addBindValue(value);
-            run(q.exec());
+        bool done = sql.transaction();
+        if (!ok(done, sql.lastError()))
+            return;
+        done = q.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?) ON CONFLICT (%2) DO UPDATE SET %3 = "
+                                        "excluded.%3")
+                             .arg(quoted(def.name), quoted(workshop::Name), quoted(workshop::Value)));
+        for (auto it = settings.begin(); done && it != settings.end(); ++it) {
+            q.addBindValue(it->first);
+            q.addBindValue(it->second);
+            done = q.exec();
         }
-        if (const QString notify = db.dialect().notifyStatement(def.name); !notify.isEmpty())
-            run(q.exec(notify));
-        if (!sql.commit())
-            throw db.refusal(sql.lastError());
-    } catch (...) {
-        sql.rollback();
-        throw;
-    }
+        if (const QString notify = db.dialect().notifyStatement(def.name); done && !notify.isEmpty())
+            done = q.exec(notify);
+        if (ok(done, q.lastError())) {
+            done = sql.commit();
+            ok(done, sql.lastError());
+        }
+        if (!done)
+            sql.rollback();
+    });
+    if (refused)
+        throw db.refusal(*refused);
 }
 
 } // namespace brx::store

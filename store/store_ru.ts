@@ -250,6 +250,14 @@
         <source>The workshop setting &quot;%1&quot; is longer than the %2 characters the store keeps.</source>
         <translation>Настройка мастерской «%1» длиннее %2 символов, которые вмещает хранилище.</translation>
     </message>
+    <message>
+        <source>the wait for its answer was cancelled</source>
+        <translation>ожидание его ответа отменено</translation>
+    </message>
+    <message>
+        <source>The program is still waiting for the store on the server %1. Try again once that wait is over.</source>
+        <translation>Программа ещё ждёт хранилище на сервере %1. Повторите, когда это ожидание закончится.</translation>
+    </message>
 </context>
 <context>
     <name>Table</name>

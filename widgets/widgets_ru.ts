@@ -51,4 +51,23 @@
         <translation>Удалить запись?</translation>
     </message>
 </context>
+<context>
+    <name>ServerWait</name>
+    <message>
+        <source>Waiting for the server</source>
+        <translation>Ожидание сервера</translation>
+    </message>
+    <message>
+        <source>Waiting for the answer of the store&apos;s server %1…</source>
+        <translation>Ожидание ответа сервера хранилища %1…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>Отмена ожидания…</translation>
+    </message>
+</context>
 </TS>

@@ -6,10 +6,16 @@
 #include "StoreTestSupport.h"
 
 #include "store/Record.h"
+#include "store/ThreadWaiter.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <poll.h>
+
+#include <algorithm>
 
 using namespace brx::store;
 using namespace brx::store::test;
@@ -48,6 +54,9 @@ protected:
     {
         StoreTest::SetUp();
         db.close();
+        // One workplace waits for the server as the program does, the other
+        // where it calls: notices reach both ways.
+        a.db.setWaiter(&waiter);
         a.open(folder);
         b.open(folder);
     }
@@ -59,6 +68,7 @@ protected:
         StoreTest::TearDown();
     }
 
+    ThreadWaiter waiter;
     Workplace a{QStringLiteral("BrX_Desk")};
     Workplace b{QStringLiteral("BrX_Bay")};
 };
@@ -281,6 +291,160 @@ TEST_F(SharedStoreServer, AServerThatStopsAnsweringIsGivenUpAfterTheAnswerWait)
     here.db.setAnswerWaitMs(StatementWatch::kDefaultLimitMs);
     here.kl.post();
     EXPECT_EQ(walk(here.kl, NrAvto), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+// The program's way of waiting without its window: what happens once the
+// wait has lasted is the test's.
+class TestWaiter : public ThreadWaiter {
+public:
+    std::function<void()> onLongWait;
+
+protected:
+    void longWait() override
+    {
+        if (onLongWait)
+            onLongWait();
+    }
+};
+
+// The longest the event loop went without turning since this was made (a
+// window is drawn, and its timers run, only while it turns).
+class LoopGaps {
+public:
+    LoopGaps()
+    {
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
+        m_clock.start();
+        m_tick.start(10);
+    }
+    qint64 largestMs()
+    {
+        note();
+        return m_largest;
+    }
+
+private:
+    void note() { m_largest = std::max(m_largest, m_clock.restart()); }
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    qint64 m_largest = 0;
+};
+
+// With the program's waiter, a server that stops answering costs the same
+// wait and the same message, but the event loop keeps turning all along:
+// for the statement that finds the server hung, and for the next action,
+// which cannot connect.
+TEST_F(SharedStoreServer, WhileTheServerDoesNotAnswerTheEventLoopKeepsTurning)
+{
+    constexpr int kAnswerWaitMs = 2000;
+    TestWaiter waiter;
+    here.db.setWaiter(&waiter);
+    here.db.setAnswerWaitMs(kAnswerWaitMs);
+    here.kl.insert();
+    here.kl.setString(NrAvto, QStringLiteral("B"));
+    ASSERT_TRUE(server.freeze(std::chrono::seconds(40))) << server.error().toStdString();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt == 0 ? "the statement" : "connecting again");
+        LoopGaps gaps;
+        QElapsedTimer waited;
+        waited.start();
+        expectRefusedKeeping(QStringLiteral("B"));
+        EXPECT_GE(waited.elapsed(), kAnswerWaitMs / 2) << "the server was waited for";
+        EXPECT_LT(gaps.largestMs(), 250);
+    }
+
+    server.thaw();
+    here.db.setAnswerWaitMs(StatementWatch::kDefaultLimitMs);
+    here.kl.post();
+    EXPECT_EQ(walk(here.kl, NrAvto), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    here.db.setWaiter(nullptr);
+}
+
+// The user gives up the wait, for the statement that finds the server hung
+// and for the next action, which cannot connect: each fails at once, says
+// so and keeps what was typed; meanwhile nothing else (a timer's find
+// preparation, a window that reads the table to draw it) uses the
+// connection. Once the server answers again, the record goes in.
+TEST_F(SharedStoreServer, GivingUpTheWaitEndsItAtOnce)
+{
+    TestWaiter waiter;
+    waiter.setNoticeAfterMs(100);
+    here.db.setWaiter(&waiter);
+    // Far longer than the test waits: only giving up ends the wait.
+    here.db.setAnswerWaitMs(10000);
+    bool prepared = true;
+    QString meanwhile;
+    waiter.onLongWait = [&] {
+        prepared = here.kl.prepareFind({NrAvto}, {}, 10);
+        meanwhile = errorOf([&] { (void)readRecords(here.db, clientTable()); });
+        waiter.cancel();
+    };
+    here.kl.insert();
+    here.kl.setString(NrAvto, QStringLiteral("B"));
+    ASSERT_TRUE(server.freeze(std::chrono::seconds(40))) << server.error().toStdString();
+    for (const char *step : {"the statement", "connecting again"}) {
+        SCOPED_TRACE(step);
+        prepared = true;
+        meanwhile.clear();
+        QElapsedTimer waited;
+        waited.start();
+        const QString text = errorOf([&] { here.kl.post(); });
+        EXPECT_LT(waited.elapsed(), 2000);
+        EXPECT_TRUE(text.contains(QLatin1String("the wait for its answer was cancelled"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(server.socketFolder() + QStringLiteral(":5432, brx_own"))) << text.toStdString();
+        EXPECT_EQ(here.kl.state(), TableState::Insert);
+        EXPECT_EQ(here.kl.asString(NrAvto), QStringLiteral("B"));
+        EXPECT_FALSE(prepared) << "nothing is read while the post waits";
+        EXPECT_TRUE(meanwhile.contains(QLatin1String("still waiting"))) << meanwhile.toStdString();
+    }
+
+    server.thaw();
+    waiter.onLongWait = nullptr;
+    here.kl.post();
+    EXPECT_EQ(walk(here.kl, NrAvto), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    here.db.setWaiter(nullptr);
+}
+
+// Another workplace's notice that reached the connection before a wait is
+// not read while the wait uses the connection: it is told once the wait is
+// over, and the table is read again then.
+TEST_F(SharedStoreServer, ANoticeThatCameBeforeAWaitIsToldAfterIt)
+{
+    TestWaiter waiter;
+    waiter.setNoticeAfterMs(100);
+    here.db.setWaiter(&waiter);
+    QSignalSpy heard(&here.db, &Database::changedElsewhere);
+    Workplace other(QStringLiteral("BrX_Other"));
+    other.open(folder);
+    other.kl.insert();
+    other.kl.setString(NrAvto, QStringLiteral("B"));
+    other.kl.post();
+    // The notice waits unread at this workplace's connection.
+    pollfd socket{int(serverSocket(here.db.sql())), POLLIN, 0};
+    ASSERT_EQ(::poll(&socket, 1, 10000), 1);
+    ASSERT_EQ(heard.size(), 0);
+
+    // A third session holds the clients table, so reading it waits.
+    const QString locker = QStringLiteral("brx_locker");
+    {
+        QSqlDatabase lock = Database::connectToServer(folder, locker);
+        QSqlQuery q(lock);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(quoted(clientTable().name))));
+        qsizetype heardMeanwhile = -1;
+        waiter.onLongWait = [&] {
+            heardMeanwhile = heard.size();
+            EXPECT_TRUE(q.exec(QStringLiteral("COMMIT")));
+        };
+        here.kl.refresh();
+        EXPECT_EQ(heardMeanwhile, 0) << "nothing is read from the connection while the wait uses it";
+        lock.close();
+    }
+    QSqlDatabase::removeDatabase(locker);
+    ASSERT_TRUE(noticed(heard));
+    EXPECT_EQ(heard.first().first().toString(), clientTable().name);
+    EXPECT_EQ(walk(here.kl, NrAvto), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    here.db.setWaiter(nullptr);
 }
 
 // What a workplace is told when the server named in brx-server.ini cannot

@@ -6,6 +6,7 @@
 #include "store/Sql.h"
 #include "store/StoreError.h"
 #include "store/Table.h"
+#include "store/ThreadWaiter.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -144,6 +145,8 @@ protected:
             ASSERT_FALSE(serverDatabase.isEmpty());
         }
         Database::create(folder);
+        // As the program waits for a server: beside the test's thread.
+        db.setWaiter(&waiter);
         db.open(folder);
     }
 
@@ -173,6 +176,7 @@ protected:
     QTemporaryDir tmp;
     QString folder;
     QString serverDatabase;
+    ThreadWaiter waiter;
     Database db{QStringLiteral("BrX_Test")};
 };
 
