@@ -154,8 +154,6 @@ QSqlDatabase Database::connectToServer(const QString &databaseFolder, const QStr
     return db;
 }
 
-std::intptr_t Database::serverSocket(const QSqlDatabase &db) { return db.isOpen() ? socketOf(db) : -1; }
-
 Database::Database(QString sessionName) : m_session(std::move(sessionName)) {}
 
 Database::~Database() { close(); }

@@ -117,9 +117,6 @@ public:
     // `connectionName` (the caller removes it), for work beside the session
     // such as a backup. Throws StoreError when the server cannot be reached.
     static QSqlDatabase connectToServer(const QString &databaseFolder, const QString &connectionName);
-    // The socket of an open server connection, so that a wait on it can be
-    // cut; -1 when there is none.
-    static std::intptr_t serverSocket(const QSqlDatabase &db);
 
     // Creates a new, empty store with its single settings row (base colours,
     // positions 0): the SQLite file, or the tables in the server's database

@@ -53,7 +53,7 @@ public:
     {
         if (m_onServer) {
             m_out.db = Database::connectToServer(m_folder, m_out.name);
-            m_stop.follow(Database::serverSocket(m_out.db));
+            m_stop.follow(serverSocket(m_out.db));
         } else {
             QFile::remove(unfinished());
             m_out.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_out.name);
