@@ -41,11 +41,14 @@ resolve_source() {
                    | sort -u | sort -r -V); do
     version=${version#*:}
     dir="$cache/src/${pkg}_$version"
+    # Remove the marker to try such a version again.
+    [ -f "$dir.unavailable" ] && continue
     if [ ! -f "$dir/.fetched" ]; then
       rm -rf "$dir" && mkdir -p "$dir"
       if ! (cd "$dir" && apt-get source -qq "$pkg=$version") >&2; then
         echo "$pkg $version: not to be had, trying an older version" >&2
         rm -rf "$dir"
+        touch "$dir.unavailable"
         continue
       fi
       touch "$dir/.fetched"

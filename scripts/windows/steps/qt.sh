@@ -23,6 +23,7 @@ cd "$WORK"
   -no-feature-vulkan \
   -- -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DBRX_WINDOWS_ROOT="$ROOT" \
+  -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
   -DSQLite3_INCLUDE_DIR="$ROOT/include" -DSQLite3_LIBRARY="$ROOT/lib/libsqlite3.dll.a" \
   -DPostgreSQL_INCLUDE_DIR="$ROOT/include" -DPostgreSQL_LIBRARY="$ROOT/lib/libpq.a"
 cmake --build . --parallel "$JOBS"
