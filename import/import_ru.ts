@@ -156,6 +156,10 @@
         <translation>запись лежит за концом файла, который был обрезан</translation>
     </message>
     <message>
+        <source>The old tables in &quot;%1&quot; cannot be read: this build of the program was made without the Paradox reader.</source>
+        <translation>Старые таблицы в «%1» не прочесть: эта сборка программы сделана без чтения таблиц Paradox.</translation>
+    </message>
+    <message>
         <source>The folder &quot;%1&quot; of the old data does not exist.</source>
         <translation>Папки старых данных «%1» нет.</translation>
     </message>
