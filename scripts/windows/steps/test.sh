@@ -2,10 +2,11 @@
 # each in a wine prefix of the cache's own and under a time limit, and sums up.
 # Debian's wine drops the host's QT_* variables: they are handed over as
 # WINEQT_*, which wine passes on as QT_*.
-# In: BUILD, ROOT, HERE; PER_TEST_LIMIT (seconds, default 900).
+# In: BUILD, ROOT, HERE; PER_TEST_LIMIT (seconds, default 300).
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
-export WINEPREFIX="$ROOT/../wine"
+cache_dir=$(cd "$ROOT/.." && pwd)
+export WINEPREFIX="$cache_dir/wine"
 export WINEDEBUG=-all
 export WINEARCH=win64
 # Windows paths of the folders the DLLs are in: Qt and the other libraries,
@@ -15,8 +16,13 @@ gcc_dll_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++
 pthread_dll=$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)
 export WINEPATH="$(winpath "$ROOT/bin");$(winpath "$gcc_dll_dir");$(winpath "$(dirname "$pthread_dll")")"
 export WINEQT_QPA_PLATFORM=offscreen
-# The offscreen platform reads its fonts from a folder (no font service).
-font_dir=/usr/share/fonts/truetype/dejavu
+# The offscreen platform reads its fonts from one folder (no font service):
+# the ones the screens and the report ask for, as on Linux, gathered in one.
+font_dir="$cache_dir/fonts"
+mkdir -p "$font_dir"
+for f in /usr/share/fonts/truetype/dejavu/*.ttf /usr/share/fonts/truetype/liberation2/*.ttf; do
+  [ -e "$f" ] && ln -sf "$f" "$font_dir/"
+done
 export WINEQT_QPA_FONTDIR="$(winpath "$font_dir")"
 export WINEQT_PLUGIN_PATH="$(winpath "$ROOT/plugins")"
 
@@ -28,7 +34,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wineserver" -w
 fi
 
-limit=${PER_TEST_LIMIT:-900}
+limit=${PER_TEST_LIMIT:-300}
 passed=() failed=()
 cd "$BUILD/bin"
 for exe in test_*.exe; do
