@@ -1,5 +1,6 @@
 #include "platform/WindowsCredentialStore.h"
 
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
