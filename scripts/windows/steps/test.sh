@@ -44,7 +44,18 @@ for exe in test_*.exe; do
   rc=0
   timeout --kill-after=30 "$limit" "$wine" "$exe" --gtest_brief=1 > "$BUILD/$name.wine.log" 2>&1 || rc=$?
   grep -E '^\[  (PASSED|FAILED)  \]|^\[  SKIPPED \]|^\[==========\]' "$BUILD/$name.wine.log" || true
-  if [ "$rc" -eq 0 ]; then passed+=("$name"); else failed+=("$name (exit $rc)"); fi
+  # Wine's debugger ends a crashed program with exit code 0: a program passes
+  # only when GoogleTest said so at its end and nothing failed or crashed.
+  log="$BUILD/$name.wine.log"
+  if grep -q '^Unhandled exception' "$log"; then
+    failed+=("$name (crashed)")
+  elif [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
+    failed+=("$name (over ${limit} s)")
+  elif [ "$rc" -eq 0 ] && grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log"; then
+    passed+=("$name")
+  else
+    failed+=("$name (exit $rc)")
+  fi
 done
 echo
 echo "Test programs passed under wine: ${passed[*]:-none}"
