@@ -44,9 +44,12 @@ resolve_source() {
     # Remove the marker to try such a version again.
     [ -f "$dir.unavailable" ] && continue
     if [ ! -f "$dir/.fetched" ]; then
-      rm -rf "$dir" && mkdir -p "$dir"
-      if ! (cd "$dir" && apt-get source -qq "$pkg=$version") >&2; then
-        echo "$pkg $version: not to be had, trying an older version" >&2
+      rm -rf "$dir" && mkdir -p "$dir" "$cache/logs"
+      # A fetch, like every step, logs to the cache and has a time limit.
+      echo "== fetching the source package $pkg $version (log $cache/logs/fetch-$pkg.log)" >&2
+      if ! (cd "$dir" && timeout --kill-after=30 "${BRX_FETCH_LIMIT:-1800}" apt-get source -q "$pkg=$version") \
+           >> "$cache/logs/fetch-$pkg.log" 2>&1; then
+        echo "$pkg $version: not to be had, trying an older version (see the log)" >&2
         rm -rf "$dir"
         touch "$dir.unavailable"
         continue
