@@ -71,7 +71,7 @@ NEEDS_NO_LINK = {"iconv", "threads", "system"}
 
 STD_HEADER = re.compile(r"^[a-z_]+$|^c[a-z]+$")
 C_HEADERS = {"assert.h", "errno.h", "signal.h", "stddef.h", "stdint.h", "stdio.h", "stdlib.h", "string.h",
-             "time.h", "unistd.h", "fcntl.h", "poll.h", "windows.h", "io.h", "winsock2.h", "ws2tcpip.h", "wincred.h"}
+             "time.h", "unistd.h", "fcntl.h", "poll.h", "windows.h", "io.h", "winsock2.h", "ws2tcpip.h", "wincred.h", "aclapi.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 MAY_USE = re.compile(r"^May use:\s*(.*)$", re.M)
 
