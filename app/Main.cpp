@@ -14,7 +14,7 @@
 #include "device/session/BenchSession.h"
 #include "etalon/EtalonPage.h"
 #include "platform/Help.h"
-#include "platform/KeychainSecretStore.h"
+#include "platform/SystemSecretStore.h"
 #include "platform/QtTimer.h"
 #include "platform/TerminateSignal.h"
 #include "report/ReportMail.h"
@@ -70,7 +70,7 @@ FormMain::FormMain(const FormMainContext &context, QWidget *parent) : QMainWindo
         m_ctx.messages = m_ownMessages.get();
     }
     if (!m_ctx.secretStore) {
-        m_ownSecrets = std::make_unique<KeychainSecretStore>();
+        m_ownSecrets = makeSystemSecretStore();
         m_ctx.secretStore = m_ownSecrets.get();
     }
     if (m_ctx.executableFile.isEmpty())

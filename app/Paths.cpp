@@ -7,9 +7,11 @@
 namespace brx {
 namespace {
 
+// A root keeps its separator: on Windows "D:" without it is the current
+// folder of that drive, not its top (a program on a stick's top folder).
 QString withoutTrailingSeparators(QString folder)
 {
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')) && !QDir(folder).isRoot())
         folder.chop(1);
     return folder;
 }

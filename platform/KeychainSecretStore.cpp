@@ -1,5 +1,7 @@
 #include "platform/KeychainSecretStore.h"
 
+#include "platform/SystemSecretStore.h"
+
 #include <qt6keychain/keychain.h>
 
 namespace brx {
@@ -32,6 +34,11 @@ void run(QKeychain::Job *job, const QString &key, SecretStore::Done done, bool m
 }
 
 } // namespace
+
+std::unique_ptr<SecretStore> makeSystemSecretStore(const QString &service)
+{
+    return std::make_unique<KeychainSecretStore>(service);
+}
 
 KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
 

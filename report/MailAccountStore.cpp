@@ -1,5 +1,6 @@
 #include "report/MailAccountStore.h"
 
+#include "platform/OwnerOnlyFile.h"
 #include "platform/SecretStore.h"
 #include "widgets/Messages.h"
 
@@ -11,8 +12,6 @@
 
 namespace brx {
 namespace {
-
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString securityName(MailSecurity security)
 {
@@ -90,7 +89,7 @@ void MailAccountStore::writeFile(const MailAccount &account, bool passwordInFile
         if (!created.open(QIODevice::WriteOnly))
             throw MailError(QCoreApplication::translate("Mail", "The file \"%1\" cannot be written: %2").arg(shown, created.errorString()));
     }
-    if (!QFile::setPermissions(m_file, kOwnerOnly))
+    if (!restrictToOwner(m_file))
         throw MailError(QCoreApplication::translate("Mail", "The file \"%1\" cannot be made readable by its owner alone.").arg(shown));
     {
         QSettings ini(m_file, QSettings::IniFormat);
@@ -117,7 +116,7 @@ void MailAccountStore::writeFile(const MailAccount &account, bool passwordInFile
         if (ini.status() != QSettings::NoError)
             throw MailError(QCoreApplication::translate("Mail", "The file \"%1\" cannot be written.").arg(shown));
     }
-    if (!QFile::setPermissions(m_file, kOwnerOnly))
+    if (!restrictToOwner(m_file))
         throw MailError(QCoreApplication::translate("Mail", "The file \"%1\" cannot be made readable by its owner alone.").arg(shown));
 }
 

@@ -1,6 +1,6 @@
 #include "report/ReportMail.h"
 
-#include "platform/KeychainSecretStore.h"
+#include "platform/SystemSecretStore.h"
 #include "platform/QtTimer.h"
 #include "report/MailAccountStore.h"
 #include "report/MailWait.h"
@@ -40,7 +40,7 @@ ReportMail::ReportMail(ReportMailContext context) : m_ctx(std::move(context))
     if (m_ctx.accountFile.isEmpty())
         m_ctx.accountFile = defaultMailConfigFile();
     if (!m_ctx.secrets) {
-        m_ownSecrets = std::make_unique<KeychainSecretStore>();
+        m_ownSecrets = makeSystemSecretStore();
         m_ctx.secrets = m_ownSecrets.get();
     }
     if (!m_ctx.timers) {

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QtEndian>
 
 #include <sqlite3.h>
@@ -170,14 +169,41 @@ QString definitionQuery(const TableDef &def)
 // The words of a table's definition that would bring a rule of the file's
 // own into the store (refusing, changing or filling in rows), with the
 // quoted names and texts left out: the program's own tables have none.
-bool carriesRules(QString sql)
+//
+// Read character by character, without a regular expression: the check runs
+// on a thread of its own, and Qt's regular expressions leave a per-thread
+// stack whose clean-up at that thread's end crashes the Windows (MinGW) build.
+// A quoted part is left out as if cut from the text, so that the words on
+// either side of it join; a word is a run of ASCII letters, digits and "_".
+bool carriesRules(const QString &sql)
 {
-    static const QRegularExpression quotedParts(QStringLiteral("\"[^\"]*\"|'[^']*'|`[^`]*`|\\[[^\\]]*\\]"));
-    static const QRegularExpression rules(
-        QStringLiteral("\\b(CHECK|REFERENCES|GENERATED|DEFAULT|COLLATE|UNIQUE|CONFLICT|AS)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    sql.remove(quotedParts);
-    return sql.contains(rules);
+    static const QStringList rules{QStringLiteral("CHECK"),   QStringLiteral("REFERENCES"), QStringLiteral("GENERATED"),
+                                   QStringLiteral("DEFAULT"), QStringLiteral("COLLATE"),    QStringLiteral("UNIQUE"),
+                                   QStringLiteral("CONFLICT"), QStringLiteral("AS")};
+    QString word;
+    const auto wordEnds = [&] {
+        const bool rule = !word.isEmpty() && rules.contains(word, Qt::CaseInsensitive);
+        word.clear();
+        return rule;
+    };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        const QChar closing = c == QLatin1Char('[') ? QLatin1Char(']')
+                              : (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`')) ? c
+                                                                                                          : QChar();
+        if (!closing.isNull()) {
+            const qsizetype end = sql.indexOf(closing, i + 1);
+            if (end >= 0) {
+                i = end;
+                continue;
+            }
+        }
+        if (c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_')))
+            word += c;
+        else if (wordEnds())
+            return true;
+    }
+    return wordEnds();
 }
 
 // A backup is data: nothing of the file's own schema may come into the

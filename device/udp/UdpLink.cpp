@@ -60,8 +60,10 @@ int UdpLink::listenerCount() const { return (m_v4 ? 1 : 0) + (m_v6 ? 1 : 0); }
 void UdpLink::readPending(QUdpSocket *socket)
 {
     while (socket->hasPendingDatagrams()) {
-        const QNetworkDatagram d = socket->receiveDatagram(kMaxDatagram);
-        const QByteArray bytes = d.data();
+        // Read whole and cut here: a datagram longer than the read is cut by
+        // Linux, but reported as an error by Windows' sockets, and then lost.
+        const QNetworkDatagram d = socket->receiveDatagram();
+        const QByteArray bytes = d.data().left(kMaxDatagram);
         ++m_received;
         if (m_handler)
             m_handler(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));

@@ -313,6 +313,7 @@ TEST_F(FormMainTest, TheReportAndMailButtonsAndTheUpdateRequestAreWired)
     QFile written(dir->filePath(QStringLiteral("Data/Report.pdf")));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(mail.attachment->data, written.readAll());
+    written.close(); // Windows does not let the next report replace a file held open
     EXPECT_EQ(form->visitReport()->preview(), nullptr);
     EXPECT_EQ(form->visitReport()->page().find(QStringLiteral("Comment"))->text, QStringLiteral("Первый визит"));
     // The next press of "Report" previews again.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,10 +14,13 @@ TEST(Paths, ProgramFolderIsTheExecutablesFolderAndTheStoreIsInBase)
     struct Case {
         QString exe, program, database, mail;
     };
-    const QString deep = QStringLiteral("/w/") + QString(300, QLatin1Char('d'));
+    // The file system's top: "/", or on Windows the current drive's, "C:/".
+    const QString top = QFileInfo(QStringLiteral("/x")).absolutePath();
+    const QString drive = top.chopped(1);
+    const QString deep = drive + QStringLiteral("/w/") + QString(300, QLatin1Char('d'));
     const Case cases[] = {
-        {"/opt/brx/BrX-Terminal", "/opt/brx", "/opt/brx/Base/", "/opt/brx/mail.ini"},
-        {"/BrX-Terminal", "/", "//Base/", "/mail.ini"},
+        {drive + "/opt/brx/BrX-Terminal", drive + "/opt/brx", drive + "/opt/brx/Base/", drive + "/opt/brx/mail.ini"},
+        {drive + "/BrX-Terminal", top, top + "/Base/", top + "mail.ini"},
         // Longer than the old 255-character limit: kept whole.
         {deep + "/BrX-Terminal", deep, deep + "/Base/", deep + "/mail.ini"},
     };
@@ -69,7 +73,7 @@ TEST(Paths, ABaseFolderBesideTheExecutableOrElseTheUsersDataFolder)
         {"usr/bin", QString(), "usr/bin", "usr/share/brx-terminal"},
     };
     const auto absolute = [&](const QString &folder) {
-        return folder.startsWith(QLatin1Char('/')) ? folder : root + QLatin1Char('/') + folder;
+        return QDir::isAbsolutePath(folder) ? folder : root + QLatin1Char('/') + folder;
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((c.program + " / " + c.userData).toStdString());

@@ -6,6 +6,7 @@
 
 #include "app/SetupMail.h"
 #include "platform/ManualClock.h"
+#include "platform/OwnerOnlyFile.h"
 #include "report/SmtpClient.h"
 #include "tests/report/SmtpTestServer.h"
 #include "tests/support/FakeSecretStore.h"
@@ -223,7 +224,7 @@ TEST_F(MailAccountPageTest, SavingKeepsThePasswordInTheSecretStoreOrWhereNoneRun
     p->ButtonMailSaveClick();
     ASSERT_EQ(messages.questions.size(), 1);
     EXPECT_EQ(readMailAccount(file).password, kPassword);
-    EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+    EXPECT_EQ(grantedPermissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                                           QFileDevice::WriteOther),
               QFileDevice::Permissions());
     EXPECT_TRUE(p->ButtonMailMove->isVisibleTo(p.get()));

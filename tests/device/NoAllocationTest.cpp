@@ -14,7 +14,21 @@
 #include <memory>
 #include <new>
 
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
 namespace {
+
+// Windows' C library has no aligned_alloc, and what its own aligned
+// allocation gives must go back through its own aligned free.
+#ifdef _WIN32
+void *alignedAlloc(std::size_t align, std::size_t size) { return _aligned_malloc(size, align); }
+void alignedFree(void *p) { _aligned_free(p); }
+#else
+void *alignedAlloc(std::size_t align, std::size_t size) { return std::aligned_alloc(align, size); }
+void alignedFree(void *p) { std::free(p); }
+#endif
 
 // Per thread, so that a Qt or test-runner thread allocating meanwhile does not count.
 thread_local std::size_t t_allocations = 0;
@@ -32,7 +46,7 @@ void *countedAlignedAlloc(std::size_t size, std::align_val_t align)
     ++t_allocations;
     const std::size_t a = static_cast<std::size_t>(align);
     const std::size_t rounded = (size + a - 1) / a * a;
-    if (void *p = std::aligned_alloc(a, rounded ? rounded : a))
+    if (void *p = alignedAlloc(a, rounded ? rounded : a))
         return p;
     throw std::bad_alloc();
 }
@@ -63,10 +77,10 @@ void operator delete(void *p) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
-void operator delete(void *p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void *p, std::align_val_t) noexcept { alignedFree(p); }
+void operator delete[](void *p, std::align_val_t) noexcept { alignedFree(p); }
+void operator delete(void *p, std::size_t, std::align_val_t) noexcept { alignedFree(p); }
+void operator delete[](void *p, std::size_t, std::align_val_t) noexcept { alignedFree(p); }
 
 namespace {
 

@@ -50,7 +50,7 @@ LINKED_LIBRARIES = {
     "QCustomPlotQt6::QCustomPlotQt6": "QCustomPlot", "PkgConfig::HIDAPI": "hidapi", "CURL::libcurl": "libcurl",
     "PkgConfig::PXLIB": "pxlib", "PkgConfig::LIBPQ": "libpq", "PkgConfig::SQLITE3": "libsqlite3",
     "Threads::Threads": "threads", "Qt6Keychain::Qt6Keychain": "QtKeychain",
-    "ws2_32": "system",
+    "ws2_32": "system", "advapi32": "system",
 }
 # Headers of the other libraries, and the library each belongs to.
 LIBRARY_HEADERS = [
@@ -71,7 +71,7 @@ NEEDS_NO_LINK = {"iconv", "threads", "system"}
 
 STD_HEADER = re.compile(r"^[a-z_]+$|^c[a-z]+$")
 C_HEADERS = {"assert.h", "errno.h", "signal.h", "stddef.h", "stdint.h", "stdio.h", "stdlib.h", "string.h",
-             "time.h", "unistd.h", "fcntl.h", "poll.h", "windows.h", "io.h", "winsock2.h", "ws2tcpip.h"}
+             "time.h", "unistd.h", "fcntl.h", "poll.h", "windows.h", "io.h", "winsock2.h", "ws2tcpip.h", "wincred.h", "aclapi.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 MAY_USE = re.compile(r"^May use:\s*(.*)$", re.M)
 

@@ -6,6 +6,7 @@
 #include "MailErrorOf.h"
 #include "SmtpTestServer.h"
 #include "platform/ManualClock.h"
+#include "platform/OwnerOnlyFile.h"
 #include "platform/SecretStore.h"
 #include "report/Mail.h"
 #include "report/MailAccountStore.h"
@@ -33,7 +34,7 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 // "current user" bits Qt reports besides.
 QFileDevice::Permissions ownerGroupOther(const QString &file)
 {
-    return QFile::permissions(file) & ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser |
+    return grantedPermissions(file) & ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser |
                                                                 QFileDevice::ExeUser);
 }
 

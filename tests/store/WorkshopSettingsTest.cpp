@@ -19,9 +19,11 @@ protected:
     // A statement on the store as its owner, beside the program's session.
     void asOwner(const QString &sql)
     {
-        if (engine() == Engine::Postgres)
-            ASSERT_TRUE(brx::test::PgServer::shared()->exec(serverDatabase, sql)) << sql.toStdString();
-        else
+        if (engine() == Engine::Postgres) {
+            brx::test::PgServer *server = brx::test::PgServer::shared();
+            ASSERT_NE(server, nullptr) << "no PostgreSQL server for the tests";
+            ASSERT_TRUE(server->exec(serverDatabase, sql)) << sql.toStdString();
+        } else
             rawExec(Database::fileIn(folder), {sql});
     }
 
@@ -114,6 +116,8 @@ protected:
         StoreTest::SetUp();
         db.close();
         user = QStringLiteral("workplace_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        brx::test::PgServer *server = brx::test::PgServer::shared();
+        ASSERT_NE(server, nullptr) << "no PostgreSQL server for the tests";
         // Also on a server that lets everybody make tables in the public schema by default.
         for (const QString &sql : {QStringLiteral("DROP TABLE dt_workshop"),
                                    QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"),
@@ -121,8 +125,8 @@ protected:
                                    QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public "
                                                   "TO %1")
                                        .arg(user)})
-            ASSERT_TRUE(brx::test::PgServer::shared()->exec(serverDatabase, sql)) << sql.toStdString();
-        ServerConfig config = brx::test::PgServer::shared()->configFor(serverDatabase);
+            ASSERT_TRUE(server->exec(serverDatabase, sql)) << sql.toStdString();
+        ServerConfig config = server->configFor(serverDatabase);
         ownerFolder = tmp.filePath(QStringLiteral("Owner"));
         ASSERT_TRUE(writeServerConfig(ownerFolder, config));
         config.user = user;

@@ -10,14 +10,25 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <unistd.h>
+#endif
 
 namespace brx::test {
 
 namespace {
 
+#ifdef Q_OS_UNIX
 bool runningAsRoot() { return ::geteuid() == 0; }
+
+// Stops or lets go on a process of the server.
+void signalProcess(long long pid, bool stop) { ::kill(pid_t(pid), stop ? SIGSTOP : SIGCONT); }
+#else
+// The server is started only on Linux (below); nothing here runs as root.
+bool runningAsRoot() { return false; }
+void signalProcess(long long, bool) {}
+#endif
 
 // The newest installed server's programs.
 QString serverBin(const QString &program)
@@ -103,6 +114,12 @@ bool PgServer::run(const QString &program, const QStringList &args, int timeoutM
 
 bool PgServer::start()
 {
+#ifndef Q_OS_UNIX
+    // initdb and pg_ctl are the Linux server's; a test program built for
+    // another system has no server of its own to start.
+    m_error = QStringLiteral("the tests' own PostgreSQL server is started only on Linux");
+    return false;
+#endif
     if (m_folder.isEmpty()) {
         // The socket's path must stay short (about 100 bytes): a folder in
         // the system's temporary folder, not in the build tree.
@@ -189,17 +206,17 @@ bool PgServer::freeze(std::chrono::milliseconds atMost)
     }
     // The server first, so that it starts no new process meanwhile.
     const std::lock_guard lock(m_frozenMutex);
-    ::kill(pid_t(postmaster), SIGSTOP);
+    signalProcess(postmaster, true);
     m_frozen = {postmaster};
     for (long long pid : descendantsOf(postmaster)) {
-        ::kill(pid_t(pid), SIGSTOP);
+        signalProcess(pid, true);
         m_frozen.push_back(pid);
     }
     m_thawer = std::thread([this, atMost] {
         std::unique_lock wait(m_frozenMutex);
         m_thawNow.wait_for(wait, atMost, [this] { return m_frozen.empty(); });
         for (long long pid : m_frozen)
-            ::kill(pid_t(pid), SIGCONT);
+            signalProcess(pid, false);
         m_frozen.clear();
     });
     return true;
@@ -210,7 +227,7 @@ void PgServer::thaw()
     {
         const std::lock_guard lock(m_frozenMutex);
         for (long long pid : m_frozen)
-            ::kill(pid_t(pid), SIGCONT);
+            signalProcess(pid, false);
         m_frozen.clear();
     }
     m_thawNow.notify_all();
