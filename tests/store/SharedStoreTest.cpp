@@ -13,7 +13,11 @@
 #include <QTest>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
 #include <poll.h>
+#endif
 
 #include <algorithm>
 
@@ -21,6 +25,18 @@ using namespace brx::store;
 using namespace brx::store::test;
 
 namespace {
+
+// Whether the socket has something to read within `ms`.
+bool readable(std::intptr_t socket, int ms)
+{
+#ifdef Q_OS_WIN
+    WSAPOLLFD wanted{SOCKET(socket), POLLRDNORM, 0};
+    return WSAPoll(&wanted, 1, ms) == 1;
+#else
+    pollfd wanted{int(socket), POLLIN, 0};
+    return ::poll(&wanted, 1, ms) == 1;
+#endif
+}
 
 const QString NrAvto = clients::NrAvto;
 const QString Car = clients::Car;
@@ -420,8 +436,7 @@ TEST_F(SharedStoreServer, ANoticeThatCameBeforeAWaitIsToldAfterIt)
     other.kl.setString(NrAvto, QStringLiteral("B"));
     other.kl.post();
     // The notice waits unread at this workplace's connection.
-    pollfd socket{int(serverSocket(here.db.sql())), POLLIN, 0};
-    ASSERT_EQ(::poll(&socket, 1, 10000), 1);
+    ASSERT_TRUE(readable(serverSocket(here.db.sql()), 10000));
     ASSERT_EQ(heard.size(), 0);
 
     // A third session holds the clients table, so reading it waits.
