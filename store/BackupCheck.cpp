@@ -378,8 +378,6 @@ QVariant checkedValue(const TableDef &def, const QString &column, const QVariant
         values::checkBlobSize(*field, raw.toByteArray().size());
         return raw;
     }
-    if (field->type == FieldType::AutoInc)
-        throw ConversionError(QCoreApplication::translate("Backup", "the table has no such field"));
     return values::fromVariant(*field, raw);
 }
 
